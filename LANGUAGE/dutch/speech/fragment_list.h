@@ -1,0 +1,54 @@
+// The module-wide list in which speech texts are built.
+//
+// Producers append fragment names, then take the joined text out; every
+// producer leaves the list empty. The list keeps its entries already joined
+// with ",", so join costs nothing and append is amortised constant in the
+// length of the fragment.
+#ifndef LANGUAGE_DUTCH_SPEECH_FRAGMENT_LIST_H_
+#define LANGUAGE_DUTCH_SPEECH_FRAGMENT_LIST_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace dutch::speech {
+
+class FragmentList {
+ public:
+  // Puts `fragment` after the last entry. An empty fragment is an entry too.
+  void Append(std::u16string_view fragment) {
+    if (count_ != 0) joined_.push_back(u',');
+    joined_.append(fragment);
+    ++count_;
+  }
+
+  // The entries in order with "," between each two; empty for no entries.
+  const std::u16string& Joined() const { return joined_; }
+
+  // Join, then clear: the joined text moves out and the list is empty.
+  std::u16string TakeJoined() {
+    std::u16string text = std::move(joined_);
+    Clear();
+    return text;
+  }
+
+  void Clear() {
+    joined_.clear();
+    count_ = 0;
+  }
+
+  bool empty() const { return count_ == 0; }
+  std::size_t size() const { return count_; }
+
+ private:
+  std::u16string joined_;
+  std::size_t count_ = 0;
+};
+
+// The one list of the module: created empty when the module is loaded and
+// destroyed when it is unloaded.
+FragmentList& Fragments();
+
+}  // namespace dutch::speech
+
+#endif  // LANGUAGE_DUTCH_SPEECH_FRAGMENT_LIST_H_
