@@ -1,0 +1,30 @@
+// Decimal numbers and runs of comma-separated whole numbers.
+#ifndef LANGUAGE_DUTCH_SPEECH_NUMBERS_DECIMAL_H_
+#define LANGUAGE_DUTCH_SPEECH_NUMBERS_DECIMAL_H_
+
+#include <string>
+
+namespace dutch::speech {
+
+// Reads `text` as a number whose first "," is the decimal comma: the whole
+// part without its leading zeros (down to one character), the comma word,
+// then the fraction digits. Returns every entry of Fragments() joined with
+// ",", the entries that were there before the call first, and leaves the
+// list empty.
+std::u16string ReadDecimal(std::u16string text);
+
+// Appends one fraction digit word per character of `part` (the characters
+// after the decimal comma), leaving out the zeros at its end. Any character,
+// a further "," included, goes into its name unchanged.
+void ReadFractionDigits(std::u16string part);
+
+// Reads `text` as whole numbers separated by single characters: each group
+// of digits at the front of what is left is read by ReadDecimal and followed
+// by ",", so a non-empty run's text ends with ",". The first group's text
+// carries the entries already in Fragments(); an empty `text` returns empty
+// and leaves the list as it was.
+std::u16string ReadDigitGroups(std::u16string text);
+
+}  // namespace dutch::speech
+
+#endif  // LANGUAGE_DUTCH_SPEECH_NUMBERS_DECIMAL_H_

@@ -1,0 +1,19 @@
+// Ordinal numbers read aloud.
+#ifndef LANGUAGE_DUTCH_SPEECH_NUMBERS_ORDINAL_H_
+#define LANGUAGE_DUTCH_SPEECH_NUMBERS_ORDINAL_H_
+
+#include <string>
+
+namespace dutch::speech {
+
+// Appends the fragments of `digits` read as an ordinal to Fragments(),
+// leaving the entries already there as they are. The tail (the last place
+// that is not "0" with the zeros after it, or 11 to 19 at the end) is one
+// ordinal word; the rest, with the tail's places as zeros, is read first as
+// a whole number. A tail of more than three characters has no ordinal word.
+// Characters other than "0" count as places that are not zero.
+void ReadOrdinal(std::u16string digits);
+
+}  // namespace dutch::speech
+
+#endif  // LANGUAGE_DUTCH_SPEECH_NUMBERS_ORDINAL_H_
