@@ -1,0 +1,69 @@
+#include "speech/digit_run.h"
+
+#include <string>
+
+#include "locale/locale.h"
+#include "speech/elements.h"
+#include "speech/fragment_list.h"
+#include "speech/numbers/cardinal.h"
+#include "speech/numbers/decimal.h"
+#include "speech/numbers/digit.h"
+#include "speech/store.h"
+
+namespace dutch::speech {
+
+int32_t SpeakDigitRun(model::HostObject* line, int32_t first, int32_t pass) {
+  model::HostObject* last = ElementAt(line, first);
+  std::u16string run(1, CharacterOf(last));
+  int32_t next = first + 1;
+  for (; next < ElementCount(line); ++next) {
+    model::HostObject* element = ElementAt(line, next);
+    if (!IsCharacter(element)) break;
+    const char16_t ch = CharacterOf(element);
+    if (IsDigit(ch)) {
+      run.push_back(ch);
+    } else if (ch == locale::kFloatDelimiter) {
+      // The readers know the separator only as ",".
+      run.push_back(u',');
+    } else {
+      break;
+    }
+    last = element;
+  }
+
+  FragmentList& fragments = Fragments();
+  if (next < ElementCount(line)) {
+    model::HostObject* after = ElementAt(line, next);
+    if (model::KindOf(after) == model::kFraction && IsDigitFraction(after)) {
+      // The whole part of a mixed number: the fraction after it is spoken
+      // on its own by the walker's next step.
+      fragments.Clear();
+      ReadCardinal(std::move(run));
+      StoreText(last, fragments.Joined(), pass);
+      fragments.Clear();
+      return next;
+    }
+  }
+  const bool digit_groups = model::Get(last, model::character::kNumberStyle) ==
+                            model::character::kDigitGroupsStyle;
+  const std::u16string text =
+      digit_groups ? ReadDigitGroups(std::move(run)) : ReadDecimal(std::move(run));
+  StoreText(last, text, pass);
+  return next;
+}
+
+bool IsDigitLine(model::HostObject* line) {
+  const int32_t count = ElementCount(line);
+  for (int32_t i = 0; i < count; ++i) {
+    model::HostObject* element = ElementAt(line, i);
+    if (!IsCharacter(element) || !IsDigit(CharacterOf(element))) return false;
+  }
+  return count > 0;
+}
+
+bool IsDigitFraction(model::HostObject* fraction) {
+  return IsDigitLine(model::Get(fraction, model::fraction::kNumerator)) &&
+         IsDigitLine(model::Get(fraction, model::fraction::kDenominator));
+}
+
+}  // namespace dutch::speech

@@ -1,0 +1,44 @@
+// Storing a speech text in a host object, in either pass.
+#ifndef LANGUAGE_DUTCH_SPEECH_STORE_H_
+#define LANGUAGE_DUTCH_SPEECH_STORE_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "model/host_records.h"
+
+namespace dutch::speech {
+
+// The buffer and size fields of one text of a host object.
+struct TextFields {
+  model::Field<char16_t*> buffer;
+  model::Field<int32_t> size;
+};
+
+// An element's or a line's own text.
+inline constexpr TextFields kOwnText{model::common::kTextBuffer,
+                                     model::common::kTextSize};
+// The two bracket texts of a BracketElement.
+inline constexpr TextFields kOpeningBracketText{model::bracket::kOpenBuffer,
+                                                model::bracket::kOpenSize};
+inline constexpr TextFields kClosingBracketText{model::bracket::kCloseBuffer,
+                                                model::bracket::kCloseSize};
+
+// Measure pass: sets the size field to the text's length plus one and leaves
+// the buffer alone. Fill pass: copies the text and a terminating zero into
+// the buffer and leaves the size alone -- but only into a non-null buffer
+// whose size field still holds at least the length plus one, so that a host
+// that changed the formula between the passes gets no text rather than a
+// write past its buffer.
+void StoreText(model::HostObject* record, TextFields fields,
+               std::u16string_view text, int32_t pass);
+
+// The same, for the object's own text.
+inline void StoreText(model::HostObject* record, std::u16string_view text,
+                      int32_t pass) {
+  StoreText(record, kOwnText, text, pass);
+}
+
+}  // namespace dutch::speech
+
+#endif  // LANGUAGE_DUTCH_SPEECH_STORE_H_
