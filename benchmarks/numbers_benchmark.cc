@@ -93,5 +93,3 @@ BENCHMARK(BM_ReadOrdinal)->Apply(Sizes);
 
 }  // namespace
 }  // namespace dutch::speech
-
-BENCHMARK_MAIN();

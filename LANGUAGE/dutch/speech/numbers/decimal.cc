@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <string_view>
-#include <utility>
 
 #include "speech/fragment_list.h"
 #include "speech/numbers/cardinal.h"
@@ -19,10 +18,8 @@ std::u16string WithoutLeadingZeros(std::u16string_view whole) {
   return std::u16string(whole.substr(skip));
 }
 
-}  // namespace
-
-std::u16string ReadDecimal(std::u16string text) {
-  const std::u16string_view number = text;
+// Appends the fragments of `number` read as a decimal number.
+void AppendDecimal(std::u16string_view number) {
   const std::size_t comma = number.find(u',');
   if (comma == std::u16string_view::npos) {
     ReadCardinal(WithoutLeadingZeros(number));
@@ -31,7 +28,17 @@ std::u16string ReadDecimal(std::u16string text) {
     Fragments().Append(numbers_internal::kCommaWord);
     ReadFractionDigits(std::u16string(number.substr(comma + 1)));
   }
-  return Fragments().TakeJoined();
+}
+
+}  // namespace
+
+std::u16string ReadDecimal(std::u16string text) {
+  AppendDecimal(text);
+  // A copy rather than TakeJoined, so that the list keeps its buffer and the
+  // next text is not built by growing a new one.
+  std::u16string joined = Fragments().Joined();
+  Fragments().Clear();
+  return joined;
 }
 
 void ReadFractionDigits(std::u16string part) {
@@ -47,10 +54,13 @@ std::u16string ReadDigitGroups(std::u16string text) {
   while (pos < text.size()) {
     const std::size_t begin = pos;
     while (pos < text.size() && IsDigit(text[pos])) ++pos;
-    std::u16string group = text.substr(begin, pos - begin);
+    const std::u16string_view group(text.data() + begin, pos - begin);
     if (pos < text.size()) ++pos;  // The separator, whatever it is.
-    result += ReadDecimal(std::move(group));
+    // What ReadDecimal returns for the group, without the copy.
+    AppendDecimal(group);
+    result += Fragments().Joined();
     result += u',';
+    Fragments().Clear();
   }
   return result;
 }
