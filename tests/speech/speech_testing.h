@@ -115,9 +115,11 @@ inline std::map<std::pair<const Record*, Slot>, std::u16string> AllTexts(
 // - a second identical request gives identical texts, so no fragment was
 //   left behind in the module's list.
 // `between_passes` runs after the buffers are given out, before the fill
-// pass. Afterwards the formula holds the texts of the first request.
+// pass; `after_fill` right after the first fill pass. Afterwards the formula
+// holds the texts of the first request.
 inline void SpeakChecked(Formula& f, Node line,
-                         const std::function<void()>& between_passes = {}) {
+                         const std::function<void()>& between_passes = {},
+                         const std::function<void()>& after_fill = {}) {
   host::Module& module = host::SharedModule();
   std::map<const Record*, std::vector<internal::Range>> positions;
   internal::AllowFractionPositions(f, positions);
@@ -139,6 +141,7 @@ inline void SpeakChecked(Formula& f, Node line,
   if (between_passes) between_passes();
   const Formula::Snapshot before_fill = f.Take();
   module.Sound(line);
+  if (after_fill) after_fill();
   internal::ExpectOnlyAllowed(f, before_fill, positions, "fill pass");
   for (const std::string& fault : f.ProtocolFaults()) ADD_FAILURE() << fault;
 

@@ -1,0 +1,178 @@
+// Digit runs: the number's text in the run's last element, the reader chosen
+// by that element's style, and mixed numbers before a digit fraction.
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "speech/digit_run.h"
+#include "tests/speech/speech_testing.h"
+
+namespace dutch {
+namespace {
+
+using namespace speech_testing;  // NOLINT: test vocabulary
+
+TEST(DigitRunTest, RunsOfCharacters) {
+  const CharacterLineCase cases[] = {
+      {"12+x=3,5",
+       u"12+x=3,5",
+       {nullptr, u"M_MN_C\\012_p", u"Znaki\\pl", u"Bukvi\\x_b",
+        u"Znaki\\equal", nullptr, nullptr,
+        u"M_MN_C\\003_p,M_P_GN\\celoe,M_MN_C\\005_p"}},
+      {"x<=10",
+       u"x\u226410",
+       {u"Bukvi\\x_b", u"Znaki\\menr", nullptr, u"M_MN_C\\010_p"}},
+      {"1000000",
+       u"1000000",
+       {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        u"M_MN_C\\001_p,M_GN_P\\3_b"}},
+      {"007", u"007", {nullptr, nullptr, u"M_MN_C\\007_p"}},
+      {"0000 outside a mixed number",
+       u"0000",
+       {nullptr, nullptr, nullptr, u"M_MN_C\\000_b"}},
+      {"run ending in a separator",
+       u"3,+1",
+       {nullptr, u"M_MN_C\\003_p,M_P_GN\\celoe", u"Znaki\\pl",
+        u"M_MN_C\\001_p"}},
+      {"separator before the digit", u",5", {u"Bukvi\\,_b", u"M_MN_C\\005_p"}},
+      {"digit groups, style 2 on the last",
+       u"1,2,3",
+       {nullptr, nullptr, nullptr, nullptr,
+        u"M_MN_C\\001_p,M_MN_C\\002_p,M_MN_C\\003_p,"},
+       u"00002"},
+      {"style 2 on the first only: a decimal",
+       u"1,2,3",
+       {nullptr, nullptr, nullptr, nullptr,
+        u"M_MN_C\\001_p,M_P_GN\\celoe,M_MN_C\\002_p,M_MN_C\\00,_p,"
+        u"M_MN_C\\003_p"},
+       u"20000"},
+      {"123+4, style 2 on the 3",
+       u"123+4",
+       {nullptr, nullptr, u"M_MN_C\\100_b,M_MN_C\\020_b,M_MN_C\\003_p,",
+        u"Znaki\\pl", u"M_MN_C\\004_p"},
+       u"00200"},
+      {"styles of elements other than the last play no part",
+       u"12+34",
+       {nullptr, u"M_MN_C\\012_p", u"Znaki\\pl", nullptr,
+        u"M_MN_C\\030_b,M_MN_C\\004_p"},
+       u"20220"},
+      {"5!", u"5!", {u"M_MN_C\\005_p", nullptr}},
+      {"y!=-1",
+       u"y\u2260-1",
+       {u"Bukvi\\y_b", u"Znaki\\nr", u"Znaki\\mi", u"M_MN_C\\001_p"}},
+      {"a letter ends a run",
+       u"2x3",
+       {u"M_MN_C\\002_p", u"Bukvi\\x_b", u"M_MN_C\\003_p"}},
+  };
+  for (const CharacterLineCase& c : cases) CheckCharacterLine(c);
+}
+
+// A run, then a fraction or another element; checks the run's last element
+// and, where given, the fraction's line texts.
+TEST(DigitRunTest, MixedNumbersAndTheirNeighbours) {
+  struct Case {
+    const char* name;
+    std::u16string run;
+    int32_t last_style;
+    std::u16string numerator, denominator;
+    const char16_t* run_text;
+    // The fraction's numeric-form texts, or null for the other forms.
+    const char16_t* numerator_text;
+    const char16_t* denominator_text;
+  };
+  const Case cases[] = {
+      {"2 3/4", u"2", 0, u"3", u"4", u"M_MN_C\\002_p", u"M_MN_C\\003_p",
+       u"M_MN_O\\004_1"},
+      {"12 1/2", u"12", 0, u"1", u"2", u"M_MN_C\\012_p", u"M_MN_C\\001_p",
+       u"M_MN_O\\002_2"},
+      {"style 2 plays no part before a digit fraction", u"12", 2, u"1", u"2",
+       u"M_MN_C\\012_p", u"M_MN_C\\001_p", u"M_MN_O\\002_2"},
+      {"0000 1/2: the cardinal speaks nothing", u"0000", 0, u"1", u"2", u"",
+       u"M_MN_C\\001_p", u"M_MN_O\\002_2"},
+      {"3,5 1/2: the separator goes to the cardinal", u"3,5", 0, u"1", u"2",
+       u"M_MN_C\\300_b,M_MN_C\\0,0_b,M_MN_C\\005_p", u"M_MN_C\\001_p",
+       u"M_MN_O\\002_2"},
+      {"empty lines: no mixed number", u"0000", 0, u"", u"", u"M_MN_C\\000_b",
+       u"", u"M_MN_O\\_1"},
+      {"empty denominator: no mixed number", u"1,2,3", 2, u"1", u"",
+       u"M_MN_C\\001_p,M_MN_C\\002_p,M_MN_C\\003_p,", u"M_MN_C\\001_p",
+       u"M_MN_O\\_1"},
+      {"2 a/3: read as a decimal", u"2", 0, u"a", u"3", u"M_MN_C\\002_p",
+       nullptr, nullptr},
+      {"0000 a/3: read as a decimal", u"0000", 0, u"a", u"3",
+       u"M_MN_C\\000_b", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Formula f;
+    std::vector<Node> elements;
+    for (char16_t ch : c.run) elements.push_back(f.Character(ch));
+    Node last = elements.back();
+    last->Set(model::character::kNumberStyle, c.last_style);
+    Node numerator = f.Text(c.numerator);
+    Node denominator = f.Text(c.denominator);
+    Node fraction = f.Fraction(numerator, denominator);
+    elements.push_back(fraction);
+    Node line = f.Line(elements);
+    SpeakChecked(f, line);
+    EXPECT_EQ(host::ToUtf8(f.TextOf(last)), host::ToUtf8(c.run_text));
+    for (std::size_t i = 0; i + 1 < c.run.size(); ++i) {
+      EXPECT_FALSE(f.HasText(elements[i])) << "run element " << i;
+    }
+    if (c.numerator_text != nullptr) {
+      ExpectTexts(f, {{last, c.run_text},
+                      {numerator, c.numerator_text},
+                      {denominator, c.denominator_text}});
+    } else {
+      EXPECT_EQ(f.TextOf(fraction), u"Znaki\\di");
+    }
+  }
+}
+
+TEST(DigitRunTest, NonCharacterElementEndsARun) {
+  Formula f;
+  Node two = f.Character(u'2');
+  Node power = f.Power(f.Text(u"2"));
+  Node three = f.Character(u'3');
+  Node line = f.Line({two, power, three});
+  SpeakChecked(f, line);
+  ExpectTexts(f, {{two, u"M_MN_C\\002_p"},
+                  {power, u"Znaki\\st,M_MN_C\\002_p"},
+                  {three, u"M_MN_C\\003_p"}});
+}
+
+TEST(DigitRunTest, DigitLineAndDigitFraction) {
+  struct Case {
+    const char* name;
+    Node (*build)(Formula&);
+    bool digit_line;
+  };
+  const Case cases[] = {
+      {"empty", [](Formula& f) { return f.Text(u""); }, false},
+      {"0", [](Formula& f) { return f.Text(u"0"); }, true},
+      {"0123456789", [](Formula& f) { return f.Text(u"0123456789"); }, true},
+      {"1a", [](Formula& f) { return f.Text(u"1a"); }, false},
+      {"a1", [](Formula& f) { return f.Text(u"a1"); }, false},
+      {"1,5", [](Formula& f) { return f.Text(u"1,5"); }, false},
+      {"other-script digit", [](Formula& f) { return f.Text(u"\u0663"); },
+       false},
+      {"digit then a power",
+       [](Formula& f) {
+         return f.Line({f.Character(u'2'), f.Power(f.Text(u"2"))});
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Formula f;
+    Node line = c.build(f);
+    EXPECT_EQ(speech::IsDigitLine(line), c.digit_line);
+    EXPECT_EQ(speech::IsDigitFraction(f.Fraction(line, f.Text(u"7"))),
+              c.digit_line);
+    EXPECT_EQ(speech::IsDigitFraction(f.Fraction(f.Text(u"7"), line)),
+              c.digit_line);
+  }
+}
+
+}  // namespace
+}  // namespace dutch
