@@ -29,15 +29,13 @@ void Parenthesis(Canvas& c, int x, int top, int bottom, int width,
   c.Set(column(2), bottom);
 }
 
-// A radical sign whose bar runs along row `top` from `bar_x` to the cell's
-// right edge less one, its check reaching down to row `bottom`.
-void RootSign(Canvas& c, int tick_x, int tick_y, int bar_x, int top,
-              int bottom) {
-  c.Line(tick_x, tick_y + 1, tick_x + 1, tick_y);
-  c.Line(tick_x + 1, tick_y, tick_x + 3, bottom);
-  c.Line(tick_x + 2, tick_y, tick_x + 3, bottom - 2);
-  c.Line(tick_x + 3, bottom, bar_x, top);
-  c.Line(bar_x, top, c.width() - 1, top);
+// The radical sign of the 16 x 16 cells: a tick on row 10, the check down
+// to row 14 and up to the bar, which runs along row 1 to the right edge.
+void RootSign(Canvas& c) {
+  c.Pattern(0, 1,
+            ".......#|.......#|......#.|......#.|......#.|.....#..|.....#..|"
+            ".....#..|....#...|##..#...|.#..#...|.##.#...|..###...|...#....");
+  c.Line(7, 1, c.width() - 1, 1);
 }
 
 // Two strokes meeting at a point, a relation sign open to one side.
@@ -80,13 +78,13 @@ constexpr std::array<CellPainter, 28> kStructureCells = {
     },
     // 5: square root over a filled box.
     [](Canvas& c) {
-      RootSign(c, 0, 9, 7, 1, 14);
+      RootSign(c);
       c.FillBox(9, 4, 14, 12);
     },
     // 6: root with a small empty index box in its crook.
     [](Canvas& c) {
       c.FrameBox(0, 2, 3, 5);
-      RootSign(c, 0, 9, 7, 1, 14);
+      RootSign(c);
       c.FillBox(9, 4, 14, 12);
     },
     // 7: parentheses around a filled box.
@@ -157,9 +155,7 @@ constexpr std::array<CellPainter, 28> kStructureCells = {
     // 16: minus.
     [](Canvas& c) { c.FillBox(3, 7, 12, 8); },
     // 17: thick centred dot (multiplication).
-    [](Canvas& c) {
-      c.Pattern(5, 5, ".####.|######|######|######|######|.####.");
-    },
+    [](Canvas& c) { c.Pattern(6, 6, ".##.|####|####|.##."); },
     // 18: colon (division).
     [](Canvas& c) {
       c.FillBox(7, 3, 8, 4);
