@@ -129,16 +129,15 @@ TEST(WalkerTest, IgnoredAndSkippedKindsStoreNothing) {
   }
 }
 
-// One formula with every spoken kind, nested.
-Node EverySpokenKind(Formula& f) {
-  Node bracket = f.Bracket(f.Line(
-      {f.Character(u'x'), f.Fraction(f.Text(u"1"), f.Text(u"2")),
-       f.Fraction(f.Text(u"a"), f.Text(u"3")),
-       f.Fraction(f.Text(u"x+1"), f.Text(u"2"))}));
-  return f.Line({
-      f.Character(u'2'), f.Fraction(f.Text(u"3"), f.Text(u"4")), bracket,
-      f.Power(f.Text(u"12")), f.Power(f.Text(u"n")),
-      f.SquareRoot(f.Text(u"3,5")),
+// One element of every spoken kind, in each of its forms.
+std::vector<Node> EverySpokenKind(Formula& f) {
+  return {
+      f.Character(u'2'), f.Fraction(f.Text(u"3"), f.Text(u"4")),
+      f.Bracket(f.Line({f.Character(u'x'),
+                        f.Fraction(f.Text(u"1"), f.Text(u"2"))})),
+      f.Fraction(f.Text(u"a"), f.Text(u"3")),
+      f.Fraction(f.Text(u"x+1"), f.Text(u"2")), f.Power(f.Text(u"12")),
+      f.Power(f.Text(u"n")), f.SquareRoot(f.Text(u"3,5")),
       f.IndexedRoot(f.Text(u"3"), f.Text(u"y")),
       f.SingleLine(f.Text(u"1,2,3", 2)),
       f.MultiLine({f.Text(u"x=1"), f.Text(u"y=2")}),
@@ -146,32 +145,37 @@ Node EverySpokenKind(Formula& f) {
       f.PrimedFunction(f.Character(u'g'), f.Text(u"''"),
                        f.Argument({f.Character(u'7')})),
       f.Block(f.MultiLine({f.Text(u"9")})), f.Character(u'!'),
-  });
+      f.Character(u'+')};
 }
 
 // The unit tests run the core directly: its own list must be empty after
-// every walk, in either pass.
+// every walk, in either pass, whichever element spoke last.
 TEST(WalkerTest, CoreLeavesItsFragmentListEmpty) {
   Formula f;
-  Node line = EverySpokenKind(f);
-  f.ResetSpeech();
-  speech::SpeakLine(line, speech::kMeasurePass);
-  EXPECT_TRUE(speech::Fragments().empty()) << "after the measure pass";
-  f.AllocateBuffers();
-  speech::SpeakLine(line, speech::kFillPass);
-  EXPECT_TRUE(speech::Fragments().empty()) << "after the fill pass";
-  EXPECT_TRUE(f.ProtocolFaults().empty());
+  for (Node element : EverySpokenKind(f)) {
+    SCOPED_TRACE(Describe(element));
+    Node line = f.Line({element});
+    f.ResetSpeech();
+    speech::SpeakLine(line, speech::kMeasurePass);
+    EXPECT_TRUE(speech::Fragments().empty()) << "after the measure pass";
+    f.AllocateBuffers();
+    speech::SpeakLine(line, speech::kFillPass);
+    EXPECT_TRUE(speech::Fragments().empty()) << "after the fill pass";
+    EXPECT_TRUE(f.ProtocolFaults().empty());
+    speech::Fragments().Clear();
+  }
 }
 
 TEST(WalkerTest, EverySpokenKindTogetherKeepsTheProtocol) {
   Formula f;
-  Node line = EverySpokenKind(f);
+  Node line = f.Line(EverySpokenKind(f));
   SpeakChecked(f, line);
   // Spot checks; the handlers' own tests hold the full tables.
   EXPECT_EQ(f.TextOf(At(line, 0)), u"M_MN_C\\002_p");
-  EXPECT_EQ(f.TextOf(At(line, 3)), u"Znaki\\st,M_MN_C\\012_p");
-  EXPECT_EQ(f.TextOf(At(line, 4)), u"Znaki\\st");
-  EXPECT_FALSE(f.HasText(At(line, 12)));
+  EXPECT_EQ(f.TextOf(At(line, 5)), u"Znaki\\st,M_MN_C\\012_p");
+  EXPECT_EQ(f.TextOf(At(line, 6)), u"Znaki\\st");
+  EXPECT_FALSE(f.HasText(At(line, 14)));
+  EXPECT_EQ(f.TextOf(At(line, 15)), u"Znaki\\pl");
 }
 
 // A CharacterElement whose GetKind changes the count of the line it stands
