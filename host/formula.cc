@@ -224,8 +224,12 @@ Formula::Node Formula::Grid(int32_t rows, int32_t columns,
                             std::vector<Node> cells) {
   Node node = Make(m::kGrid);
   cells.resize(static_cast<std::size_t>(rows) * columns, nullptr);
+  // Row positions first: grid_positions_ finds the two arrays by the order
+  // in which they were made, and function arguments have no fixed order.
+  int32_t* row_positions = Positions(rows + 1, node);
+  int32_t* column_positions = Positions(columns + 1, node);
   FillGrid(node, m::kGridElement, rows, columns, Array(std::move(cells)),
-           Positions(rows + 1, node), Positions(columns + 1, node));
+           row_positions, column_positions);
   grid_positions_[node] = {static_cast<int>(positions_.size()) - 2,
                            static_cast<int>(positions_.size()) - 1};
   return node;
@@ -237,8 +241,12 @@ Formula::Node Formula::Table(int32_t rows, int32_t columns,
                              std::vector<Node> cells) {
   Node grid = Make(-1);  // the TableGrid is never asked its kind
   cells.resize(static_cast<std::size_t>(rows) * columns, nullptr);
+  // Row positions first: grid_positions_ finds the two arrays by the order
+  // in which they were made, and function arguments have no fixed order.
+  int32_t* row_positions = Positions(rows + 1, grid);
+  int32_t* column_positions = Positions(columns + 1, grid);
   FillGrid(grid, m::kTableGrid, rows, columns, Array(std::move(cells)),
-           Positions(rows + 1, grid), Positions(columns + 1, grid));
+           row_positions, column_positions);
   grid_positions_[grid] = {static_cast<int>(positions_.size()) - 2,
                            static_cast<int>(positions_.size()) - 1};
   Node table = Make(-1);
