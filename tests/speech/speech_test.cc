@@ -274,7 +274,14 @@ TEST(SpeechTest, ThousandLevelsOfNestingFitInOneMebibyte) {
     Node line = Nest(f, kDepth, mixed);
     host::Module& module = host::SharedModule();
     f.ResetSpeech();
-    host::RunOnStack(kStack, [&] { module.PrepareSound(line); });
+    std::size_t stack_used = 0;
+    host::RunOnStack(kStack, [&] {
+      stack_used = host::CurrentStackSize();
+      module.PrepareSound(line);
+    });
+    // The walk must really have had no more than the stack it claims.
+    EXPECT_GT(stack_used, 0u);
+    EXPECT_LE(stack_used, kStack);
     f.AllocateBuffers();
     host::RunOnStack(kStack, [&] { module.Sound(line); });
     EXPECT_TRUE(f.ProtocolFaults().empty());
