@@ -1,10 +1,11 @@
 // Digit runs: the number's text in the run's last element, the reader chosen
 // by that element's style, and mixed numbers before a digit fraction.
+#include "speech/digit_run.h"
+
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "speech/digit_run.h"
 #include "tests/speech/speech_testing.h"
 
 namespace dutch {
@@ -16,9 +17,8 @@ TEST(DigitRunTest, RunsOfCharacters) {
   const CharacterLineCase cases[] = {
       {"12+x=3,5",
        u"12+x=3,5",
-       {nullptr, u"M_MN_C\\012_p", u"Znaki\\pl", u"Bukvi\\x_b",
-        u"Znaki\\equal", nullptr, nullptr,
-        u"M_MN_C\\003_p,M_P_GN\\celoe,M_MN_C\\005_p"}},
+       {nullptr, u"M_MN_C\\012_p", u"Znaki\\pl", u"Bukvi\\x_b", u"Znaki\\equal",
+        nullptr, nullptr, u"M_MN_C\\003_p,M_P_GN\\celoe,M_MN_C\\005_p"}},
       {"x<=10",
        u"x\u226410",
        {u"Bukvi\\x_b", u"Znaki\\menr", nullptr, u"M_MN_C\\010_p"}},
@@ -99,8 +99,8 @@ TEST(DigitRunTest, MixedNumbersAndTheirNeighbours) {
        u"M_MN_O\\_1"},
       {"2 a/3: read as a decimal", u"2", 0, u"a", u"3", u"M_MN_C\\002_p",
        nullptr, nullptr},
-      {"0000 a/3: read as a decimal", u"0000", 0, u"a", u"3",
-       u"M_MN_C\\000_b", nullptr, nullptr},
+      {"0000 a/3: read as a decimal", u"0000", 0, u"a", u"3", u"M_MN_C\\000_b",
+       nullptr, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -43,8 +43,8 @@ TEST(GroupsTest, LinesHeldByElements) {
   Node first = f.Text(u"x=1");
   Node second = f.Text(u"y=2");
   Node twelve = f.Text(u"12");
-  Node line = f.Line({f.MultiLine({first, second}), f.MultiLine({}),
-                      f.SingleLine(twelve)});
+  Node line = f.Line(
+      {f.MultiLine({first, second}), f.MultiLine({}), f.SingleLine(twelve)});
   SpeakChecked(f, line);
   ExpectTexts(f, {{At(first, 0), u"Bukvi\\x_b"},
                   {At(first, 1), u"Znaki\\equal"},
@@ -65,9 +65,15 @@ TEST(GroupsTest, Functions) {
   };
   const Case cases[] = {
       {"f(x)", u'f', u"x", u"Bukvi\\f_b,Znaki\\ot", {u"Bukvi\\x_b"}},
-      {"g(2x)", u'g', u"2x", u"Bukvi\\g_b,Znaki\\ot",
+      {"g(2x)",
+       u'g',
+       u"2x",
+       u"Bukvi\\g_b,Znaki\\ot",
        {u"M_MN_C\\002_p", u"Bukvi\\x_b"}},
-      {"phi(t)", u'\u03c6', u"t", u"Bukvi\\\u03c6_b,Znaki\\ot",
+      {"phi(t)",
+       u'\u03c6',
+       u"t",
+       u"Bukvi\\\u03c6_b,Znaki\\ot",
        {u"Bukvi\\t_b"}},
       {"h()", u'h', u"", u"Bukvi\\h_b,Znaki\\ot", {}},
       // The name is used whatever its character, a digit or a sign too.
@@ -111,9 +117,9 @@ TEST(GroupsTest, PrimedFunctions) {
     Node x = f.Character(u'x');
     Node function = f.PrimedFunction(name, primes, f.Argument({x}));
     SpeakChecked(f, f.Line({function}));
-    ExpectTexts(f, {{name, u"Bukvi\\f_b"},
-                    {primes, c.primes_text},
-                    {x, u"Bukvi\\x_b"}});
+    ExpectTexts(
+        f,
+        {{name, u"Bukvi\\f_b"}, {primes, c.primes_text}, {x, u"Bukvi\\x_b"}});
   }
 }
 

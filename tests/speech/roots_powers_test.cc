@@ -39,7 +39,9 @@ TEST(RootsPowersTest, Powers) {
        u"Znaki\\st,M_MN_C\\001_p,M_GN_P\\2_p,M_MN_C\\200_b,M_MN_C\\030_b,"
        u"M_MN_C\\004_p",
        {nullptr, nullptr, nullptr, nullptr}},
-      {"0000", u"0000", u"Znaki\\st,M_MN_C\\000_b",
+      {"0000",
+       u"0000",
+       u"Znaki\\st,M_MN_C\\000_b",
        {nullptr, nullptr, nullptr, nullptr}},
       {"n", u"n", u"Znaki\\st", {u"Bukvi\\n_b"}},
       {"-1", u"-1", u"Znaki\\st", {u"Znaki\\mi", u"M_MN_C\\001_p"}},
@@ -142,9 +144,9 @@ TEST(RootsPowersTest, IndexedRoots) {
     Node root = f.IndexedRoot(index, radicand);
     SpeakChecked(f, f.Line({root}));
     // The root's own text and the index's elements stay silent.
-    ExpectTexts(f, {{index, c.index_text},
-                    {radicand, u"Znaki\\iz"},
-                    {x, u"Bukvi\\x_b"}});
+    ExpectTexts(
+        f,
+        {{index, c.index_text}, {radicand, u"Znaki\\iz"}, {x, u"Bukvi\\x_b"}});
   }
 }
 

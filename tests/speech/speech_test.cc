@@ -34,8 +34,7 @@ TEST(SpeechTest, TypicalRequest) {
   Node plus = f.Character(u'+');
   Node x = f.Character(u'x');
   Node power = f.Power(f.Text(u"2"));
-  Node line =
-      f.Line({two, f.Fraction(numerator, denominator), plus, x, power});
+  Node line = f.Line({two, f.Fraction(numerator, denominator), plus, x, power});
   host::SharedModule().OrderFormula(line);
   SpeakChecked(f, line);
 
@@ -55,10 +54,9 @@ TEST(SpeechTest, TypicalRequest) {
         << Describe(s.record);
   }
   EXPECT_EQ(TextsInReadingOrder(f, line),
-            (std::vector<std::string>{"M_MN_C\\002_p", "M_MN_C\\003_p",
-                                      "M_MN_O\\004_1", "Znaki\\pl",
-                                      "Bukvi\\x_b",
-                                      "Znaki\\st,M_MN_C\\002_p"}));
+            (std::vector<std::string>{
+                "M_MN_C\\002_p", "M_MN_C\\003_p", "M_MN_O\\004_1", "Znaki\\pl",
+                "Bukvi\\x_b", "Znaki\\st,M_MN_C\\002_p"}));
 }
 
 // The positions speech writes put the divided-by sign between the lines;
@@ -94,8 +92,7 @@ TEST(SpeechTest, TextsAreHeardInReadingOrder) {
        {"Bukvi\\f_b", "Znaki\\strih2,Znaki\\ot", "Bukvi\\x_b"}},
       {"(x)^n",
        [](Formula& f) {
-         return f.Line(
-             {f.Bracket(f.Text(u"x")), f.Power(f.Text(u"n"))});
+         return f.Line({f.Bracket(f.Text(u"x")), f.Power(f.Text(u"n"))});
        },
        {"Znaki\\skobk1", "Bukvi\\x_b", "Znaki\\skobk3", "Znaki\\st",
         "Bukvi\\n_b"}},
@@ -138,8 +135,8 @@ TEST(SpeechTest, FillPassWritesOnlyWhereTheMeasuredTextFits) {
     const char16_t* buffer;
     std::u16string expected;  // the buffer's characters, guards included
   } cases[] = {
-      {"shrunk size", a_buffer, std::u16string(10 + host::kGuardLength,
-                                                host::kGuard)},
+      {"shrunk size", a_buffer,
+       std::u16string(10 + host::kGuardLength, host::kGuard)},
       {"nulled buffer", plus_buffer,
        std::u16string(9 + host::kGuardLength, host::kGuard)},
       {"grown size", b->Get(model::common::kTextBuffer),

@@ -35,8 +35,8 @@ inline std::string Describe(const Record* record, Slot slot = Slot::kOwn) {
                      std::to_string(record->kind());
   if (record->kind() == model::kCharacter) {
     text += " '" +
-            host::ToUtf8(std::u16string(
-                1, record->Get(model::character::kCharacter))) +
+            host::ToUtf8(
+                std::u16string(1, record->Get(model::character::kCharacter))) +
             "'";
   }
   text += ")";
@@ -63,8 +63,8 @@ inline void AllowFractionPositions(
   for (const Record& record : f.records()) {
     if (record.kind() != model::kFraction) continue;
     Allow(allowed, &record, model::fraction::kOwnText.offset);
-    Allow(allowed, static_cast<const Record*>(
-                       record.Get(model::fraction::kNumerator)),
+    Allow(allowed,
+          static_cast<const Record*>(record.Get(model::fraction::kNumerator)),
           model::common::kOrder.offset);
   }
 }

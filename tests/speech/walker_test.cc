@@ -131,21 +131,24 @@ TEST(WalkerTest, IgnoredAndSkippedKindsStoreNothing) {
 
 // One element of every spoken kind, in each of its forms.
 std::vector<Node> EverySpokenKind(Formula& f) {
-  return {
-      f.Character(u'2'), f.Fraction(f.Text(u"3"), f.Text(u"4")),
-      f.Bracket(f.Line({f.Character(u'x'),
-                        f.Fraction(f.Text(u"1"), f.Text(u"2"))})),
-      f.Fraction(f.Text(u"a"), f.Text(u"3")),
-      f.Fraction(f.Text(u"x+1"), f.Text(u"2")), f.Power(f.Text(u"12")),
-      f.Power(f.Text(u"n")), f.SquareRoot(f.Text(u"3,5")),
-      f.IndexedRoot(f.Text(u"3"), f.Text(u"y")),
-      f.SingleLine(f.Text(u"1,2,3", 2)),
-      f.MultiLine({f.Text(u"x=1"), f.Text(u"y=2")}),
-      f.Function(f.Character(u'f'), f.Argument({f.Character(u'x')})),
-      f.PrimedFunction(f.Character(u'g'), f.Text(u"''"),
-                       f.Argument({f.Character(u'7')})),
-      f.Block(f.MultiLine({f.Text(u"9")})), f.Character(u'!'),
-      f.Character(u'+')};
+  return {f.Character(u'2'),
+          f.Fraction(f.Text(u"3"), f.Text(u"4")),
+          f.Bracket(f.Line(
+              {f.Character(u'x'), f.Fraction(f.Text(u"1"), f.Text(u"2"))})),
+          f.Fraction(f.Text(u"a"), f.Text(u"3")),
+          f.Fraction(f.Text(u"x+1"), f.Text(u"2")),
+          f.Power(f.Text(u"12")),
+          f.Power(f.Text(u"n")),
+          f.SquareRoot(f.Text(u"3,5")),
+          f.IndexedRoot(f.Text(u"3"), f.Text(u"y")),
+          f.SingleLine(f.Text(u"1,2,3", 2)),
+          f.MultiLine({f.Text(u"x=1"), f.Text(u"y=2")}),
+          f.Function(f.Character(u'f'), f.Argument({f.Character(u'x')})),
+          f.PrimedFunction(f.Character(u'g'), f.Text(u"''"),
+                           f.Argument({f.Character(u'7')})),
+          f.Block(f.MultiLine({f.Text(u"9")})),
+          f.Character(u'!'),
+          f.Character(u'+')};
 }
 
 // The unit tests run the core directly: its own list must be empty after

@@ -46,8 +46,8 @@ int32_t SpeakDigitRun(model::HostObject* line, int32_t first, int32_t pass) {
   }
   const bool digit_groups = model::Get(last, model::character::kNumberStyle) ==
                             model::character::kDigitGroupsStyle;
-  const std::u16string text =
-      digit_groups ? ReadDigitGroups(std::move(run)) : ReadDecimal(std::move(run));
+  const std::u16string text = digit_groups ? ReadDigitGroups(std::move(run))
+                                           : ReadDecimal(std::move(run));
   StoreText(last, text, pass);
   return next;
 }

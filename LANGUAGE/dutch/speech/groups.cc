@@ -21,8 +21,7 @@ void SpeakSingleLine(model::HostObject* element, int32_t pass) {
 }
 
 void SpeakMultiLine(model::HostObject* element, int32_t pass) {
-  for (int32_t i = 0; i < model::Get(element, model::multi_line::kCount);
-       ++i) {
+  for (int32_t i = 0; i < model::Get(element, model::multi_line::kCount); ++i) {
     SpeakLine(model::Get(element, model::multi_line::kLines)[i], pass);
   }
 }

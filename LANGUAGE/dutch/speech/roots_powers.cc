@@ -68,7 +68,8 @@ void SpeakSquareRoot(model::HostObject* root, int32_t pass) {
 
 void SpeakIndexedRoot(model::HostObject* root, int32_t pass) {
   StoreIndex(model::Get(root, model::indexed_root::kIndex), pass);
-  model::HostObject* radicand = model::Get(root, model::indexed_root::kRadicand);
+  model::HostObject* radicand =
+      model::Get(root, model::indexed_root::kRadicand);
   StoreText(radicand, kOfRadicand, pass);
   SpeakLine(radicand, pass);
 }
