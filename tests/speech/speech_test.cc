@@ -7,7 +7,6 @@
 
 #include "gtest/gtest.h"
 #include "host/small_stack.h"
-#include "speech/speak_line.h"
 #include "speech/store.h"
 #include "tests/speech/speech_testing.h"
 
