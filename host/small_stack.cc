@@ -58,7 +58,8 @@ void RunOnStack(std::size_t bytes, std::function<void()> body) {
   pthread_attr_init(&attributes);
   int error = pthread_attr_setstacksize(&attributes, bytes);
   pthread_t thread;
-  if (error == 0) error = pthread_create(&thread, &attributes, ThreadMain, &job);
+  if (error == 0)
+    error = pthread_create(&thread, &attributes, ThreadMain, &job);
   pthread_attr_destroy(&attributes);
   if (error != 0) {
     throw std::system_error(error, std::generic_category(), "pthread_create");

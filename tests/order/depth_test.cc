@@ -3,6 +3,7 @@
 // with a 1 MiB stack.
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,41 +21,71 @@ using Node = host::Formula::Node;
 constexpr std::size_t kStack = std::size_t{1} << 20;
 constexpr int kDepth = 1000;
 
+using Wrapper = Node (*)(host::Formula&, Node line, int level);
+
+// One element of each kind that holds lines, with `line` as the child
+// through which the nesting goes on.
+const Wrapper kWrappers[] = {
+    [](host::Formula& f, Node line, int) { return f.Bracket(line); },
+    [](host::Formula& f, Node line, int) {
+      return f.Fraction(line, f.Text(u"2"));
+    },
+    [](host::Formula& f, Node line, int) { return f.SingleLine(line); },
+    [](host::Formula& f, Node line, int) {
+      return f.MultiLine({f.Text(u"a"), line});
+    },
+    [](host::Formula& f, Node line, int) {
+      return f.IndexedRoot(f.Text(u"3"), line);
+    },
+    [](host::Formula& f, Node line, int) { return f.Power(line); },
+    [](host::Formula& f, Node line, int) { return f.SquareRoot(line); },
+    [](host::Formula& f, Node line, int) {
+      return f.Block(f.MultiLine({line}));
+    },
+    [](host::Formula& f, Node line, int) {
+      return f.Block(f.MultiLine({line}), m::kBlockVariant);
+    },
+    [](host::Formula& f, Node line, int) {
+      return f.PrimedFunction(f.Character(u'f'), f.Text(u"'"), f.Bracket(line));
+    },
+    [](host::Formula& f, Node line, int) {
+      return f.Function(f.Character(u'g'), f.Bracket(line));
+    },
+    [](host::Formula& f, Node line, int) {
+      return f.Pair(line, f.Character(u'y'));
+    },
+    [](host::Formula& f, Node line, int) { return f.LineHolder(line); },
+    [](host::Formula& f, Node line, int) { return f.Enclosure(line); },
+    [](host::Formula& f, Node line, int) {
+      return f.BasedFunction(f.Power(f.Text(u"2")), line,
+                             f.Bracket(f.Text(u"z")));
+    },
+    [](host::Formula& f, Node line, int level) {
+      return f.BracketedFunction(28 + level % 2, f.Power(line),
+                                 f.Bracket(f.Text(u"z")));
+    },
+    [](host::Formula& f, Node line, int level) {
+      return f.LineFunction(30 + level % 12, f.Power(f.Text(u"2")), line);
+    },
+    [](host::Formula& f, Node line, int) {
+      return f.TwoLine(f.Text(u"a"), line);
+    },
+    [](host::Formula& f, Node line, int) {
+      return f.Grid(1, 2, {f.Text(u"b"), line});
+    },
+    [](host::Formula& f, Node line, int) {
+      return f.ThreeLine(f.Text(u"a"), f.Text(u"b"), line);
+    },
+    [](host::Formula& f, Node line, int) {
+      return f.LinePair(f.Text(u"a"), line);
+    },
+};
+
 // Puts `line` one level deeper: inside an element of the level's kind,
 // inside a new line.
 Node Wrap(host::Formula& f, Node line, int level) {
-  auto text = [&](const char16_t* t) { return f.Text(t); };
-  Node e = nullptr;
-  switch (level % 21) {
-    case 0: e = f.Bracket(line); break;
-    case 1: e = f.Fraction(line, text(u"2")); break;
-    case 2: e = f.SingleLine(line); break;
-    case 3: e = f.MultiLine({text(u"a"), line}); break;
-    case 4: e = f.IndexedRoot(text(u"3"), line); break;
-    case 5: e = f.Power(line); break;
-    case 6: e = f.SquareRoot(line); break;
-    case 7: e = f.Block(f.MultiLine({line})); break;
-    case 8: e = f.Block(f.MultiLine({line}), m::kBlockVariant); break;
-    case 9:
-      e = f.PrimedFunction(f.Character(u'f'), text(u"'"), f.Bracket(line));
-      break;
-    case 10: e = f.Function(f.Character(u'g'), f.Bracket(line)); break;
-    case 11: e = f.Pair(line, f.Character(u'y')); break;
-    case 12: e = f.LineHolder(line); break;
-    case 13: e = f.Enclosure(line); break;
-    case 14:
-      e = f.BasedFunction(f.Power(text(u"2")), line, f.Bracket(text(u"z")));
-      break;
-    case 15:
-      e = f.BracketedFunction(28 + level % 2, f.Power(line),
-                              f.Bracket(text(u"z")));
-      break;
-    case 16: e = f.LineFunction(30 + level % 12, f.Power(text(u"2")), line); break;
-    case 17: e = f.TwoLine(text(u"a"), line); break;
-    case 18: e = f.Grid(1, 2, {text(u"b"), line}); break;
-    case 19: e = f.ThreeLine(text(u"a"), text(u"b"), line); break;
-    case 20: e = f.LinePair(text(u"a"), line); break;
-  }
+  const int kinds = static_cast<int>(std::size(kWrappers));
+  Node e = kWrappers[level % kinds](f, line, level / kinds);
   return f.Line({f.Character(u'+'), e});
 }
 

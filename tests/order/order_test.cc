@@ -113,9 +113,9 @@ Node Inert(Scene& s, int32_t) { return s.f.Inert(); }
 Node Block(Scene& s, int32_t kind) {
   Node block = s.MultiLineLike({"a", "b"});
   Node e = s.f.Block(block, kind);
-  s.ExpectAll(e, {{kind == m::kBlock ? m::block::kOwnText
-                                     : m::block_variant::kOwnText,
-                   0}});
+  s.ExpectAll(
+      e, {{kind == m::kBlock ? m::block::kOwnText : m::block_variant::kOwnText,
+           0}});
   s.ExpectAll(block, {{kOrder, 1}});
   return e;
 }
@@ -162,12 +162,12 @@ Node FunctionOfHostArgument(Scene& s, int32_t) {
   return e;
 }
 
-// Children numbered by their own kinds: a line, and a bare probe.
+// Children numbered by their own kinds: each is asked its kind.
 Node Pair(Scene& s, int32_t) {
-  Node first = s.ProbeLine("first");
+  m::HostObject* first = s.NewProbe("first");
   m::HostObject* second = s.NewProbe("second");
   Node e = s.f.Other(m::kPair);
-  e->Set(m::pair::kFirst, static_cast<m::HostObject*>(first));
+  e->Set(m::pair::kFirst, first);
   e->Set(m::pair::kSecond, second);
   s.ExpectAll(e, {{m::pair::kOwnText, 0}});
   s.ExpectAll(first, {{kOrder, 1}});
@@ -325,7 +325,7 @@ TEST(OrderFormulaTest, EveryKindWritesItsPositionsThenEntersItsChildren) {
 // Kinds without a rule: given an order by their line and otherwise left as
 // they are. Their child slots point at a line that must stay untouched.
 TEST(OrderFormulaTest, KindsWithoutARuleAreLeftAlone) {
-  const int32_t kinds[] = {4,  6,  15, 16,  17, 21,      22,       23,
+  const int32_t kinds[] = {4,  6,  15, 16,  17, 21,      22,     23,
                            24, 26, 46, 100, -1, INT_MIN, INT_MAX};
   for (int32_t kind : kinds) {
     SCOPED_TRACE("kind " + std::to_string(kind));

@@ -31,7 +31,8 @@ class Scene;
 // lie where a record's do, so its order field is at the usual offset.
 class Probe final : public m::HostObject {
  public:
-  Probe(std::string name, Scene* scene) : name_(std::move(name)), scene_(scene) {
+  Probe(std::string name, Scene* scene)
+      : name_(std::move(name)), scene_(scene) {
     std::memset(body_, 0xEE, sizeof(body_));
   }
   void UnusedSlot() override {}

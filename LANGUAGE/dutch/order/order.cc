@@ -90,21 +90,22 @@ constexpr std::array<Rule, kLastRuledKind + 1> MakeRules() {
   rules[m::kSquareRoot] = Fixed({{m::square_root::kOwnText, 0}},
                                 {{m::square_root::kRadicand, 1, kAsLine}});
   rules[m::kFormulaLine] = OfShape(Shape::kLine);
-  rules[m::kBlock] = Fixed({{m::block::kOwnText, 0}},
-                           {{m::block::kBlock, 1, m::kMultiLine}});
-  rules[m::kBlockVariant] = Fixed({{m::block_variant::kOwnText, 0}},
-                                  {{m::block_variant::kBlock, 1, m::kMultiLine}});
+  rules[m::kBlock] =
+      Fixed({{m::block::kOwnText, 0}}, {{m::block::kBlock, 1, m::kMultiLine}});
+  rules[m::kBlockVariant] =
+      Fixed({{m::block_variant::kOwnText, 0}},
+            {{m::block_variant::kBlock, 1, m::kMultiLine}});
   namespace pf = m::primed_function;
-  rules[m::kPrimedFunction] = Fixed({{pf::kOwnText, 0}},
-                                    {{pf::kName, 1, kNotEntered},
-                                     {pf::kPrimes, 2, kAsLine},
-                                     {pf::kArgument, 3, m::kBracket}});
+  rules[m::kPrimedFunction] =
+      Fixed({{pf::kOwnText, 0}}, {{pf::kName, 1, kNotEntered},
+                                  {pf::kPrimes, 2, kAsLine},
+                                  {pf::kArgument, 3, m::kBracket}});
   rules[m::kFunction] = Fixed({{m::function::kOwnText, 0}},
                               {{m::function::kName, 1, kNotEntered},
                                {m::function::kArgument, 2, m::kBracket}});
-  rules[m::kPair] = Fixed({{m::pair::kOwnText, 0}},
-                          {{m::pair::kFirst, 1, kByOwnKind},
-                           {m::pair::kSecond, 2, kByOwnKind}});
+  rules[m::kPair] = Fixed(
+      {{m::pair::kOwnText, 0}},
+      {{m::pair::kFirst, 1, kByOwnKind}, {m::pair::kSecond, 2, kByOwnKind}});
   rules[m::kLineHolder] =
       Fixed({}, {{m::line_holder::kLine, kNoOrder, kAsLine}});
   namespace e = m::enclosure;
@@ -113,16 +114,16 @@ constexpr std::array<Rule, kLastRuledKind + 1> MakeRules() {
             {{e::kInner, 2, kAsLine}});
   // The base is read before the function's sign.
   namespace bf = m::based_function;
-  rules[m::kBasedFunction] = Fixed({{bf::kOwnText, 1}},
-                                   {{bf::kBase, 0, kAsLine},
-                                    {bf::kPower, 2, m::kPower},
-                                    {bf::kArgument, 3, m::kBracket}});
+  rules[m::kBasedFunction] =
+      Fixed({{bf::kOwnText, 1}}, {{bf::kBase, 0, kAsLine},
+                                  {bf::kPower, 2, m::kPower},
+                                  {bf::kArgument, 3, m::kBracket}});
   namespace bkf = m::bracketed_function;
   for (int32_t kind = m::kBracketedFunctionFirst;
        kind <= m::kBracketedFunctionLast; ++kind) {
-    rules[kind] = Fixed({{bkf::kOwnText, 0}},
-                        {{bkf::kPower, 1, m::kPower},
-                         {bkf::kArgument, 2, m::kBracket}});
+    rules[kind] =
+        Fixed({{bkf::kOwnText, 0}},
+              {{bkf::kPower, 1, m::kPower}, {bkf::kArgument, 2, m::kBracket}});
   }
   namespace lf = m::line_function;
   for (int32_t kind = m::kLineFunctionFirst; kind <= m::kLineFunctionLast;
@@ -130,9 +131,9 @@ constexpr std::array<Rule, kLastRuledKind + 1> MakeRules() {
     rules[kind] = Fixed({{lf::kOwnText, 0}}, {{lf::kPower, 1, m::kPower},
                                               {lf::kArgument, 2, kAsLine}});
   }
-  rules[m::kTwoLine] = Fixed({{m::two_line::kOwnText, 0}},
-                             {{m::two_line::kFirst, 1, kAsLine},
-                              {m::two_line::kSecond, 2, kAsLine}});
+  rules[m::kTwoLine] = Fixed(
+      {{m::two_line::kOwnText, 0}},
+      {{m::two_line::kFirst, 1, kAsLine}, {m::two_line::kSecond, 2, kAsLine}});
   rules[m::kGrid] = OfShape(Shape::kGrid);
   rules[m::kThreeLine] = Fixed({{m::three_line::kOwnText, 0}},
                                {{m::three_line::kFirst, 1, kAsLine},
@@ -167,7 +168,8 @@ void ApplyFixed(HostObject* record, const Rule& rule) {
     const int32_t numbered_as = rule.children[i].numbered_as;
     if (numbered_as == kNotEntered) continue;
     HostObject* child = m::Get(record, rule.children[i].field);
-    ApplyRule(child, numbered_as == kByOwnKind ? m::KindOf(child) : numbered_as);
+    ApplyRule(child,
+              numbered_as == kByOwnKind ? m::KindOf(child) : numbered_as);
   }
 }
 
