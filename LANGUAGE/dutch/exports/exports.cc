@@ -23,7 +23,7 @@ int32_t RunSpeech(void* line, int32_t pass) {
   } catch (...) {
   }
   // Empty between calls, also after an allocation failure mid-walk.
-  dutch::speech::Fragments().Clear();
+  dutch::speech::Fragments().ClearAndTrim();
   return 0;
 }
 

@@ -37,10 +37,18 @@ class FragmentList {
     count_ = 0;
   }
 
+  // Clear, and give back the storage of a text larger than a line's worth:
+  // between calls the list holds no memory of the largest text it spoke.
+  void ClearAndTrim() {
+    Clear();
+    if (joined_.capacity() > kKeptCapacity) std::u16string().swap(joined_);
+  }
+
   bool empty() const { return count_ == 0; }
   std::size_t size() const { return count_; }
 
  private:
+  static constexpr std::size_t kKeptCapacity = 4096;
   std::u16string joined_;
   std::size_t count_ = 0;
 };
