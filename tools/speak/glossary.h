@@ -1,0 +1,34 @@
+// Dutch glosses of fragment names, and the inventory of names the module
+// can speak, both from the one data file glosses.tsv (embedded at build
+// time).
+#ifndef TOOLS_SPEAK_GLOSSARY_H_
+#define TOOLS_SPEAK_GLOSSARY_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dutch::speak {
+
+// Scale words listed by default: numbers of up to seven triads (triljoen).
+inline constexpr int kDefaultTriads = 7;
+
+// The Dutch word(s) for a fragment name: from the data file, else by the
+// rule of the name's folder (a letter of another script is glossed by the
+// character itself). Never empty for a non-empty name.
+std::u16string Gloss(std::u16string_view name);
+
+// Every fragment name the module can speak for formulas of digits, signs,
+// Latin and Greek letters and the notation's structures, in the data
+// file's order, with scale words for numbers of up to `triads` triads.
+std::vector<std::u16string> Inventory(int triads);
+
+// The fragments of a speech text, in order. Splits at the "," that joins
+// two names: one followed by another folder name, by "," or by the end.
+// The "," inside a name ("Bukvi\,_b", "M_MN_C\00,_p") stays in it, and the
+// empty names of digit-group texts ("...,", "1,,2") are dropped.
+std::vector<std::u16string> SplitText(std::u16string_view text);
+
+}  // namespace dutch::speak
+
+#endif  // TOOLS_SPEAK_GLOSSARY_H_

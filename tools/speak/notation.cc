@@ -1,0 +1,686 @@
+#include "tools/speak/notation.h"
+
+#include <array>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+namespace dutch::speak {
+namespace {
+
+using Node = host::Formula::Node;
+
+constexpr char16_t kPrimeMark = u'\u2032';
+
+// Commands that stand for one character.
+struct CharacterCommand {
+  std::u32string_view name;
+  char16_t character;
+};
+constexpr std::array<CharacterCommand, 61> kCharacterCommands{{
+    {U"le", u'\u2264'},      {U"leq", u'\u2264'},     {U"ge", u'\u2265'},
+    {U"geq", u'\u2265'},     {U"ne", u'\u2260'},      {U"neq", u'\u2260'},
+    {U"cdot", u'*'},         {U"times", u'*'},        {U"div", u':'},
+    {U"slash", u'/'},        {U"backslash", u'\\'},   {U"{", u'{'},
+    {U"}", u'}'},            {U"[", u'['},            {U"]", u']'},
+    {U"^", u'^'},            {U"&", u'&'},            {U"_", u'_'},
+    {U"%", u'%'},            {U"#", u'#'},            {U"$", u'$'},
+    {U"'", u'\''},           {U"alpha", u'\u03B1'},   {U"beta", u'\u03B2'},
+    {U"gamma", u'\u03B3'},   {U"delta", u'\u03B4'},   {U"epsilon", u'\u03B5'},
+    {U"varepsilon", u'\u03B5'}, {U"zeta", u'\u03B6'}, {U"eta", u'\u03B7'},
+    {U"theta", u'\u03B8'},   {U"vartheta", u'\u03B8'}, {U"iota", u'\u03B9'},
+    {U"kappa", u'\u03BA'},   {U"lambda", u'\u03BB'},  {U"mu", u'\u03BC'},
+    {U"nu", u'\u03BD'},      {U"xi", u'\u03BE'},      {U"omicron", u'\u03BF'},
+    {U"pi", u'\u03C0'},      {U"rho", u'\u03C1'},     {U"sigma", u'\u03C3'},
+    {U"varsigma", u'\u03C2'}, {U"tau", u'\u03C4'},    {U"upsilon", u'\u03C5'},
+    {U"phi", u'\u03C6'},     {U"varphi", u'\u03C6'},  {U"chi", u'\u03C7'},
+    {U"psi", u'\u03C8'},     {U"omega", u'\u03C9'},   {U"Gamma", u'\u0393'},
+    {U"Delta", u'\u0394'},   {U"Theta", u'\u0398'},   {U"Lambda", u'\u039B'},
+    {U"Xi", u'\u039E'},      {U"Pi", u'\u03A0'},      {U"Sigma", u'\u03A3'},
+    {U"Upsilon", u'\u03A5'}, {U"Phi", u'\u03A6'},     {U"Psi", u'\u03A8'},
+    {U"Omega", u'\u03A9'},
+}};
+
+// Spacing commands: nothing in the formula.
+constexpr std::array<std::u32string_view, 6> kSpaces = {U",", U";", U" ",
+                                                        U"!", U"quad",
+                                                        U"qquad"};
+
+// Letters that are functions when "(" follows them directly.
+constexpr std::u32string_view kFunctionLetters = U"fgh";
+
+bool IsAsciiLetter(char32_t c) {
+  return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
+bool IsAsciiDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool IsSpace(char32_t c) { return c == U' ' || c == U'\t'; }
+
+// A character that may name a function: a letter of any script.
+bool IsNameCharacter(char32_t c) {
+  if (IsAsciiLetter(c)) return true;
+  return c >= 0x80 && c != 0x2264 && c != 0x2265 && c != 0x2260 &&
+         c != kPrimeMark;
+}
+
+std::string Utf8(std::u32string_view text) {
+  std::u16string wide;
+  for (char32_t c : text) {
+    if (c < 0x10000) {
+      wide += static_cast<char16_t>(c);
+    } else {
+      c -= 0x10000;
+      wide += static_cast<char16_t>(0xD800 + (c >> 10));
+      wide += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    }
+  }
+  return host::ToUtf8(wide);
+}
+
+// Decodes UTF-8 strictly; on a bad byte returns false with its column.
+bool Decode(std::string_view in, std::u32string* out, int* bad_column) {
+  for (std::size_t i = 0; i < in.size();) {
+    unsigned char b = static_cast<unsigned char>(in[i]);
+    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2
+                                                 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F)
+                              : extra == 2   ? (b & 0x0F)
+                                             : (b & 0x07);
+    bool valid = extra >= 0 && i + extra < in.size() + (extra == 0 ? 1 : 0);
+    for (int k = 1; valid && k <= extra; ++k) {
+      unsigned char next = static_cast<unsigned char>(in[i + k]);
+      valid = (next & 0xC0) == 0x80;
+      c = (c << 6) | (next & 0x3F);
+    }
+    // No overlong forms, surrogates or values past U+10FFFF.
+    static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (valid && (c < kLeast[extra] || c > 0x10FFFF ||
+                  (c >= 0xD800 && c < 0xE000))) {
+      valid = false;
+    }
+    if (!valid) {
+      *bad_column = static_cast<int>(out->size()) + 1;
+      return false;
+    }
+    out->push_back(c);
+    i += extra + 1;
+  }
+  return true;
+}
+
+enum class Kind {
+  kRoot,
+  kSplice,           // "{..}": its elements go into the enclosing line
+  kGroups,           // "\groups{..}": the same, read as digit groups
+  kNumerator,        // "\frac{..}"
+  kDenominator,      // its second "{..}"
+  kRootIndex,        // "\sqrt[..]"
+  kRadicand,         // "\sqrt{..}"
+  kIndexedRadicand,  // "\sqrt[..]{..}"
+  kExponent,         // "^{..}"
+  kBracket,          // "\left( .. \right)" and "[..]"
+  kArgument,         // "f(..)", "f'(..)", "\fn φ(..)"
+  kSingleLine,       // "\line{..}"
+  kCases,            // "\cases{..}", "\begin{cases}..\end{cases}"
+  kMatrix,           // "\matrix{..}", "\begin{matrix}..\end{matrix}"
+};
+
+enum class Closer { kNone, kBrace, kSquare, kParen, kRight, kEnd };
+
+struct Frame {
+  Kind kind;
+  Closer closer;
+  int column;          // where the group opened
+  std::string opener;  // how it opened, for messages
+  int32_t style;
+  std::vector<Node> elements;
+  Node saved = nullptr;   // numerator or index line; function name
+  Node primes = nullptr;  // prime-mark line of a primed function
+  int parens = 0;         // "(" characters open inside an argument
+  std::vector<Node> lines;              // finished lines of a system
+  std::vector<std::vector<Node>> rows;  // finished rows of a matrix
+  std::vector<Node> row;                // finished cells of the current row
+  std::u32string environment;           // of a "\begin" group
+};
+
+Frame NewFrame(Kind kind, Closer closer, int column, std::string opener,
+               int32_t style) {
+  Frame frame;
+  frame.kind = kind;
+  frame.closer = closer;
+  frame.column = column;
+  frame.opener = std::move(opener);
+  frame.style = style;
+  return frame;
+}
+
+class Parser {
+ public:
+  Parser(std::u32string_view text, host::Formula& formula, int32_t style)
+      : text_(text), formula_(formula) {
+    stack_.push_back(NewFrame(Kind::kRoot, Closer::kNone, 0, "", style));
+  }
+
+  Node Run(ParseError* error) {
+    while (pos_ < text_.size() && error_.message.empty()) Step();
+    if (error_.message.empty() && stack_.size() > 1) {
+      const Frame& open = stack_.back();
+      Fail(open.column,
+           "\"" + open.opener + "\" is never closed (expected " +
+               CloserText(open) + ")");
+    }
+    if (!error_.message.empty()) {
+      *error = error_;
+      return nullptr;
+    }
+    return formula_.Line(std::move(stack_.back().elements));
+  }
+
+ private:
+  int Column() const { return static_cast<int>(pos_) + 1; }
+  bool AtEnd() const { return pos_ >= text_.size(); }
+  char32_t Peek(std::size_t ahead = 0) const {
+    return pos_ + ahead < text_.size() ? text_[pos_ + ahead] : 0;
+  }
+  Frame& Top() { return stack_.back(); }
+
+  void Fail(int column, std::string message) {
+    if (!error_.message.empty()) return;
+    error_.column = column;
+    error_.message = std::move(message);
+  }
+
+  static std::string CloserText(const Frame& frame) {
+    switch (frame.closer) {
+      case Closer::kBrace:
+        return "\"}\"";
+      case Closer::kSquare:
+        return "\"]\"";
+      case Closer::kParen:
+        return "\")\"";
+      case Closer::kRight:
+        return "\"\\right\"";
+      case Closer::kEnd:
+        return "\"\\end{" + Utf8(frame.environment) + "}\"";
+      case Closer::kNone:
+        break;
+    }
+    return "the end";
+  }
+
+  void SkipSpaces() {
+    while (!AtEnd() && IsSpace(Peek())) ++pos_;
+  }
+
+  // A character of the formula as one host character, or a failure.
+  bool Fits(char32_t c, int column) {
+    if (c < 0x20 || c == 0x7F) {
+      char code[16];
+      std::snprintf(code, sizeof(code), "U+%04X", static_cast<unsigned>(c));
+      Fail(column, std::string("control character ") + code);
+      return false;
+    }
+    if (c > 0xFFFF) {
+      Fail(column, "a character beyond U+FFFF does not fit one host character");
+      return false;
+    }
+    return true;
+  }
+
+  Node Character(char16_t c) { return formula_.Character(c, Top().style); }
+  void Emit(Node node) { Top().elements.push_back(node); }
+
+  bool Push(Kind kind, Closer closer, int column, std::string opener) {
+    if (static_cast<int>(stack_.size()) > kMaxDepth) {
+      Fail(column, "formula nested deeper than " + std::to_string(kMaxDepth) +
+                       " groups; speak does not run it");
+      return false;
+    }
+    int32_t style = kind == Kind::kGroups ? 2 : Top().style;
+    stack_.push_back(NewFrame(kind, closer, column, std::move(opener), style));
+    return true;
+  }
+
+  // Reads "{" after optional spaces and opens `kind`, or fails naming `what`.
+  void ExpectBrace(Kind kind, const std::string& what, Node saved) {
+    SkipSpaces();
+    if (Peek() != U'{') {
+      Fail(Column(), what);
+      return;
+    }
+    if (Push(kind, Closer::kBrace, Column(), "{")) Top().saved = saved;
+    ++pos_;
+  }
+
+  // Reads a command name after "\": letters, or one other character.
+  std::u32string CommandName() {
+    std::size_t start = pos_;
+    if (IsAsciiLetter(Peek())) {
+      while (IsAsciiLetter(Peek())) ++pos_;
+    } else if (!AtEnd()) {
+      ++pos_;
+    }
+    return std::u32string(text_.substr(start, pos_ - start));
+  }
+
+  static const CharacterCommand* FindCharacter(std::u32string_view name) {
+    for (const CharacterCommand& command : kCharacterCommands) {
+      if (command.name == name) return &command;
+    }
+    return nullptr;
+  }
+
+  void Step() {
+    char32_t c = Peek();
+    int column = Column();
+    if (IsSpace(c)) {
+      ++pos_;
+    } else if (IsAsciiDigit(c)) {
+      Number();
+    } else if (c == U'\\') {
+      ++pos_;
+      Command(column);
+    } else if (c == U'{') {
+      ++pos_;
+      Push(Kind::kSplice, Closer::kBrace, column, "{");
+    } else if (c == U'}') {
+      ++pos_;
+      Close(Closer::kBrace, column, "}");
+    } else if (c == U'[') {
+      ++pos_;
+      Push(Kind::kBracket, Closer::kSquare, column, "[");
+    } else if (c == U']') {
+      ++pos_;
+      Close(Closer::kSquare, column, "]");
+    } else if (c == U'^') {
+      ++pos_;
+      Exponent(column);
+    } else if (c == U'&') {
+      ++pos_;
+      Ampersand(column);
+    } else if (c == U'(' || c == U')') {
+      ++pos_;
+      Parenthesis(c, column);
+    } else if (IsNameCharacter(c) && Application(column)) {
+      // A function application was opened.
+    } else if (Fits(c, column)) {
+      ++pos_;
+      Emit(Character(static_cast<char16_t>(c)));
+    }
+  }
+
+  // Digits; "A/B" of two whole numbers written together is a fraction.
+  void Number() {
+    std::size_t start = pos_;
+    while (IsAsciiDigit(Peek())) ++pos_;
+    std::u32string_view digits = text_.substr(start, pos_ - start);
+    bool after_comma = start > 0 && text_[start - 1] == U',';
+    if (!after_comma && Peek() == U'/' && IsAsciiDigit(Peek(1))) {
+      ++pos_;
+      std::size_t den_start = pos_;
+      while (IsAsciiDigit(Peek())) ++pos_;
+      std::u32string_view den = text_.substr(den_start, pos_ - den_start);
+      Emit(formula_.Fraction(Digits(digits), Digits(den)));
+      return;
+    }
+    for (char32_t d : digits) Emit(Character(static_cast<char16_t>(d)));
+  }
+
+  Node Digits(std::u32string_view digits) {
+    std::vector<Node> elements;
+    for (char32_t d : digits) elements.push_back(Character(char16_t(d)));
+    return formula_.Line(std::move(elements));
+  }
+
+  // At a letter: "f(", "g(", "h(", or any letter with primes before "(".
+  // Returns false when it is a plain letter.
+  bool Application(int column) {
+    char32_t name = Peek();
+    std::size_t primes = 0;
+    while (Peek(1 + primes) == U'\'') ++primes;
+    if (Peek(1 + primes) != U'(') return false;
+    if (primes == 0 && kFunctionLetters.find(name) == std::u32string::npos) {
+      return false;
+    }
+    if (!Fits(name, column)) return true;
+    pos_ += 2 + primes;
+    OpenArgument(static_cast<char16_t>(name), primes, column);
+    return true;
+  }
+
+  void OpenArgument(char16_t name, std::size_t primes, int column) {
+    Node name_node = Character(name);
+    Node primes_line = nullptr;
+    if (primes > 0) {
+      std::vector<Node> marks;
+      for (std::size_t i = 0; i < primes; ++i) {
+        marks.push_back(Character(kPrimeMark));
+      }
+      primes_line = formula_.Line(std::move(marks));
+    }
+    std::string opener = Utf8(std::u32string(1, name)) +
+                         std::string(primes, '\'') + "(";
+    if (Push(Kind::kArgument, Closer::kParen, column, opener)) {
+      Top().saved = name_node;
+      Top().primes = primes_line;
+    }
+  }
+
+  void Parenthesis(char32_t c, int column) {
+    Frame& top = Top();
+    if (top.kind == Kind::kArgument) {
+      if (c == U'(') {
+        ++top.parens;
+      } else if (top.parens == 0) {
+        Close(Closer::kParen, column, ")");
+        return;
+      } else {
+        --top.parens;
+      }
+    }
+    Emit(Character(static_cast<char16_t>(c)));
+  }
+
+  void Ampersand(int column) {
+    Frame& top = Top();
+    if (top.kind == Kind::kMatrix) {
+      top.row.push_back(Cell(top));
+    } else if (top.kind != Kind::kCases) {  // alignment marks are dropped
+      Fail(column, "\"&\" separates cells of \\matrix only (\\& is the character)");
+    }
+  }
+
+  void LineBreak(int column) {
+    Frame& top = Top();
+    if (top.kind == Kind::kCases) {
+      top.lines.push_back(formula_.Line(std::move(top.elements)));
+      top.elements.clear();
+    } else if (top.kind == Kind::kMatrix) {
+      top.row.push_back(Cell(top));
+      top.rows.push_back(std::move(top.row));
+      top.row.clear();
+    } else {
+      Fail(column, "\"\\\\\" separates the lines of \\cases or the rows of "
+                   "\\matrix only");
+    }
+  }
+
+  // The cell being written in a matrix, null when empty.
+  Node Cell(Frame& frame) {
+    if (frame.elements.empty()) return nullptr;
+    Node cell = formula_.Line(std::move(frame.elements));
+    frame.elements.clear();
+    return cell;
+  }
+
+  void Exponent(int column) {
+    SkipSpaces();
+    char32_t c = Peek();
+    int at = Column();
+    if (c == U'{') {
+      ++pos_;
+      Push(Kind::kExponent, Closer::kBrace, at, "^{");
+    } else if (IsAsciiDigit(c)) {
+      std::size_t start = pos_;
+      while (IsAsciiDigit(Peek())) ++pos_;
+      Emit(formula_.Power(Digits(text_.substr(start, pos_ - start))));
+    } else if (c == U'\\') {
+      ++pos_;
+      const CharacterCommand* command = FindCharacter(CommandName());
+      if (command == nullptr) {
+        Fail(at, "\"^\" takes {...}, a number or one character");
+        return;
+      }
+      Emit(formula_.Power(formula_.Line({Character(command->character)})));
+    } else if (AtEnd() || c == U'}' || c == U']' || c == U'^' || c == U'&' ||
+               c == U'[') {
+      Fail(AtEnd() ? column : at, "\"^\" needs an exponent");
+    } else if (Fits(c, at)) {
+      ++pos_;
+      Emit(formula_.Power(
+          formula_.Line({Character(static_cast<char16_t>(c))})));
+    }
+  }
+
+  // Reads "{name}" after \begin or \end.
+  bool EnvironmentName(std::u32string* name) {
+    SkipSpaces();
+    if (Peek() != U'{') return false;
+    std::size_t close = text_.find(U'}', pos_);
+    if (close == std::u32string::npos) return false;
+    *name = std::u32string(text_.substr(pos_ + 1, close - pos_ - 1));
+    pos_ = close + 1;
+    return true;
+  }
+
+  void Command(int column) {
+    if (AtEnd()) {
+      Fail(column, "\"\\\" at the end of the formula");
+      return;
+    }
+    std::u32string name = CommandName();
+    std::string shown = "\\" + Utf8(name);
+    if (const CharacterCommand* command = FindCharacter(name)) {
+      Emit(Character(command->character));
+      return;
+    }
+    for (std::u32string_view space : kSpaces) {
+      if (name == space) return;
+    }
+    if (name == U"\\") {
+      LineBreak(column);
+    } else if (name == U"frac") {
+      ExpectBrace(Kind::kNumerator, "\\frac needs {numerator}{denominator}",
+                  nullptr);
+    } else if (name == U"sqrt") {
+      SkipSpaces();
+      if (Peek() == U'[') {
+        if (Push(Kind::kRootIndex, Closer::kSquare, Column(), "\\sqrt[")) {
+          ++pos_;
+        }
+      } else {
+        ExpectBrace(Kind::kRadicand, "\\sqrt needs {radicand} or [index]{radicand}",
+                    nullptr);
+      }
+    } else if (name == U"line" || name == U"groups" || name == U"cases" ||
+               name == U"matrix") {
+      Kind kind = name == U"line"     ? Kind::kSingleLine
+                  : name == U"groups" ? Kind::kGroups
+                  : name == U"cases"  ? Kind::kCases
+                                      : Kind::kMatrix;
+      SkipSpaces();
+      if (Peek() != U'{') {
+        Fail(Column(), shown + " needs {...}");
+        return;
+      }
+      if (Push(kind, Closer::kBrace, Column(), shown + "{")) ++pos_;
+    } else if (name == U"left") {
+      SkipSpaces();
+      if (!Delimiter()) {
+        Fail(Column(), "\\left needs a bracket: ( [ | . or \\{");
+        return;
+      }
+      Push(Kind::kBracket, Closer::kRight, column, "\\left");
+    } else if (name == U"right") {
+      SkipSpaces();
+      if (!Delimiter()) {
+        Fail(Column(), "\\right needs a bracket: ) ] | . or \\}");
+        return;
+      }
+      Close(Closer::kRight, column, "\\right");
+    } else if (name == U"begin" || name == U"end") {
+      std::u32string environment;
+      if (!EnvironmentName(&environment) ||
+          (environment != U"cases" && environment != U"matrix")) {
+        Fail(column, shown + " takes {cases} or {matrix}");
+        return;
+      }
+      if (name == U"end") {
+        Close(Closer::kEnd, column, "\\end{" + Utf8(environment) + "}",
+              environment);
+        return;
+      }
+      Kind kind = environment == U"cases" ? Kind::kCases : Kind::kMatrix;
+      if (Push(kind, Closer::kEnd, column,
+               "\\begin{" + Utf8(environment) + "}")) {
+        Top().environment = environment;
+      }
+    } else if (name == U"fn") {
+      FunctionCommand(column);
+    } else {
+      Fail(column, "unknown command " + shown);
+    }
+  }
+
+  // Consumes a bracket after \left or \right.
+  bool Delimiter() {
+    char32_t c = Peek();
+    if (c == U'(' || c == U')' || c == U'[' || c == U']' || c == U'|' ||
+        c == U'.') {
+      ++pos_;
+      return true;
+    }
+    if (c == U'\\' && (Peek(1) == U'{' || Peek(1) == U'}')) {
+      pos_ += 2;
+      return true;
+    }
+    return false;
+  }
+
+  // "\fn" NAME primes "(": any one character as a function's name.
+  void FunctionCommand(int column) {
+    SkipSpaces();
+    char16_t name = 0;
+    int at = Column();
+    if (Peek() == U'\\') {
+      ++pos_;
+      const CharacterCommand* command = FindCharacter(CommandName());
+      if (command != nullptr) name = command->character;
+    } else if (!AtEnd() && !IsSpace(Peek()) && Peek() != U'(' &&
+               Fits(Peek(), at)) {
+      name = static_cast<char16_t>(Peek());
+      ++pos_;
+    }
+    if (name == 0) {
+      Fail(at, "\\fn needs a function name, then (argument)");
+      return;
+    }
+    std::size_t primes = 0;
+    while (Peek() == U'\'') ++primes, ++pos_;
+    if (Peek() != U'(') {
+      Fail(Column(), "\\fn needs (argument) right after the name");
+      return;
+    }
+    ++pos_;
+    OpenArgument(name, primes, column);
+  }
+
+  void Close(Closer closer, int column, const std::string& shown,
+             std::u32string_view environment = {}) {
+    Frame& top = Top();
+    if (top.closer != closer ||
+        (closer == Closer::kEnd && top.environment != environment)) {
+      if (top.kind == Kind::kRoot) {
+        Fail(column, "\"" + shown + "\" closes nothing");
+      } else {
+        Fail(column, "expected " + CloserText(top) + " to close \"" +
+                         top.opener + "\" from column " +
+                         std::to_string(top.column) + ", found \"" + shown +
+                         "\"");
+      }
+      return;
+    }
+    Frame frame = std::move(stack_.back());
+    stack_.pop_back();
+    host::Formula& f = formula_;
+    switch (frame.kind) {
+      case Kind::kRoot:
+        break;
+      case Kind::kSplice:
+      case Kind::kGroups:
+        for (Node node : frame.elements) Emit(node);
+        break;
+      case Kind::kNumerator:
+        ExpectBrace(Kind::kDenominator,
+                    "\\frac needs {denominator} after {numerator}",
+                    f.Line(std::move(frame.elements)));
+        break;
+      case Kind::kDenominator:
+        Emit(f.Fraction(frame.saved, f.Line(std::move(frame.elements))));
+        break;
+      case Kind::kRootIndex:
+        ExpectBrace(Kind::kIndexedRadicand,
+                    "\\sqrt[index] needs {radicand}",
+                    f.Line(std::move(frame.elements)));
+        break;
+      case Kind::kRadicand:
+        Emit(f.SquareRoot(f.Line(std::move(frame.elements))));
+        break;
+      case Kind::kIndexedRadicand:
+        Emit(f.IndexedRoot(frame.saved, f.Line(std::move(frame.elements))));
+        break;
+      case Kind::kExponent:
+        Emit(f.Power(f.Line(std::move(frame.elements))));
+        break;
+      case Kind::kBracket:
+        Emit(f.Bracket(f.Line(std::move(frame.elements))));
+        break;
+      case Kind::kArgument: {
+        Node argument = f.Argument(std::move(frame.elements));
+        Emit(frame.primes != nullptr
+                 ? f.PrimedFunction(frame.saved, frame.primes, argument)
+                 : f.Function(frame.saved, argument));
+        break;
+      }
+      case Kind::kSingleLine:
+        Emit(f.SingleLine(f.Line(std::move(frame.elements))));
+        break;
+      case Kind::kCases:
+        // A last line left empty (after a final "\\") is no line.
+        if (!frame.elements.empty()) {
+          frame.lines.push_back(f.Line(std::move(frame.elements)));
+        }
+        Emit(f.MultiLine(std::move(frame.lines)));
+        break;
+      case Kind::kMatrix: {
+        frame.row.push_back(Cell(frame));
+        // A last row of one empty cell (after a final "\\") is no row.
+        if (!(frame.row.size() == 1 && frame.row[0] == nullptr)) {
+          frame.rows.push_back(std::move(frame.row));
+        }
+        std::size_t columns = 0;
+        for (const auto& row : frame.rows) {
+          columns = std::max(columns, row.size());
+        }
+        std::vector<Node> cells;
+        for (auto& row : frame.rows) {
+          row.resize(columns, nullptr);
+          cells.insert(cells.end(), row.begin(), row.end());
+        }
+        Emit(f.Grid(static_cast<int32_t>(frame.rows.size()),
+                    static_cast<int32_t>(columns), std::move(cells)));
+        break;
+      }
+    }
+  }
+
+  std::u32string_view text_;
+  host::Formula& formula_;
+  std::size_t pos_ = 0;
+  std::vector<Frame> stack_;
+  ParseError error_;
+};
+
+}  // namespace
+
+host::Formula::Node Parse(std::string_view utf8, host::Formula& formula,
+                          ParseError* error, const ParseOptions& options) {
+  std::u32string text;
+  int bad_column = 0;
+  if (!Decode(utf8, &text, &bad_column)) {
+    *error = {bad_column, "not valid UTF-8"};
+    return nullptr;
+  }
+  return Parser(text, formula, options.style).Run(error);
+}
+
+}  // namespace dutch::speak

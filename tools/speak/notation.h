@@ -1,0 +1,38 @@
+// The formula notation of speak (see NOTATION.md): a LaTeX-like text turned
+// into the host's formula records, built with the test host.
+#ifndef TOOLS_SPEAK_NOTATION_H_
+#define TOOLS_SPEAK_NOTATION_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "host/formula.h"
+
+namespace dutch::speak {
+
+// Open groups a formula may nest: every "{", "[", "\left", function
+// argument, "\begin" and command argument counts one. The module's speech
+// recurses once per nested line and is checked to this depth on a 1 MiB
+// stack; the parser itself keeps its groups on the heap.
+inline constexpr int kMaxDepth = 1000;
+
+struct ParseOptions {
+  // Number-reading style of every CharacterElement ("\groups{..}" gives 2).
+  int32_t style = 0;
+};
+
+struct ParseError {
+  int column = 0;  // 1-based, in characters (code points) of the input
+  std::string message;
+};
+
+// Parses `utf8` and builds its records in `formula`. Returns the root
+// FormulaLine, or null with `error` set (the formula may then hold records
+// of the part that was read).
+host::Formula::Node Parse(std::string_view utf8, host::Formula& formula,
+                          ParseError* error, const ParseOptions& options = {});
+
+}  // namespace dutch::speak
+
+#endif  // TOOLS_SPEAK_NOTATION_H_
