@@ -18,10 +18,12 @@
 #include "tools/speak/notation.h"
 
 #if defined(_WIN32)
+// clang-format off
+#include <windows.h>
+#include <shellapi.h>
+// clang-format on
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
-#include <windows.h>
 #else
 #include <spawn.h>
 #include <sys/wait.h>
@@ -257,8 +259,9 @@ std::string TextReport(const Reading& reading, bool gloss) {
   for (const host::ReadText& text : reading.texts) {
     width = std::max(width, PlaceOf(text).size());
   }
+  width = std::min<std::size_t>(width, 24);  // deep places stick out instead
   auto column = [&](std::string label) {
-    label.resize(width + 1, ' ');
+    label.resize(std::max(label.size(), width) + 1, ' ');
     return "  " + label;
   };
   for (const host::ReadText& text : reading.texts) {
@@ -283,6 +286,7 @@ std::string TextReport(const Reading& reading, bool gloss) {
       dutch += (dutch.empty() ? "" : " ") + word;
     }
   }
+  while (out.back() == ' ') out.pop_back();  // an empty sequence
   out += "\n";
   if (gloss) out += column("Dutch:") + dutch + "\n";
   return out;
@@ -373,7 +377,7 @@ int WriteWav(const std::string& file, std::string text) {
 #if defined(_WIN32)
   (void)file;
   (void)text;
-  return Refuse("--wav is not available in the Windows build");
+  return Refuse("--wav is not available in the Windows build");  // refused earlier
 #else
   // A text that starts with "-" would be taken for an option.
   text.insert(0, " ");
@@ -409,6 +413,11 @@ int WriteWav(const std::string& file, std::string text) {
 int Run(const std::vector<std::string>& args) {
   Options options;
   if (int status = ReadOptions(args, &options); status >= 0) return status;
+#if defined(_WIN32)
+  if (!options.wav.empty()) {
+    return Refuse("--wav is not available in the Windows build");
+  }
+#endif
   if (options.inventory) return ListInventory(options);
   if (!options.sound_folder.empty()) return CheckSounds(options);
 
