@@ -418,7 +418,7 @@ class Parser {
     int at = Column();
     if (c == U'{') {
       ++pos_;
-      Push(Kind::kExponent, Closer::kBrace, at, "^{");
+      Push(Kind::kExponent, Closer::kBrace, column, "^{");
     } else if (IsAsciiDigit(c)) {
       std::size_t start = pos_;
       while (IsAsciiDigit(Peek())) ++pos_;

@@ -1,0 +1,105 @@
+// The glosses of fragment names, the inventory and the splitting of texts.
+#include "tools/speak/glossary.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "host/formula.h"
+
+namespace dutch::speak {
+namespace {
+
+using host::FromUtf8;
+using host::ToUtf8;
+
+TEST(GlossaryTest, SplitsTextsAtTheJoiningCommas) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::vector<std::string> fragments;
+  };
+  const Case cases[] = {
+      {"one name", "Znaki\\pl", {"Znaki\\pl"}},
+      {"power", "Znaki\\st,M_MN_C\\002_p", {"Znaki\\st", "M_MN_C\\002_p"}},
+      {"comma letter", "Bukvi\\,_b", {"Bukvi\\,_b"}},
+      {"comma letter then a name", "Bukvi\\,_b,Znaki\\pl",
+       {"Bukvi\\,_b", "Znaki\\pl"}},
+      {"second decimal comma",
+       "M_MN_C\\003_p,M_P_GN\\celoe,M_MN_C\\001_p,M_MN_C\\00,_p,M_MN_C\\004_p",
+       {"M_MN_C\\003_p", "M_P_GN\\celoe", "M_MN_C\\001_p", "M_MN_C\\00,_p",
+        "M_MN_C\\004_p"}},
+      {"comma in a mixed number", "M_MN_C\\300_b,M_MN_C\\0,0_b,M_MN_C\\005_p",
+       {"M_MN_C\\300_b", "M_MN_C\\0,0_b", "M_MN_C\\005_p"}},
+      {"digit groups end with a comma", "M_MN_C\\001_p,,M_MN_C\\002_p,",
+       {"M_MN_C\\001_p", "M_MN_C\\002_p"}},
+      {"empty", "", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> got;
+    for (const std::u16string& f : SplitText(FromUtf8(c.text))) {
+      got.push_back(ToUtf8(f));
+    }
+    EXPECT_EQ(got, c.fragments) << c.name;
+  }
+}
+
+TEST(GlossaryTest, GlossesByTableAndByRule) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Znaki\\pl", "plus"},
+      {"Znaki\\drob", "breuk"},
+      {"M_MN_C\\002_p", "twee"},
+      {"M_MN_C\\020_b", "twintig"},
+      {"M_MN_C\\700_b", "zevenhonderd"},
+      {"M_MN_C\\000_b", "nul"},
+      {"M_MN_C\\000_p", "nul"},
+      {"M_MN_O\\004_1", "vierde"},
+      {"M_MN_O\\002_2", "tweede"},
+      {"M_MN_O\\090_1", "negentigste"},
+      {"M_P_GN\\celoe", "komma"},
+      {"M_GN_P\\2_p", "duizend"},
+      {"M_GN_P\\3_b", "miljoen"},
+      {"M_GN_P\\4_p", "miljard"},
+      {"M_GN_P\\5_b", "biljoen"},
+      {"M_GN_P\\6_b", "biljard"},
+      {"M_GN_P\\22_p", "deciljard"},
+      {"M_GN_P\\23_b", "tien tot de macht 66"},
+      {"Bukvi\\x_b", "iks"},
+      {"Bukvi\\Y_b", "hoofdletter i-grec"},
+      {"Bukvi\\π_b", "π"},
+      {"Bukvi\\ж_b", "ж"},
+      {"M_MN_O\\00n_1", "n-de"},
+      {"M_MN_O\\01n_1", "1n-de"},
+      {"M_MN_C\\n00_b", "n"},
+      {"Other\\thing", "Other\\thing"},
+  };
+  for (const auto& [name, gloss] : cases) {
+    EXPECT_EQ(ToUtf8(Gloss(FromUtf8(name))), gloss) << name;
+  }
+}
+
+TEST(GlossaryTest, InventoryIsGlossedOnceEachAndHonoursTriads) {
+  std::vector<std::u16string> names = Inventory(kDefaultTriads);
+  std::set<std::u16string> unique(names.begin(), names.end());
+  EXPECT_EQ(unique.size(), names.size()) << "a name is listed twice";
+  for (const std::u16string& name : names) {
+    std::u16string gloss = Gloss(name);
+    EXPECT_FALSE(gloss.empty()) << ToUtf8(name);
+    EXPECT_NE(gloss, name) << ToUtf8(name) << " has no gloss";
+  }
+  auto has = [](const std::vector<std::u16string>& list, const char* name) {
+    return std::find(list.begin(), list.end(), FromUtf8(name)) != list.end();
+  };
+  std::vector<std::u16string> two = Inventory(2);
+  EXPECT_TRUE(has(two, "M_GN_P\\2_b"));
+  EXPECT_FALSE(has(two, "M_GN_P\\3_p"));
+  std::vector<std::u16string> many = Inventory(30);
+  EXPECT_TRUE(has(many, "M_GN_P\\22_b"));
+  EXPECT_TRUE(has(many, "M_GN_P\\30_p"));
+  EXPECT_FALSE(has(many, "M_GN_P\\31_p"));
+  EXPECT_EQ(many.size(), names.size() + 2 * (30 - kDefaultTriads));
+}
+
+}  // namespace
+}  // namespace dutch::speak
