@@ -1,0 +1,538 @@
+// Speed and memory of the module against references that bound it:
+//
+//   - number reading against ICU's Dutch spell-out (RuleBasedNumberFormat,
+//     linked into this program only), on one fixed pseudo-random set of
+//     numbers: the module should be at least 10 times faster per number;
+//   - the two speech passes over a digit run of 10^6 digits against one
+//     plain copy of the text they produce: at most 10 times the copy;
+//   - numbering and both speech passes per element, for formulas of mixed
+//     kinds from 10 to 10^5 elements: the time per element should stay flat
+//     (at 10^5 within 1.5 times that at 10^2);
+//   - the peak heap of speaking the 10^6-digit run, counted by the global
+//     operator new of this program: at most 3 times the text's size.
+//
+// The module is driven in-process through its exports, on formulas of the
+// test host. Each comparison is one row whose counters carry both sides
+// and their ratio.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unicode/locid.h>
+#include <unicode/rbnf.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "exports/exports.h"
+#include "host/formula.h"
+#include "model/host_records.h"
+#include "speech/numbers/decimal.h"
+
+// --- Counting allocator --------------------------------------------------
+//
+// Every operator new of this program goes through here. While counting is
+// on, the bytes live are tracked (by the allocator's usable size, so that
+// no header is needed) together with their peak. The benchmarks run on one
+// thread, and counting is off everywhere but around the calls measured.
+namespace {
+
+struct HeapCount {
+  bool on = false;
+  std::int64_t live = 0;
+  std::int64_t peak = 0;
+  std::int64_t allocations = 0;
+};
+HeapCount heap_count;
+
+void* Allocate(std::size_t size) {
+  void* block = std::malloc(size == 0 ? 1 : size);
+  if (block == nullptr) throw std::bad_alloc();
+  if (heap_count.on) {
+    heap_count.live += static_cast<std::int64_t>(malloc_usable_size(block));
+    heap_count.peak = std::max(heap_count.peak, heap_count.live);
+    ++heap_count.allocations;
+  }
+  return block;
+}
+
+void Release(void* block) {
+  if (block == nullptr) return;
+  if (heap_count.on) {
+    heap_count.live -= static_cast<std::int64_t>(malloc_usable_size(block));
+  }
+  std::free(block);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void operator delete(void* block) noexcept { Release(block); }
+void operator delete[](void* block) noexcept { Release(block); }
+void operator delete(void* block, std::size_t) noexcept { Release(block); }
+void operator delete[](void* block, std::size_t) noexcept { Release(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+  Release(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+  Release(block);
+}
+
+namespace dutch {
+namespace {
+
+using host::Formula;
+using Node = Formula::Node;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration duration) {
+  return std::chrono::duration<double>(duration).count();
+}
+
+// --- Numbers against ICU -------------------------------------------------
+
+constexpr int kNumberCount = 100000;
+
+struct NumberSet {
+  std::vector<std::u16string> digits;  // what the module reads
+  std::vector<std::int64_t> values;    // what ICU formats
+};
+
+// kNumberCount numbers whose lengths are spread evenly over `min_digits` to
+// `max_digits`, with a first digit that is not 0 (except the number 0
+// itself). The same seed gives the same set on every run and platform.
+NumberSet MakeNumbers(int min_digits, int max_digits) {
+  std::mt19937 random(20240501u + static_cast<unsigned>(max_digits));
+  NumberSet set;
+  for (int i = 0; i < kNumberCount; ++i) {
+    const int length =
+        min_digits + static_cast<int>(random() % (max_digits - min_digits + 1));
+    std::u16string digits;
+    std::int64_t value = 0;
+    for (int d = 0; d < length; ++d) {
+      const int digit = static_cast<int>(d == 0 && length > 1 ? 1 + random() % 9
+                                                              : random() % 10);
+      digits.push_back(static_cast<char16_t>(u'0' + digit));
+      value = value * 10 + digit;
+    }
+    set.digits.push_back(std::move(digits));
+    set.values.push_back(value);
+  }
+  return set;
+}
+
+const NumberSet& Numbers(int max_digits) {
+  static const NumberSet short_numbers = MakeNumbers(1, 9);
+  static const NumberSet long_numbers = MakeNumbers(16, 18);
+  return max_digits <= 9 ? short_numbers : long_numbers;
+}
+
+icu::RuleBasedNumberFormat& DutchSpellOut() {
+  static icu::RuleBasedNumberFormat* format = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    auto* made = new icu::RuleBasedNumberFormat(icu::URBNF_SPELLOUT,
+                                                icu::Locale("nl"), status);
+    if (U_FAILURE(status)) {
+      std::fprintf(stderr, "ICU Dutch spell-out: %s\n", u_errorName(status));
+      std::abort();
+    }
+    // A format that fell back to digits or to another language would make
+    // the comparison meaningless: 21 is "eenentwintig" (with soft hyphens).
+    icu::UnicodeString check;
+    made->format(static_cast<std::int64_t>(21), check);
+    if (check.length() < 12 || check.charAt(0) != u'e') {
+      std::fprintf(stderr, "ICU has no Dutch spell-out rules\n");
+      std::abort();
+    }
+    return made;
+  }();
+  return *format;
+}
+
+// The module's text of every number of the set, as the digit-run step gets
+// it: one joined text per number.
+void ReadAll(const NumberSet& set) {
+  for (const std::u16string& digits : set.digits) {
+    std::u16string text = speech::ReadDecimal(digits);
+    benchmark::DoNotOptimize(text.data());
+  }
+}
+
+// ICU's Dutch words for every number of the set, each into its own UTF-16
+// string.
+void SpellAll(const NumberSet& set) {
+  icu::RuleBasedNumberFormat& format = DutchSpellOut();
+  for (std::int64_t value : set.values) {
+    icu::UnicodeString text;
+    format.format(value, text);
+    benchmark::DoNotOptimize(text.getBuffer());
+  }
+}
+
+void PerNumber(benchmark::State& state) {
+  state.SetItemsProcessed(state.iterations() * kNumberCount);
+  state.counters["per_number"] = benchmark::Counter(
+      kNumberCount, benchmark::Counter::kIsRate | benchmark::Counter::kInvert |
+                        benchmark::Counter::kIsIterationInvariant);
+}
+
+// Arg: the longest numbers of the set, 9 (1 to 9 digits) or 18 (16 to 18).
+void BM_ModuleReadsNumbers(benchmark::State& state) {
+  const NumberSet& set = Numbers(static_cast<int>(state.range(0)));
+  for (auto _ : state) ReadAll(set);
+  PerNumber(state);
+  // One more pass, untimed, counting the heap blocks each number takes.
+  heap_count = {true, 0, 0, 0};
+  ReadAll(set);
+  heap_count.on = false;
+  state.counters["allocs_per_number"] =
+      static_cast<double>(heap_count.allocations) / kNumberCount;
+}
+
+void BM_IcuSpellsNumbers(benchmark::State& state) {
+  const NumberSet& set = Numbers(static_cast<int>(state.range(0)));
+  for (auto _ : state) SpellAll(set);
+  PerNumber(state);
+}
+
+// Both sides in turn on the same set; the iteration time is the module's,
+// and "icu_over_module" is ICU's time over the module's (target >= 10).
+void BM_NumbersIcuOverModule(benchmark::State& state) {
+  const NumberSet& set = Numbers(static_cast<int>(state.range(0)));
+  double module = 0;
+  double icu = 0;
+  for (auto _ : state) {
+    Clock::time_point start = Clock::now();
+    ReadAll(set);
+    const Clock::time_point middle = Clock::now();
+    SpellAll(set);
+    const double module_seconds = Seconds(middle - start);
+    module += module_seconds;
+    icu += Seconds(Clock::now() - middle);
+    state.SetIterationTime(module_seconds);
+  }
+  const double numbers = static_cast<double>(state.iterations()) * kNumberCount;
+  state.counters["module_ns"] = 1e9 * module / numbers;
+  state.counters["icu_ns"] = 1e9 * icu / numbers;
+  state.counters["icu_over_module"] = icu / module;
+}
+
+BENCHMARK(BM_ModuleReadsNumbers)
+    ->Arg(9)
+    ->Arg(18)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IcuSpellsNumbers)->Arg(9)->Arg(18)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NumbersIcuOverModule)
+    ->Arg(9)
+    ->Arg(18)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// --- A digit run of 10^6 digits ------------------------------------------
+
+constexpr std::size_t kRunDigits = 1000000;
+
+// One line holding one run of kRunDigits digits (every digit, zero triads
+// among them), spoken once so that its buffers are in place.
+struct DigitRun {
+  Formula formula;
+  Node line = nullptr;
+  std::size_t text_characters = 0;  // of all texts, terminators left out
+  std::vector<std::u16string> texts;
+
+  DigitRun() {
+    static constexpr char16_t kCycle[] = u"123456789000405060700890";
+    std::u16string digits(kRunDigits, u'0');
+    for (std::size_t i = 0; i < kRunDigits; ++i) {
+      digits[i] = kCycle[i % (std::size(kCycle) - 1)];
+    }
+    digits.back() = u'7';
+    line = formula.Text(digits);
+    formula.Speak(line, PrepareSound, Sound);
+    for (const host::Record& record : formula.records()) {
+      if (formula.HasText(&record)) texts.push_back(formula.TextOf(&record));
+    }
+    for (const std::u16string& text : texts) text_characters += text.size();
+  }
+};
+
+DigitRun& Run() {
+  static DigitRun* run = new DigitRun;
+  return *run;
+}
+
+// Both passes again over the run; the buffers stay as the first run left
+// them, since the sizes do not change.
+void SpeakRun(DigitRun& run) {
+  PrepareSound(run.line);
+  Sound(run.line);
+}
+
+// One plain copy of the run's texts into buffers of their size.
+void CopyTexts(const DigitRun& run, std::vector<std::u16string>& into) {
+  for (std::size_t i = 0; i < run.texts.size(); ++i) {
+    std::copy(run.texts[i].begin(), run.texts[i].end(), into[i].begin());
+  }
+  benchmark::DoNotOptimize(into.data());
+  benchmark::ClobberMemory();
+}
+
+// The iteration time is the two passes'; "passes_over_copy" is their time
+// over one plain copy of the texts they produce (target <= 10).
+void BM_DigitRunPassesOverCopy(benchmark::State& state) {
+  DigitRun& run = Run();
+  std::vector<std::u16string> copies;
+  for (const std::u16string& text : run.texts)
+    copies.emplace_back(text.size(), u' ');
+  CopyTexts(run, copies);  // the copy's pages are in place before timing
+  double passes = 0;
+  double copy = 0;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    SpeakRun(run);
+    const Clock::time_point middle = Clock::now();
+    CopyTexts(run, copies);
+    const double passes_seconds = Seconds(middle - start);
+    passes += passes_seconds;
+    copy += Seconds(Clock::now() - middle);
+    state.SetIterationTime(passes_seconds);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["passes_ms"] = 1e3 * passes / n;
+  state.counters["copy_ms"] = 1e3 * copy / n;
+  state.counters["passes_over_copy"] = passes / copy;
+  state.counters["text_chars"] = static_cast<double>(run.text_characters);
+}
+
+// What the host's records alone cost a pass: every element of the run asked
+// its kind and read its character, as the digit-run step does, and
+// nothing spoken. The passes can go no faster than twice this.
+void BM_DigitRunRecordsOnly(benchmark::State& state) {
+  DigitRun& run = Run();
+  model::HostObject* line = run.line;
+  const int32_t count = model::Get(line, model::line::kCount);
+  for (auto _ : state) {
+    model::Elements elements = model::Get(line, model::line::kElements);
+    uint32_t sum = 0;
+    for (int32_t i = 0; i < count; ++i) {
+      sum += static_cast<uint32_t>(model::KindOf(elements[i])) +
+             model::Get(elements[i], model::character::kCharacter);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
+BENCHMARK(BM_DigitRunRecordsOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DigitRunPassesOverCopy)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Peak heap of each pass over the run, counted from the call's start; the
+// texts' size is two bytes per character (target: peak <= 3 x text).
+void BM_DigitRunPeakHeap(benchmark::State& state) {
+  DigitRun& run = Run();
+  std::int64_t measure_peak = 0;
+  std::int64_t fill_peak = 0;
+  std::int64_t left = 0;
+  for (auto _ : state) {
+    heap_count = {true, 0, 0, 0};
+    PrepareSound(run.line);
+    measure_peak = std::max(measure_peak, heap_count.peak);
+    left = std::max(left, heap_count.live);
+    heap_count = {true, 0, 0, 0};
+    Sound(run.line);
+    fill_peak = std::max(fill_peak, heap_count.peak);
+    left = std::max(left, heap_count.live);
+    heap_count.on = false;
+  }
+  const double text_bytes = 2.0 * static_cast<double>(run.text_characters);
+  state.counters["text_MB"] = text_bytes / 1e6;
+  state.counters["measure_peak_MB"] = static_cast<double>(measure_peak) / 1e6;
+  state.counters["fill_peak_MB"] = static_cast<double>(fill_peak) / 1e6;
+  state.counters["peak_over_text"] =
+      static_cast<double>(std::max(measure_peak, fill_peak)) / text_bytes;
+  state.counters["kept_after_call"] = static_cast<double>(left);
+}
+
+BENCHMARK(BM_DigitRunPeakHeap)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// --- Formulas of mixed kinds -----------------------------------------------
+
+// One piece of a formula: a few elements of one or more kinds.
+using Piece = void (*)(Formula&, std::vector<Node>&);
+
+void Letters(Formula& f, std::vector<Node>& line) {
+  for (char16_t ch : std::u16string_view(u"(a+b)*c-x\u2264y")) {
+    line.push_back(f.Character(ch));
+  }
+}
+void Decimal(Formula& f, std::vector<Node>& line) {
+  for (char16_t ch : std::u16string_view(u"=3,25+"))
+    line.push_back(f.Character(ch));
+}
+void Groups(Formula& f, std::vector<Node>& line) {
+  for (char16_t ch : std::u16string_view(u"1,20,300"))
+    line.push_back(f.Character(ch, 2));
+  line.push_back(f.Character(u';'));
+}
+void MixedNumber(Formula& f, std::vector<Node>& line) {
+  line.push_back(f.Character(u'2'));
+  line.push_back(f.Fraction(f.Text(u"3"), f.Text(u"4")));
+}
+void Fractions(Formula& f, std::vector<Node>& line) {
+  line.push_back(f.Fraction(f.Text(u"a"), f.Text(u"2b")));
+  line.push_back(f.Fraction(f.Text(u"x+1"), f.Text(u"12")));
+}
+void Powers(Formula& f, std::vector<Node>& line) {
+  line.push_back(f.Character(u'x'));
+  line.push_back(f.Power(f.Text(u"2")));
+  line.push_back(f.Character(u'y'));
+  line.push_back(f.Power(f.Text(u"n-1")));
+}
+void Roots(Formula& f, std::vector<Node>& line) {
+  line.push_back(f.SquareRoot(f.Text(u"x+1")));
+  line.push_back(f.IndexedRoot(f.Text(u"3"), f.Text(u"8")));
+}
+void Brackets(Formula& f, std::vector<Node>& line) {
+  line.push_back(f.Bracket(f.Line({f.Character(u'a'), f.Character(u'-'),
+                                   f.Fraction(f.Text(u"1"), f.Text(u"2"))})));
+}
+void Functions(Formula& f, std::vector<Node>& line) {
+  line.push_back(f.Function(
+      f.Character(u'f'),
+      f.Argument({f.Character(u'x'), f.Character(u'+'), f.Character(u'1')})));
+  line.push_back(f.PrimedFunction(f.Character(u'g'), f.Text(u"\u2032"),
+                                  f.Argument({f.Character(u't')})));
+}
+void Lines(Formula& f, std::vector<Node>& line) {
+  line.push_back(f.MultiLine({f.Text(u"x=1"), f.Text(u"y=2")}));
+  line.push_back(f.SingleLine(f.Text(u"12")));
+}
+void Unspoken(Formula& f, std::vector<Node>& line) {
+  // Ignored and skipped kinds, which numbering still enters.
+  line.push_back(f.TwoLine(f.Text(u"1"), f.Text(u"2")));
+  line.push_back(f.Grid(
+      2, 2, {f.Character(u'a'), nullptr, f.Text(u"7"), f.Character(u'b')}));
+  line.push_back(f.Inert());
+  line.push_back(f.Other(4));
+}
+
+constexpr Piece kPieces[] = {Letters,   Decimal, Groups,  MixedNumber,
+                             Fractions, Powers,  Roots,   Brackets,
+                             Functions, Lines,   Unspoken};
+
+// A formula of about `elements` records (all of them: lines, elements and
+// characters inside structures), made of the pieces in turn, numbered and
+// spoken once so that its buffers are in place.
+struct MixedFormula {
+  Formula formula;
+  Node root = nullptr;
+
+  explicit MixedFormula(std::size_t elements) {
+    std::vector<Node> line;
+    for (std::size_t i = 0; formula.size() + 1 < elements; ++i) {
+      kPieces[i % std::size(kPieces)](formula, line);
+    }
+    root = formula.Line(std::move(line));
+    OrderFormula(root);
+    formula.Speak(root, PrepareSound, Sound);
+  }
+};
+
+void PerElement(benchmark::State& state, const MixedFormula& mixed) {
+  const double elements = static_cast<double>(mixed.formula.size());
+  state.counters["elements"] = elements;
+  state.counters["per_element"] = benchmark::Counter(
+      elements, benchmark::Counter::kIsRate | benchmark::Counter::kInvert |
+                    benchmark::Counter::kIsIterationInvariant);
+}
+
+void BM_FormulaNumbering(benchmark::State& state) {
+  MixedFormula mixed(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) OrderFormula(mixed.root);
+  PerElement(state, mixed);
+}
+
+void BM_FormulaMeasurePass(benchmark::State& state) {
+  MixedFormula mixed(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) PrepareSound(mixed.root);
+  PerElement(state, mixed);
+}
+
+void BM_FormulaFillPass(benchmark::State& state) {
+  MixedFormula mixed(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) Sound(mixed.root);
+  PerElement(state, mixed);
+}
+
+// Numbering and both passes, as one request of the host (its buffers
+// already given).
+void BM_FormulaRequest(benchmark::State& state) {
+  MixedFormula mixed(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    OrderFormula(mixed.root);
+    PrepareSound(mixed.root);
+    Sound(mixed.root);
+  }
+  PerElement(state, mixed);
+}
+
+// What touching the formula's records costs, in the order the host made
+// them: each asked its kind and its text size read. The module's walks read
+// the same records (and more of each), so where this grows per element with
+// the formula's size, the growth is the memory's, not the module's.
+void BM_FormulaRecordsOnly(benchmark::State& state) {
+  MixedFormula mixed(static_cast<std::size_t>(state.range(0)));
+  std::vector<model::HostObject*> records;
+  for (host::Record& record :
+       const_cast<std::deque<host::Record>&>(mixed.formula.records())) {
+    records.push_back(&record);
+  }
+  for (auto _ : state) {
+    int32_t sum = 0;
+    for (model::HostObject* record : records) {
+      sum +=
+          model::KindOf(record) + model::Get(record, model::common::kTextSize);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  PerElement(state, mixed);
+}
+
+void FormulaSizes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->RangeMultiplier(10)->Range(10, 100000);
+}
+
+BENCHMARK(BM_FormulaNumbering)->Apply(FormulaSizes);
+BENCHMARK(BM_FormulaMeasurePass)->Apply(FormulaSizes);
+BENCHMARK(BM_FormulaFillPass)->Apply(FormulaSizes);
+BENCHMARK(BM_FormulaRequest)->Apply(FormulaSizes);
+BENCHMARK(BM_FormulaRecordsOnly)->Apply(FormulaSizes);
+
+}  // namespace
+}  // namespace dutch
