@@ -1,0 +1,461 @@
+// speak end to end: the built program beside this test, run as a user runs
+// it, with the module it finds beside itself.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "host/module.h"
+#include "tests/tools/json_reader.h"
+
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#endif
+
+namespace dutch {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Json;
+using testing::ParseJson;
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A scratch folder of this test program, removed at exit.
+const fs::path& Scratch() {
+  static const fs::path folder = [] {
+    fs::path path = fs::temp_directory_path() /
+                    ("speak_test_" + std::to_string(std::rand()) + "_" +
+                     std::to_string(reinterpret_cast<uintptr_t>(&Slurp)));
+    fs::create_directories(path);
+    return path;
+  }();
+  static const struct Cleanup {
+    ~Cleanup() {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  } cleanup;
+  return folder;
+}
+
+std::string Quote(const std::string& arg) {
+#if defined(_WIN32)
+  return "\"" + arg + "\"";
+#else
+  std::string quoted = "'";
+  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+#endif
+}
+
+std::string Native(const fs::path& path) {
+  std::string text = path.string();
+#if defined(_WIN32)
+  for (char& c : text) c = c == '/' ? '\\' : c;
+#endif
+  return text;
+}
+
+fs::path SpeakProgram() {
+  fs::path module = host::Module::DefaultPath();
+#if defined(_WIN32)
+  return module.parent_path() / "speak.exe";
+#else
+  return module.parent_path() / "speak";
+#endif
+}
+
+// Runs speak with `args` (passed without a shell's help on Windows, so only
+// plain options and paths) and `input` on standard input.
+Result Speak(const std::vector<std::string>& args, const std::string& input,
+             const std::string& environment = "") {
+  static int runs = 0;
+  std::string id = std::to_string(++runs);
+  fs::path in = Scratch() / ("in" + id + ".txt");
+  fs::path err = Scratch() / ("err" + id + ".txt");
+  std::ofstream(in, std::ios::binary) << input;
+  std::string command = environment + Quote(Native(SpeakProgram()));
+  for (const std::string& arg : args) command += " " + Quote(arg);
+  command += " < " + Quote(Native(in)) + " 2> " + Quote(Native(err));
+  Result result;
+#if defined(_WIN32)
+  // cmd /c drops the outermost quotes of the whole line.
+  FILE* pipe = _popen(("\"" + command + "\"").c_str(), "rb");
+#else
+  FILE* pipe = popen(command.c_str(), "r");
+#endif
+  if (pipe == nullptr) return result;
+  char chunk[4096];
+  std::size_t got;
+  while ((got = std::fread(chunk, 1, sizeof(chunk), pipe)) > 0) {
+    result.out.append(chunk, got);
+  }
+#if defined(_WIN32)
+  result.status = _pclose(pipe);
+#else
+  int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+  result.err = Slurp(err);
+  return result;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The JSON objects that speak --json printed, one a line.
+std::vector<Json> Readings(const std::string& out) {
+  std::vector<Json> readings;
+  for (const std::string& line : Lines(out)) {
+    Json json;
+    EXPECT_TRUE(ParseJson(line, &json)) << "not JSON: " << line;
+    readings.push_back(json);
+  }
+  return readings;
+}
+
+std::vector<std::string> Texts(const Json& reading) {
+  std::vector<std::string> texts;
+  for (const Json& text : reading["texts"].array) {
+    texts.push_back(text["text"].string);
+  }
+  return texts;
+}
+
+std::vector<std::string> Places(const Json& reading) {
+  std::vector<std::string> places;
+  for (const Json& text : reading["texts"].array) {
+    std::string place = text["place"].string;
+    if (text["slot"].string != "own") place += " " + text["slot"].string;
+    places.push_back(place);
+  }
+  return places;
+}
+
+const std::vector<std::string> kTypicalTexts = {
+    "M_MN_C\\002_p", "M_MN_C\\003_p", "M_MN_O\\004_1",
+    "Znaki\\pl",     "Bukvi\\x_b",    "Znaki\\st,M_MN_C\\002_p"};
+
+TEST(SpeakTest, TypicalRequestInBothNotations) {
+  Result result = Speak({"--json"}, "2\\frac{3}{4}+x^2\n2 3/4 + x^2\n");
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::vector<Json> readings = Readings(result.out);
+  ASSERT_EQ(readings.size(), 2u);
+  for (const Json& reading : readings) {
+    SCOPED_TRACE(reading["formula"].string);
+    EXPECT_EQ(Texts(reading), kTypicalTexts);
+    EXPECT_EQ(Places(reading),
+              (std::vector<std::string>{"1", "2.1", "2.2", "3", "4", "5"}));
+    EXPECT_EQ(reading["sequence"].Strings(),
+              (std::vector<std::string>{"M_MN_C\\002_p", "M_MN_C\\003_p",
+                                        "M_MN_O\\004_1", "Znaki\\pl",
+                                        "Bukvi\\x_b", "Znaki\\st",
+                                        "M_MN_C\\002_p"}));
+  }
+  EXPECT_EQ(readings[0]["formula"].string, "2\\frac{3}{4}+x^2");
+}
+
+TEST(SpeakTest, TypicalRequestAsText) {
+  Result result = Speak({"--", "2\\frac{3}{4}+x^2"}, "");
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(Lines(result.out),
+            (std::vector<std::string>{
+                "2\\frac{3}{4}+x^2",
+                "  1       M_MN_C\\002_p",
+                "  2.1     M_MN_C\\003_p",
+                "  2.2     M_MN_O\\004_1",
+                "  3       Znaki\\pl",
+                "  4       Bukvi\\x_b",
+                "  5       Znaki\\st,M_MN_C\\002_p",
+                "  heard:  M_MN_C\\002_p M_MN_C\\003_p M_MN_O\\004_1 Znaki\\pl "
+                "Bukvi\\x_b Znaki\\st M_MN_C\\002_p"}));
+}
+
+TEST(SpeakTest, GlossesBesideEveryFragment) {
+  Result result = Speak({"--json", "--gloss"}, "2 3/4+x^2\n");
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::vector<Json> readings = Readings(result.out);
+  ASSERT_EQ(readings.size(), 1u);
+  EXPECT_EQ(readings[0]["glosses"].Strings(),
+            (std::vector<std::string>{"twee", "drie", "vierde", "plus", "iks",
+                                      "tot de macht", "twee"}));
+  EXPECT_EQ(readings[0]["texts"].array[5]["glosses"].Strings(),
+            (std::vector<std::string>{"tot de macht", "twee"}));
+
+  Result text = Speak({"--gloss", "--", "x^2"}, "");
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("Znaki\\st (tot de macht) M_MN_C\\002_p (twee)"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("Dutch:  iks tot de macht twee"), std::string::npos)
+      << text.out;
+}
+
+struct KindCase {
+  const char* name;
+  const char* formula;
+  std::vector<std::string> places;
+  std::vector<std::string> texts;
+};
+
+TEST(SpeakTest, EveryStructureKind) {
+  const KindCase cases[] = {
+      {"characters", "(a+b)*c",
+       {"1", "2", "3", "4", "5", "6", "7"},
+       {"Znaki\\skobk1", "Bukvi\\a_b", "Znaki\\pl", "Bukvi\\b_b",
+        "Znaki\\skobk3", "Znaki\\mu", "Bukvi\\c_b"}},
+      {"relations and silence", "x\\le 10 \\ne n!",
+       {"1", "2", "4", "5", "6"},
+       {"Bukvi\\x_b", "Znaki\\menr", "M_MN_C\\010_p", "Znaki\\nr",
+        "Bukvi\\n_b"}},
+      {"decimal comma", "3,5", {"3"},
+       {"M_MN_C\\003_p,M_P_GN\\celoe,M_MN_C\\005_p"}},
+      {"other scripts", "π/2", {"1", "2", "3"},
+       {"Bukvi\\π_b", "Bukvi\\/_b", "M_MN_C\\002_p"}},
+      {"bracketed group", "\\left(x+1\\right)",
+       {"1 open", "1.2.1", "1.2.2", "1.2.3", "1 close"},
+       {"Znaki\\skobk1", "Bukvi\\x_b", "Znaki\\pl", "M_MN_C\\001_p",
+        "Znaki\\skobk3"}},
+      {"divided-by fraction, read in its new order", "\\frac{a}{b}",
+       {"1.0.1", "1", "1.2.1"},
+       {"Bukvi\\a_b", "Znaki\\di", "Bukvi\\b_b"}},
+      {"general fraction", "\\frac{x+1}{2}",
+       {"1", "1.1", "1.1.1", "1.1.2", "1.1.3", "1.2", "1.2.1"},
+       {"Znaki\\drob", "Znaki\\chisl", "Bukvi\\x_b", "Znaki\\pl",
+        "M_MN_C\\001_p", "Znaki\\znamen", "M_MN_C\\002_p"}},
+      {"power of a letter", "x^{n}", {"1", "2", "2.1.1"},
+       {"Bukvi\\x_b", "Znaki\\st", "Bukvi\\n_b"}},
+      {"square root", "\\sqrt{2}", {"1", "1.1.1"},
+       {"Znaki\\koren2,Znaki\\iz", "M_MN_C\\002_p"}},
+      {"indexed root", "\\sqrt[3]{x}", {"1.0", "1.2", "1.2.1"},
+       {"M_MN_O\\003_1,Znaki\\korenn", "Znaki\\iz", "Bukvi\\x_b"}},
+      {"function", "f(x)", {"1.1", "1.2.2.1"},
+       {"Bukvi\\f_b,Znaki\\ot", "Bukvi\\x_b"}},
+      {"primed function", "f''(x)", {"1.1", "1.2", "1.3.2.1"},
+       {"Bukvi\\f_b", "Znaki\\strih2,Znaki\\ot", "Bukvi\\x_b"}},
+      {"single line", "\\line{12}", {"1.1.2"}, {"M_MN_C\\012_p"}},
+      {"system", "\\cases{x=1\\\\y=2}",
+       {"1.1.1", "1.1.2", "1.1.3", "1.2.1", "1.2.2", "1.2.3"},
+       {"Bukvi\\x_b", "Znaki\\equal", "M_MN_C\\001_p", "Bukvi\\y_b",
+        "Znaki\\equal", "M_MN_C\\002_p"}},
+      {"grid: numbered, not spoken", "\\matrix{1&2\\\\3&4}", {}, {}},
+      {"digit groups", "\\groups{1,2,3}", {"5"},
+       {"M_MN_C\\001_p,M_MN_C\\002_p,M_MN_C\\003_p,"}},
+  };
+  std::string input;
+  for (const KindCase& c : cases) input += std::string(c.formula) + "\n";
+  Result result = Speak({"--json"}, input);
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::vector<Json> readings = Readings(result.out);
+  ASSERT_EQ(readings.size(), std::size(cases));
+  for (std::size_t i = 0; i < readings.size(); ++i) {
+    const KindCase& c = cases[i];
+    EXPECT_EQ(readings[i]["formula"].string, c.formula) << c.name;
+    EXPECT_EQ(Places(readings[i]), c.places) << c.name;
+    EXPECT_EQ(Texts(readings[i]), c.texts) << c.name;
+  }
+}
+
+TEST(SpeakTest, DigitGroupsOptionAndSplitting) {
+  Result result = Speak({"--json", "--digit-groups"}, "1,,2\n");
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::vector<Json> readings = Readings(result.out);
+  ASSERT_EQ(readings.size(), 1u);
+  EXPECT_EQ(Texts(readings[0]),
+            (std::vector<std::string>{"M_MN_C\\001_p,,M_MN_C\\002_p,"}));
+  // Empty names are dropped from what is heard; the comma letter stays whole.
+  EXPECT_EQ(readings[0]["sequence"].Strings(),
+            (std::vector<std::string>{"M_MN_C\\001_p", "M_MN_C\\002_p"}));
+  Result comma = Speak({"--json"}, ",x\n");
+  ASSERT_EQ(comma.status, 0) << comma.err;
+  EXPECT_EQ(Readings(comma.out)[0]["sequence"].Strings(),
+            (std::vector<std::string>{"Bukvi\\,_b", "Bukvi\\x_b"}));
+}
+
+TEST(SpeakTest, InventoryHoldsEveryNameOfTheWorkedExamples) {
+  Result result = Speak({"--inventory"}, "");
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::vector<std::string> lines = Lines(result.out);
+  std::set<std::string> names(lines.begin(), lines.end());
+  EXPECT_EQ(names.size(), lines.size()) << "a name is listed twice";
+  const char* used[] = {
+      "Znaki\\equal", "Znaki\\bol", "Znaki\\men", "Znaki\\nr", "Znaki\\bolr",
+      "Znaki\\menr", "Znaki\\pl", "Znaki\\mi", "Znaki\\mu", "Znaki\\di",
+      "Znaki\\skobk1", "Znaki\\skobk3", "Znaki\\drob", "Znaki\\chisl",
+      "Znaki\\znamen", "Znaki\\st", "Znaki\\koren2", "Znaki\\korenn",
+      "Znaki\\iz", "Znaki\\ot", "Znaki\\strih", "Znaki\\strih2",
+      "Bukvi\\a_b", "Bukvi\\b_b", "Bukvi\\c_b", "Bukvi\\f_b", "Bukvi\\g_b",
+      "Bukvi\\n_b", "Bukvi\\t_b", "Bukvi\\x_b", "Bukvi\\y_b", "Bukvi\\,_b",
+      "Bukvi\\._b", "Bukvi\\/_b", "Bukvi\\^_b", "Bukvi\\π_b", "Bukvi\\φ_b",
+      "M_MN_C\\000_b", "M_MN_C\\000_p", "M_MN_C\\001_p", "M_MN_C\\007_p",
+      "M_MN_C\\009_p", "M_MN_C\\010_p", "M_MN_C\\019_p", "M_MN_C\\020_p",
+      "M_MN_C\\020_b", "M_MN_C\\090_b", "M_MN_C\\100_p", "M_MN_C\\100_b",
+      "M_MN_C\\200_b", "M_MN_C\\300_b", "M_MN_C\\900_b", "M_MN_C\\00,_p",
+      "M_MN_C\\0,0_b", "M_GN_P\\2_p", "M_GN_P\\2_b", "M_GN_P\\3_p",
+      "M_GN_P\\3_b", "M_GN_P\\4_b", "M_GN_P\\5_b", "M_P_GN\\celoe",
+      "M_MN_O\\000_1", "M_MN_O\\001_1", "M_MN_O\\002_2", "M_MN_O\\004_1",
+      "M_MN_O\\009_1", "M_MN_O\\010_1", "M_MN_O\\011_1", "M_MN_O\\012_1",
+      "M_MN_O\\019_1", "M_MN_O\\020_1", "M_MN_O\\090_1", "M_MN_O\\100_1",
+      "M_MN_O\\900_1", "M_MN_O\\00n_1", "M_MN_O\\_1",
+  };
+  for (const char* name : used) EXPECT_EQ(names.count(name), 1u) << name;
+  EXPECT_EQ(names.count("M_MN_O\\002_1"), 0u) << "never spoken";
+
+  Result five = Speak({"--inventory", "--triads", "5", "--gloss"}, "");
+  ASSERT_EQ(five.status, 0) << five.err;
+  EXPECT_NE(five.out.find("M_GN_P\\5_b\tbiljoen\n"), std::string::npos);
+  EXPECT_EQ(five.out.find("M_GN_P\\6_"), std::string::npos);
+}
+
+TEST(SpeakTest, ChecksSoundsInAFolder) {
+  fs::path folder = Scratch() / "sounds";
+  fs::create_directories(folder / "Znaki");
+  fs::create_directories(folder / "M_MN_C");
+  std::ofstream(folder / "Znaki" / "pl.wav") << "RIFF";
+  std::ofstream(folder / "M_MN_C" / "002_p.wav") << "RIFF";
+  std::ofstream(folder / "Znaki" / "mi.mp3") << "not a wav";
+
+  Result all = Speak({"--inventory", "--triads", "2"}, "");
+  Result check =
+      Speak({"--check-sounds", Native(folder), "--triads", "2"}, "");
+  EXPECT_EQ(check.status, 1) << check.err;
+  std::vector<std::string> missing = Lines(check.out);
+  std::vector<std::string> expected;
+  for (const std::string& name : Lines(all.out)) {
+    if (name != "Znaki\\pl" && name != "M_MN_C\\002_p") expected.push_back(name);
+  }
+  EXPECT_EQ(missing, expected);
+  EXPECT_NE(check.err.find(std::to_string(expected.size()) + " of "),
+            std::string::npos)
+      << check.err;
+
+  Result nowhere =
+      Speak({"--check-sounds", Native(Scratch() / "no such folder")}, "");
+  EXPECT_EQ(nowhere.status, 2);
+  EXPECT_EQ(nowhere.out, "");
+}
+
+struct BadCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string input;
+  const char* message;  // a part of standard error
+};
+
+TEST(SpeakTest, BadInputIsRefusedWithStatusTwo) {
+  auto nested = [](int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "\\sqrt{";
+    text += "x";
+    for (int i = 0; i < depth; ++i) text += "}";
+    return text + "\n";
+  };
+  const BadCase cases[] = {
+      {"formula with an extra brace", {}, "2\\frac{3}}{4}\n",
+       "line 1, column 10: \\frac needs {denominator}"},
+      {"a bad formula among good ones", {}, "x+1\n\n(a\n2^}\n",
+       "line 4, column 3:"},
+      {"unknown option", {"--loud"}, "x\n", "unknown option --loud"},
+      {"option without its value", {"--module"}, "x\n", "--module needs"},
+      {"triads not a number", {"--inventory", "--triads", "many"}, "",
+       "--triads takes"},
+      {"missing module", {"--module", Native(Scratch() / "nomodule.bin")},
+       "x\n", "nomodule.bin"},
+      {"no input", {}, "", "no formula given"},
+      {"blank lines only", {}, "\n  \n\n", "no formula given"},
+      {"invalid UTF-8", {}, "ab\xFF\n", "not valid UTF-8"},
+      {"nested too deep", {}, nested(1001), "nested deeper than 1000"},
+  };
+  for (const BadCase& c : cases) {
+    Result result = Speak(c.args, c.input);
+    EXPECT_EQ(result.status, 2) << c.name;
+    EXPECT_EQ(result.out, "") << c.name;
+    EXPECT_NE(result.err.find(c.message), std::string::npos)
+        << c.name << ": " << result.err;
+  }
+  // The caret stands under the column named.
+  Result caret = Speak({}, "2\\frac{3}}{4}\n");
+  EXPECT_EQ(Lines(caret.err),
+            (std::vector<std::string>{
+                "speak: line 1, column 10: \\frac needs {denominator} after "
+                "{numerator}",
+                "  2\\frac{3}}{4}", "           ^"}));
+  // One-line messages for options and modules.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--loud"},
+        std::vector<std::string>{"--module", Native(Scratch() / "none")}}) {
+    EXPECT_EQ(Lines(Speak(args, "x\n").err).size(), 1u) << args[0];
+  }
+}
+
+TEST(SpeakTest, DeepestAllowedFormulaIsSpoken) {
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += "\\sqrt{";
+  text += "x";
+  for (int i = 0; i < 1000; ++i) text += "}";
+  Result result = Speak({"--json"}, text + "\n");
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::vector<Json> readings = Readings(result.out);
+  ASSERT_EQ(readings.size(), 1u);
+  std::vector<std::string> heard = readings[0]["sequence"].Strings();
+  ASSERT_EQ(heard.size(), 2001u);
+  EXPECT_EQ(heard[0], "Znaki\\koren2");
+  EXPECT_EQ(heard[1999], "Znaki\\iz");
+  EXPECT_EQ(heard[2000], "Bukvi\\x_b");
+}
+
+#if defined(_WIN32)
+TEST(SpeakTest, WavIsNotAvailableOnWindows) {
+  Result result = Speak({"--wav", Native(Scratch() / "x.wav")}, "x\n");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("not available"), std::string::npos) << result.err;
+}
+#else
+TEST(SpeakTest, WavPreviewWithEspeak) {
+  fs::path wav = Scratch() / "preview.wav";
+  Result result = Speak({"--wav", Native(wav)}, "2 3/4+x^2\n");
+  if (result.status == 1 &&
+      result.err.find("not installed") != std::string::npos) {
+    GTEST_SKIP() << "espeak-ng is not installed";
+  }
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(Slurp(wav).substr(0, 4), "RIFF");
+  EXPECT_NE(result.out.find("heard:"), std::string::npos);
+
+  // Without espeak-ng on the path: a clear message, status 1.
+  Result missing = Speak({"--wav", Native(Scratch() / "none.wav")}, "x\n",
+                         "PATH=" + Native(Scratch()) + " ");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("espeak-ng is not installed"), std::string::npos)
+      << missing.err;
+  EXPECT_FALSE(fs::exists(Scratch() / "none.wav"));
+}
+#endif
+
+}  // namespace
+}  // namespace dutch
