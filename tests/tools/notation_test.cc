@@ -39,8 +39,8 @@ std::string Dump(const Record* record) {
       return "[" + DumpElements(record, m::line::kElements, m::line::kCount) +
              "]";
     case m::kCharacter: {
-      std::string out =
-          host::ToUtf8(std::u16string(1, record->Get(m::character::kCharacter)));
+      std::string out = host::ToUtf8(
+          std::u16string(1, record->Get(m::character::kCharacter)));
       if (record->Get(m::character::kNumberStyle) == 2) out += "²";
       return out;
     }
@@ -68,21 +68,21 @@ std::string Dump(const Record* record) {
     case m::kPrimedFunction: {
       const Record* argument = At(record, m::primed_function::kArgument);
       return "fn" + Dump(At(record, m::primed_function::kName)) +
-             Dump(At(record, m::primed_function::kPrimes)) +
-             "[" + DumpElements(argument, m::line::kElements, m::line::kCount) +
-             "]";
+             Dump(At(record, m::primed_function::kPrimes)) + "[" +
+             DumpElements(argument, m::line::kElements, m::line::kCount) + "]";
     }
     case m::kSingleLine:
       return "single" + Dump(At(record, m::single_line::kLine));
     case m::kMultiLine:
       return "lines{" +
-             DumpElements(record, m::multi_line::kLines, m::multi_line::kCount) +
+             DumpElements(record, m::multi_line::kLines,
+                          m::multi_line::kCount) +
              "}";
     case m::kGrid: {
       int32_t rows = record->Get(m::kGridElement.rows);
       int32_t columns = record->Get(m::kGridElement.columns);
-      std::string out = "grid" + std::to_string(rows) + "x" +
-                        std::to_string(columns) + "{";
+      std::string out =
+          "grid" + std::to_string(rows) + "x" + std::to_string(columns) + "{";
       m::Elements cells = record->Get(m::kGridElement.cells);
       for (int32_t i = 0; i < rows * columns; ++i) {
         out += Dump(static_cast<Record*>(cells[i]));
@@ -156,8 +156,8 @@ TEST(NotationTest, BuildsTheHostRecords) {
     host::Formula formula;
     ParseError error;
     host::Formula::Node root = Parse(c.formula, formula, &error);
-    ASSERT_NE(root, nullptr) << c.name << ": column " << error.column << ": "
-                             << error.message;
+    ASSERT_NE(root, nullptr)
+        << c.name << ": column " << error.column << ": " << error.message;
     EXPECT_EQ(Dump(root), c.records) << c.name;
   }
 }
@@ -167,7 +167,8 @@ TEST(NotationTest, StyleOptionReachesEveryCharacter) {
   ParseError error;
   ParseOptions options;
   options.style = 2;
-  host::Formula::Node root = Parse("1,2+\\frac{3}{4}", formula, &error, options);
+  host::Formula::Node root =
+      Parse("1,2+\\frac{3}{4}", formula, &error, options);
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(Dump(root), "[1²,²2²+²frac[3²][4²]]");
 }
@@ -181,14 +182,15 @@ struct ErrorCase {
 
 TEST(NotationTest, RefusesWithTheColumn) {
   const ErrorCase cases[] = {
-      {"extra closing brace", "2\\frac{3}}{4}", 10, "\\frac needs {denominator}"},
+      {"extra closing brace", "2\\frac{3}}{4}", 10,
+       "\\frac needs {denominator}"},
       {"brace closes nothing", "a}", 2, "closes nothing"},
       {"unclosed group", "x^{2", 2, "never closed"},
       {"unclosed argument", "1+f(x", 3, "\"f(\" is never closed"},
       {"mismatched closer", "[a}", 3, "expected \"]\" to close \"[\""},
       {"right without left", "a\\right)", 2, "closes nothing"},
-      {"end of another environment",
-       "\\begin{cases}x\\end{matrix}", 15, "\\end{cases}"},
+      {"end of another environment", "\\begin{cases}x\\end{matrix}", 15,
+       "\\end{cases}"},
       {"unknown environment", "\\begin{align}x", 1, "{cases} or {matrix}"},
       {"unknown command", "1+\\foo", 3, "unknown command \\foo"},
       {"backslash at the end", "x\\", 2, "at the end"},
@@ -225,8 +227,11 @@ TEST(NotationTest, NestingIsLimitedWithoutRecursion) {
     return text;
   };
   for (const auto& [open, close] :
-       {std::pair<std::string, std::string>{"\\sqrt{", "}"}, {"[", "]"},
-        {"x^{", "}"}, {"f(", ")"}, {"{", "}"}}) {
+       {std::pair<std::string, std::string>{"\\sqrt{", "}"},
+        {"[", "]"},
+        {"x^{", "}"},
+        {"f(", ")"},
+        {"{", "}"}}) {
     host::Formula formula;
     ParseError error;
     EXPECT_NE(Parse(nested(kMaxDepth, open, close), formula, &error), nullptr)

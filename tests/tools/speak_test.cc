@@ -60,7 +60,8 @@ std::string Quote(const std::string& arg) {
   return "\"" + arg + "\"";
 #else
   std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  for (char c : arg)
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
 #endif
 }
@@ -171,10 +172,9 @@ TEST(SpeakTest, TypicalRequestInBothNotations) {
     EXPECT_EQ(Places(reading),
               (std::vector<std::string>{"1", "2.1", "2.2", "3", "4", "5"}));
     EXPECT_EQ(reading["sequence"].Strings(),
-              (std::vector<std::string>{"M_MN_C\\002_p", "M_MN_C\\003_p",
-                                        "M_MN_O\\004_1", "Znaki\\pl",
-                                        "Bukvi\\x_b", "Znaki\\st",
-                                        "M_MN_C\\002_p"}));
+              (std::vector<std::string>{
+                  "M_MN_C\\002_p", "M_MN_C\\003_p", "M_MN_O\\004_1",
+                  "Znaki\\pl", "Bukvi\\x_b", "Znaki\\st", "M_MN_C\\002_p"}));
   }
   EXPECT_EQ(readings[0]["formula"].string, "2\\frac{3}{4}+x^2");
 }
@@ -184,12 +184,9 @@ TEST(SpeakTest, TypicalRequestAsText) {
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(Lines(result.out),
             (std::vector<std::string>{
-                "2\\frac{3}{4}+x^2",
-                "  1       M_MN_C\\002_p",
-                "  2.1     M_MN_C\\003_p",
-                "  2.2     M_MN_O\\004_1",
-                "  3       Znaki\\pl",
-                "  4       Bukvi\\x_b",
+                "2\\frac{3}{4}+x^2", "  1       M_MN_C\\002_p",
+                "  2.1     M_MN_C\\003_p", "  2.2     M_MN_O\\004_1",
+                "  3       Znaki\\pl", "  4       Bukvi\\x_b",
                 "  5       Znaki\\st,M_MN_C\\002_p",
                 "  heard:  M_MN_C\\002_p M_MN_C\\003_p M_MN_O\\004_1 Znaki\\pl "
                 "Bukvi\\x_b Znaki\\st M_MN_C\\002_p"}));
@@ -224,46 +221,68 @@ struct KindCase {
 
 TEST(SpeakTest, EveryStructureKind) {
   const KindCase cases[] = {
-      {"characters", "(a+b)*c",
+      {"characters",
+       "(a+b)*c",
        {"1", "2", "3", "4", "5", "6", "7"},
        {"Znaki\\skobk1", "Bukvi\\a_b", "Znaki\\pl", "Bukvi\\b_b",
         "Znaki\\skobk3", "Znaki\\mu", "Bukvi\\c_b"}},
-      {"relations and silence", "x\\le 10 \\ne n!",
+      {"relations and silence",
+       "x\\le 10 \\ne n!",
        {"1", "2", "4", "5", "6"},
        {"Bukvi\\x_b", "Znaki\\menr", "M_MN_C\\010_p", "Znaki\\nr",
         "Bukvi\\n_b"}},
-      {"decimal comma", "3,5", {"3"},
+      {"decimal comma",
+       "3,5",
+       {"3"},
        {"M_MN_C\\003_p,M_P_GN\\celoe,M_MN_C\\005_p"}},
-      {"other scripts", "π/2", {"1", "2", "3"},
+      {"other scripts",
+       "π/2",
+       {"1", "2", "3"},
        {"Bukvi\\π_b", "Bukvi\\/_b", "M_MN_C\\002_p"}},
-      {"bracketed group", "\\left(x+1\\right)",
+      {"bracketed group",
+       "\\left(x+1\\right)",
        {"1 open", "1.2.1", "1.2.2", "1.2.3", "1 close"},
        {"Znaki\\skobk1", "Bukvi\\x_b", "Znaki\\pl", "M_MN_C\\001_p",
         "Znaki\\skobk3"}},
-      {"divided-by fraction, read in its new order", "\\frac{a}{b}",
+      {"divided-by fraction, read in its new order",
+       "\\frac{a}{b}",
        {"1.0.1", "1", "1.2.1"},
        {"Bukvi\\a_b", "Znaki\\di", "Bukvi\\b_b"}},
-      {"general fraction", "\\frac{x+1}{2}",
+      {"general fraction",
+       "\\frac{x+1}{2}",
        {"1", "1.1", "1.1.1", "1.1.2", "1.1.3", "1.2", "1.2.1"},
        {"Znaki\\drob", "Znaki\\chisl", "Bukvi\\x_b", "Znaki\\pl",
         "M_MN_C\\001_p", "Znaki\\znamen", "M_MN_C\\002_p"}},
-      {"power of a letter", "x^{n}", {"1", "2", "2.1.1"},
+      {"power of a letter",
+       "x^{n}",
+       {"1", "2", "2.1.1"},
        {"Bukvi\\x_b", "Znaki\\st", "Bukvi\\n_b"}},
-      {"square root", "\\sqrt{2}", {"1", "1.1.1"},
+      {"square root",
+       "\\sqrt{2}",
+       {"1", "1.1.1"},
        {"Znaki\\koren2,Znaki\\iz", "M_MN_C\\002_p"}},
-      {"indexed root", "\\sqrt[3]{x}", {"1.0", "1.2", "1.2.1"},
+      {"indexed root",
+       "\\sqrt[3]{x}",
+       {"1.0", "1.2", "1.2.1"},
        {"M_MN_O\\003_1,Znaki\\korenn", "Znaki\\iz", "Bukvi\\x_b"}},
-      {"function", "f(x)", {"1.1", "1.2.2.1"},
+      {"function",
+       "f(x)",
+       {"1.1", "1.2.2.1"},
        {"Bukvi\\f_b,Znaki\\ot", "Bukvi\\x_b"}},
-      {"primed function", "f''(x)", {"1.1", "1.2", "1.3.2.1"},
+      {"primed function",
+       "f''(x)",
+       {"1.1", "1.2", "1.3.2.1"},
        {"Bukvi\\f_b", "Znaki\\strih2,Znaki\\ot", "Bukvi\\x_b"}},
       {"single line", "\\line{12}", {"1.1.2"}, {"M_MN_C\\012_p"}},
-      {"system", "\\cases{x=1\\\\y=2}",
+      {"system",
+       "\\cases{x=1\\\\y=2}",
        {"1.1.1", "1.1.2", "1.1.3", "1.2.1", "1.2.2", "1.2.3"},
        {"Bukvi\\x_b", "Znaki\\equal", "M_MN_C\\001_p", "Bukvi\\y_b",
         "Znaki\\equal", "M_MN_C\\002_p"}},
       {"grid: numbered, not spoken", "\\matrix{1&2\\\\3&4}", {}, {}},
-      {"digit groups", "\\groups{1,2,3}", {"5"},
+      {"digit groups",
+       "\\groups{1,2,3}",
+       {"5"},
        {"M_MN_C\\001_p,M_MN_C\\002_p,M_MN_C\\003_p,"}},
   };
   std::string input;
@@ -303,24 +322,25 @@ TEST(SpeakTest, InventoryHoldsEveryNameOfTheWorkedExamples) {
   std::set<std::string> names(lines.begin(), lines.end());
   EXPECT_EQ(names.size(), lines.size()) << "a name is listed twice";
   const char* used[] = {
-      "Znaki\\equal", "Znaki\\bol", "Znaki\\men", "Znaki\\nr", "Znaki\\bolr",
-      "Znaki\\menr", "Znaki\\pl", "Znaki\\mi", "Znaki\\mu", "Znaki\\di",
-      "Znaki\\skobk1", "Znaki\\skobk3", "Znaki\\drob", "Znaki\\chisl",
-      "Znaki\\znamen", "Znaki\\st", "Znaki\\koren2", "Znaki\\korenn",
-      "Znaki\\iz", "Znaki\\ot", "Znaki\\strih", "Znaki\\strih2",
-      "Bukvi\\a_b", "Bukvi\\b_b", "Bukvi\\c_b", "Bukvi\\f_b", "Bukvi\\g_b",
-      "Bukvi\\n_b", "Bukvi\\t_b", "Bukvi\\x_b", "Bukvi\\y_b", "Bukvi\\,_b",
-      "Bukvi\\._b", "Bukvi\\/_b", "Bukvi\\^_b", "Bukvi\\π_b", "Bukvi\\φ_b",
-      "M_MN_C\\000_b", "M_MN_C\\000_p", "M_MN_C\\001_p", "M_MN_C\\007_p",
-      "M_MN_C\\009_p", "M_MN_C\\010_p", "M_MN_C\\019_p", "M_MN_C\\020_p",
-      "M_MN_C\\020_b", "M_MN_C\\090_b", "M_MN_C\\100_p", "M_MN_C\\100_b",
-      "M_MN_C\\200_b", "M_MN_C\\300_b", "M_MN_C\\900_b", "M_MN_C\\00,_p",
-      "M_MN_C\\0,0_b", "M_GN_P\\2_p", "M_GN_P\\2_b", "M_GN_P\\3_p",
-      "M_GN_P\\3_b", "M_GN_P\\4_b", "M_GN_P\\5_b", "M_P_GN\\celoe",
-      "M_MN_O\\000_1", "M_MN_O\\001_1", "M_MN_O\\002_2", "M_MN_O\\004_1",
-      "M_MN_O\\009_1", "M_MN_O\\010_1", "M_MN_O\\011_1", "M_MN_O\\012_1",
-      "M_MN_O\\019_1", "M_MN_O\\020_1", "M_MN_O\\090_1", "M_MN_O\\100_1",
-      "M_MN_O\\900_1", "M_MN_O\\00n_1", "M_MN_O\\_1",
+      "Znaki\\equal",  "Znaki\\bol",    "Znaki\\men",    "Znaki\\nr",
+      "Znaki\\bolr",   "Znaki\\menr",   "Znaki\\pl",     "Znaki\\mi",
+      "Znaki\\mu",     "Znaki\\di",     "Znaki\\skobk1", "Znaki\\skobk3",
+      "Znaki\\drob",   "Znaki\\chisl",  "Znaki\\znamen", "Znaki\\st",
+      "Znaki\\koren2", "Znaki\\korenn", "Znaki\\iz",     "Znaki\\ot",
+      "Znaki\\strih",  "Znaki\\strih2", "Bukvi\\a_b",    "Bukvi\\b_b",
+      "Bukvi\\c_b",    "Bukvi\\f_b",    "Bukvi\\g_b",    "Bukvi\\n_b",
+      "Bukvi\\t_b",    "Bukvi\\x_b",    "Bukvi\\y_b",    "Bukvi\\,_b",
+      "Bukvi\\._b",    "Bukvi\\/_b",    "Bukvi\\^_b",    "Bukvi\\π_b",
+      "Bukvi\\φ_b",    "M_MN_C\\000_b", "M_MN_C\\000_p", "M_MN_C\\001_p",
+      "M_MN_C\\007_p", "M_MN_C\\009_p", "M_MN_C\\010_p", "M_MN_C\\019_p",
+      "M_MN_C\\020_p", "M_MN_C\\020_b", "M_MN_C\\090_b", "M_MN_C\\100_p",
+      "M_MN_C\\100_b", "M_MN_C\\200_b", "M_MN_C\\300_b", "M_MN_C\\900_b",
+      "M_MN_C\\00,_p", "M_MN_C\\0,0_b", "M_GN_P\\2_p",   "M_GN_P\\2_b",
+      "M_GN_P\\3_p",   "M_GN_P\\3_b",   "M_GN_P\\4_b",   "M_GN_P\\5_b",
+      "M_P_GN\\celoe", "M_MN_O\\000_1", "M_MN_O\\001_1", "M_MN_O\\002_2",
+      "M_MN_O\\004_1", "M_MN_O\\009_1", "M_MN_O\\010_1", "M_MN_O\\011_1",
+      "M_MN_O\\012_1", "M_MN_O\\019_1", "M_MN_O\\020_1", "M_MN_O\\090_1",
+      "M_MN_O\\100_1", "M_MN_O\\900_1", "M_MN_O\\00n_1", "M_MN_O\\_1",
   };
   for (const char* name : used) EXPECT_EQ(names.count(name), 1u) << name;
   EXPECT_EQ(names.count("M_MN_O\\002_1"), 0u) << "never spoken";
@@ -340,13 +360,13 @@ TEST(SpeakTest, ChecksSoundsInAFolder) {
   std::ofstream(folder / "Znaki" / "mi.mp3") << "not a wav";
 
   Result all = Speak({"--inventory", "--triads", "2"}, "");
-  Result check =
-      Speak({"--check-sounds", Native(folder), "--triads", "2"}, "");
+  Result check = Speak({"--check-sounds", Native(folder), "--triads", "2"}, "");
   EXPECT_EQ(check.status, 1) << check.err;
   std::vector<std::string> missing = Lines(check.out);
   std::vector<std::string> expected;
   for (const std::string& name : Lines(all.out)) {
-    if (name != "Znaki\\pl" && name != "M_MN_C\\002_p") expected.push_back(name);
+    if (name != "Znaki\\pl" && name != "M_MN_C\\002_p")
+      expected.push_back(name);
   }
   EXPECT_EQ(missing, expected);
   EXPECT_NE(check.err.find(std::to_string(expected.size()) + " of "),
@@ -375,16 +395,24 @@ TEST(SpeakTest, BadInputIsRefusedWithStatusTwo) {
     return text + "\n";
   };
   const BadCase cases[] = {
-      {"formula with an extra brace", {}, "2\\frac{3}}{4}\n",
+      {"formula with an extra brace",
+       {},
+       "2\\frac{3}}{4}\n",
        "line 1, column 10: \\frac needs {denominator}"},
-      {"a bad formula among good ones", {}, "x+1\n\n(a\n2^}\n",
+      {"a bad formula among good ones",
+       {},
+       "x+1\n\n(a\n2^}\n",
        "line 4, column 3:"},
       {"unknown option", {"--loud"}, "x\n", "unknown option --loud"},
       {"option without its value", {"--module"}, "x\n", "--module needs"},
-      {"triads not a number", {"--inventory", "--triads", "many"}, "",
+      {"triads not a number",
+       {"--inventory", "--triads", "many"},
+       "",
        "--triads takes"},
-      {"missing module", {"--module", Native(Scratch() / "nomodule.bin")},
-       "x\n", "nomodule.bin"},
+      {"missing module",
+       {"--module", Native(Scratch() / "nomodule.bin")},
+       "x\n",
+       "nomodule.bin"},
       {"no input", {}, "", "no formula given"},
       {"blank lines only", {}, "\n  \n\n", "no formula given"},
       {"invalid UTF-8", {}, "ab\xFF\n", "not valid UTF-8"},

@@ -26,8 +26,7 @@ const std::vector<Row>& Rows() {
     while (!data.empty()) {
       std::size_t end = data.find('\n');
       std::string_view line = data.substr(0, end);
-      data.remove_prefix(end == std::string_view::npos ? data.size()
-                                                       : end + 1);
+      data.remove_prefix(end == std::string_view::npos ? data.size() : end + 1);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       if (line.empty() || line.front() == '#') continue;
       std::size_t tab = line.find('\t');
@@ -51,8 +50,7 @@ const std::map<std::u16string, std::u16string, std::less<>>& Table() {
 
 constexpr std::u16string_view kScaleFolder = u"M_GN_P\\";
 constexpr std::array<std::u16string_view, 6> kFolders = {
-    u"Znaki\\",  u"Bukvi\\",  u"M_MN_C\\",
-    u"M_GN_P\\", u"M_P_GN\\", u"M_MN_O\\"};
+    u"Znaki\\", u"Bukvi\\", u"M_MN_C\\", u"M_GN_P\\", u"M_P_GN\\", u"M_MN_O\\"};
 
 bool StartsWith(std::u16string_view text, std::u16string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -121,8 +119,8 @@ std::u16string Gloss(std::u16string_view name) {
   }
   constexpr std::u16string_view kNumber = u"M_MN_C\\";
   if (StartsWith(name, kNumber) && name.size() > kNumber.size() + 2) {
-    std::u16string kept = NonZero(
-        name.substr(kNumber.size(), name.size() - kNumber.size() - 2));
+    std::u16string kept =
+        NonZero(name.substr(kNumber.size(), name.size() - kNumber.size() - 2));
     if (!kept.empty()) return kept;
   }
   return std::u16string(name);

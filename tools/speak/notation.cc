@@ -18,33 +18,72 @@ struct CharacterCommand {
   char16_t character;
 };
 constexpr std::array<CharacterCommand, 61> kCharacterCommands{{
-    {U"le", u'\u2264'},      {U"leq", u'\u2264'},     {U"ge", u'\u2265'},
-    {U"geq", u'\u2265'},     {U"ne", u'\u2260'},      {U"neq", u'\u2260'},
-    {U"cdot", u'*'},         {U"times", u'*'},        {U"div", u':'},
-    {U"slash", u'/'},        {U"backslash", u'\\'},   {U"{", u'{'},
-    {U"}", u'}'},            {U"[", u'['},            {U"]", u']'},
-    {U"^", u'^'},            {U"&", u'&'},            {U"_", u'_'},
-    {U"%", u'%'},            {U"#", u'#'},            {U"$", u'$'},
-    {U"'", u'\''},           {U"alpha", u'\u03B1'},   {U"beta", u'\u03B2'},
-    {U"gamma", u'\u03B3'},   {U"delta", u'\u03B4'},   {U"epsilon", u'\u03B5'},
-    {U"varepsilon", u'\u03B5'}, {U"zeta", u'\u03B6'}, {U"eta", u'\u03B7'},
-    {U"theta", u'\u03B8'},   {U"vartheta", u'\u03B8'}, {U"iota", u'\u03B9'},
-    {U"kappa", u'\u03BA'},   {U"lambda", u'\u03BB'},  {U"mu", u'\u03BC'},
-    {U"nu", u'\u03BD'},      {U"xi", u'\u03BE'},      {U"omicron", u'\u03BF'},
-    {U"pi", u'\u03C0'},      {U"rho", u'\u03C1'},     {U"sigma", u'\u03C3'},
-    {U"varsigma", u'\u03C2'}, {U"tau", u'\u03C4'},    {U"upsilon", u'\u03C5'},
-    {U"phi", u'\u03C6'},     {U"varphi", u'\u03C6'},  {U"chi", u'\u03C7'},
-    {U"psi", u'\u03C8'},     {U"omega", u'\u03C9'},   {U"Gamma", u'\u0393'},
-    {U"Delta", u'\u0394'},   {U"Theta", u'\u0398'},   {U"Lambda", u'\u039B'},
-    {U"Xi", u'\u039E'},      {U"Pi", u'\u03A0'},      {U"Sigma", u'\u03A3'},
-    {U"Upsilon", u'\u03A5'}, {U"Phi", u'\u03A6'},     {U"Psi", u'\u03A8'},
+    {U"le", u'\u2264'},
+    {U"leq", u'\u2264'},
+    {U"ge", u'\u2265'},
+    {U"geq", u'\u2265'},
+    {U"ne", u'\u2260'},
+    {U"neq", u'\u2260'},
+    {U"cdot", u'*'},
+    {U"times", u'*'},
+    {U"div", u':'},
+    {U"slash", u'/'},
+    {U"backslash", u'\\'},
+    {U"{", u'{'},
+    {U"}", u'}'},
+    {U"[", u'['},
+    {U"]", u']'},
+    {U"^", u'^'},
+    {U"&", u'&'},
+    {U"_", u'_'},
+    {U"%", u'%'},
+    {U"#", u'#'},
+    {U"$", u'$'},
+    {U"'", u'\''},
+    {U"alpha", u'\u03B1'},
+    {U"beta", u'\u03B2'},
+    {U"gamma", u'\u03B3'},
+    {U"delta", u'\u03B4'},
+    {U"epsilon", u'\u03B5'},
+    {U"varepsilon", u'\u03B5'},
+    {U"zeta", u'\u03B6'},
+    {U"eta", u'\u03B7'},
+    {U"theta", u'\u03B8'},
+    {U"vartheta", u'\u03B8'},
+    {U"iota", u'\u03B9'},
+    {U"kappa", u'\u03BA'},
+    {U"lambda", u'\u03BB'},
+    {U"mu", u'\u03BC'},
+    {U"nu", u'\u03BD'},
+    {U"xi", u'\u03BE'},
+    {U"omicron", u'\u03BF'},
+    {U"pi", u'\u03C0'},
+    {U"rho", u'\u03C1'},
+    {U"sigma", u'\u03C3'},
+    {U"varsigma", u'\u03C2'},
+    {U"tau", u'\u03C4'},
+    {U"upsilon", u'\u03C5'},
+    {U"phi", u'\u03C6'},
+    {U"varphi", u'\u03C6'},
+    {U"chi", u'\u03C7'},
+    {U"psi", u'\u03C8'},
+    {U"omega", u'\u03C9'},
+    {U"Gamma", u'\u0393'},
+    {U"Delta", u'\u0394'},
+    {U"Theta", u'\u0398'},
+    {U"Lambda", u'\u039B'},
+    {U"Xi", u'\u039E'},
+    {U"Pi", u'\u03A0'},
+    {U"Sigma", u'\u03A3'},
+    {U"Upsilon", u'\u03A5'},
+    {U"Phi", u'\u03A6'},
+    {U"Psi", u'\u03A8'},
     {U"Omega", u'\u03A9'},
 }};
 
 // Spacing commands: nothing in the formula.
-constexpr std::array<std::u32string_view, 6> kSpaces = {U",", U";", U" ",
-                                                        U"!", U"quad",
-                                                        U"qquad"};
+constexpr std::array<std::u32string_view, 6> kSpaces = {
+    U",", U";", U" ", U"!", U"quad", U"qquad"};
 
 // Letters that are functions when "(" follows them directly.
 constexpr std::u32string_view kFunctionLetters = U"fgh";
@@ -80,11 +119,15 @@ std::string Utf8(std::u32string_view text) {
 bool Decode(std::string_view in, std::u32string* out, int* bad_column) {
   for (std::size_t i = 0; i < in.size();) {
     unsigned char b = static_cast<unsigned char>(in[i]);
-    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2
-                                                 : (b & 0xF8) == 0xF0 ? 3 : -1;
-    char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F)
-                              : extra == 2   ? (b & 0x0F)
-                                             : (b & 0x07);
+    int extra = b < 0x80             ? 0
+                : (b & 0xE0) == 0xC0 ? 1
+                : (b & 0xF0) == 0xE0 ? 2
+                : (b & 0xF8) == 0xF0 ? 3
+                                     : -1;
+    char32_t c = extra == 0   ? b
+                 : extra == 1 ? (b & 0x1F)
+                 : extra == 2 ? (b & 0x0F)
+                              : (b & 0x07);
     bool valid = extra >= 0 && i + extra < in.size() + (extra == 0 ? 1 : 0);
     for (int k = 1; valid && k <= extra; ++k) {
       unsigned char next = static_cast<unsigned char>(in[i + k]);
@@ -93,8 +136,8 @@ bool Decode(std::string_view in, std::u32string* out, int* bad_column) {
     }
     // No overlong forms, surrogates or values past U+10FFFF.
     static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-    if (valid && (c < kLeast[extra] || c > 0x10FFFF ||
-                  (c >= 0xD800 && c < 0xE000))) {
+    if (valid &&
+        (c < kLeast[extra] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))) {
       valid = false;
     }
     if (!valid) {
@@ -133,10 +176,10 @@ struct Frame {
   std::string opener;  // how it opened, for messages
   int32_t style;
   std::vector<Node> elements;
-  Node saved = nullptr;   // numerator or index line; function name
-  Node primes = nullptr;  // prime-mark line of a primed function
-  int parens = 0;         // "(" characters open inside an argument
-  std::vector<Node> lines;              // finished lines of a system
+  Node saved = nullptr;     // numerator or index line; function name
+  Node primes = nullptr;    // prime-mark line of a primed function
+  int parens = 0;           // "(" characters open inside an argument
+  std::vector<Node> lines;  // finished lines of a system
   std::vector<std::vector<Node>> rows;  // finished rows of a matrix
   std::vector<Node> row;                // finished cells of the current row
   std::u32string environment;           // of a "\begin" group
@@ -164,9 +207,8 @@ class Parser {
     while (pos_ < text_.size() && error_.message.empty()) Step();
     if (error_.message.empty() && stack_.size() > 1) {
       const Frame& open = stack_.back();
-      Fail(open.column,
-           "\"" + open.opener + "\" is never closed (expected " +
-               CloserText(open) + ")");
+      Fail(open.column, "\"" + open.opener + "\" is never closed (expected " +
+                            CloserText(open) + ")");
     }
     if (!error_.message.empty()) {
       *error = error_;
@@ -357,8 +399,8 @@ class Parser {
       }
       primes_line = formula_.Line(std::move(marks));
     }
-    std::string opener = Utf8(std::u32string(1, name)) +
-                         std::string(primes, '\'') + "(";
+    std::string opener =
+        Utf8(std::u32string(1, name)) + std::string(primes, '\'') + "(";
     if (Push(Kind::kArgument, Closer::kParen, column, opener)) {
       Top().saved = name_node;
       Top().primes = primes_line;
@@ -385,7 +427,8 @@ class Parser {
     if (top.kind == Kind::kMatrix) {
       top.row.push_back(Cell(top));
     } else if (top.kind != Kind::kCases) {  // alignment marks are dropped
-      Fail(column, "\"&\" separates cells of \\matrix only (\\& is the character)");
+      Fail(column,
+           "\"&\" separates cells of \\matrix only (\\& is the character)");
     }
   }
 
@@ -399,8 +442,9 @@ class Parser {
       top.rows.push_back(std::move(top.row));
       top.row.clear();
     } else {
-      Fail(column, "\"\\\\\" separates the lines of \\cases or the rows of "
-                   "\\matrix only");
+      Fail(column,
+           "\"\\\\\" separates the lines of \\cases or the rows of "
+           "\\matrix only");
     }
   }
 
@@ -436,8 +480,8 @@ class Parser {
       Fail(AtEnd() ? column : at, "\"^\" needs an exponent");
     } else if (Fits(c, at)) {
       ++pos_;
-      Emit(formula_.Power(
-          formula_.Line({Character(static_cast<char16_t>(c))})));
+      Emit(
+          formula_.Power(formula_.Line({Character(static_cast<char16_t>(c))})));
     }
   }
 
@@ -478,8 +522,8 @@ class Parser {
           ++pos_;
         }
       } else {
-        ExpectBrace(Kind::kRadicand, "\\sqrt needs {radicand} or [index]{radicand}",
-                    nullptr);
+        ExpectBrace(Kind::kRadicand,
+                    "\\sqrt needs {radicand} or [index]{radicand}", nullptr);
       }
     } else if (name == U"line" || name == U"groups" || name == U"cases" ||
                name == U"matrix") {
@@ -608,8 +652,7 @@ class Parser {
         Emit(f.Fraction(frame.saved, f.Line(std::move(frame.elements))));
         break;
       case Kind::kRootIndex:
-        ExpectBrace(Kind::kIndexedRadicand,
-                    "\\sqrt[index] needs {radicand}",
+        ExpectBrace(Kind::kIndexedRadicand, "\\sqrt[index] needs {radicand}",
                     f.Line(std::move(frame.elements)));
         break;
       case Kind::kRadicand:

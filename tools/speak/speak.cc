@@ -124,11 +124,10 @@ int ReadOptions(const std::vector<std::string>& args, Options* options) {
       options->inventory = true;
     } else if (name == "--module" || name == "--wav" ||
                name == "--check-sounds" || name == "--triads") {
-      std::string* into = name == "--module" ? &options->module
-                          : name == "--wav"  ? &options->wav
-                          : name == "--triads"
-                              ? &value
-                              : &options->sound_folder;
+      std::string* into = name == "--module"   ? &options->module
+                          : name == "--wav"    ? &options->wav
+                          : name == "--triads" ? &value
+                                               : &options->sound_folder;
       if (!take_value(into) || into->empty()) {
         return Refuse(name + " needs a value");
       }
@@ -293,8 +292,8 @@ std::string TextReport(const Reading& reading, bool gloss) {
 }
 
 std::string JsonReport(const Reading& reading, bool gloss) {
-  std::string out = "{\"formula\":" + JsonString(reading.formula) +
-                    ",\"texts\":[";
+  std::string out =
+      "{\"formula\":" + JsonString(reading.formula) + ",\"texts\":[";
   for (std::size_t i = 0; i < reading.texts.size(); ++i) {
     const host::ReadText& text = reading.texts[i];
     std::vector<std::u16string> fragments = SplitText(text.text);
@@ -366,9 +365,9 @@ int CheckSounds(const Options& options) {
     ++missing;
   }
   Print(out);
-  std::fprintf(stderr, "speak: %d of %d fragment names have no recording in %s\n",
-               missing, static_cast<int>(names.size()),
-               options.sound_folder.c_str());
+  std::fprintf(
+      stderr, "speak: %d of %d fragment names have no recording in %s\n",
+      missing, static_cast<int>(names.size()), options.sound_folder.c_str());
   return missing == 0 ? 0 : kFailure;
 }
 
@@ -377,7 +376,8 @@ int WriteWav(const std::string& file, std::string text) {
 #if defined(_WIN32)
   (void)file;
   (void)text;
-  return Refuse("--wav is not available in the Windows build");  // refused earlier
+  return Refuse(
+      "--wav is not available in the Windows build");  // refused earlier
 #else
   // A text that starts with "-" would be taken for an option.
   text.insert(0, " ");
@@ -502,8 +502,8 @@ int main(int argc, char** argv) {
   int count = 0;
   auto** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   for (int i = 1; wide != nullptr && i < count; ++i) {
-    args.push_back(dutch::host::ToUtf8(
-        reinterpret_cast<const char16_t*>(wide[i])));
+    args.push_back(
+        dutch::host::ToUtf8(reinterpret_cast<const char16_t*>(wide[i])));
   }
   if (wide != nullptr) LocalFree(wide);
   _setmode(_fileno(stdin), _O_BINARY);
