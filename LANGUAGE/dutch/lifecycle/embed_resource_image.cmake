@@ -1,0 +1,20 @@
+# Writes SOURCE, a C++ file that defines dutch::lifecycle::kResourceImage as
+# the bytes of the .res file RES.
+file(READ ${RES} hex HEX)
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+string(REGEX REPLACE "((0x..,){12})" "\\1\n    " bytes "${bytes}")
+file(WRITE ${SOURCE}.tmp
+"// Made from ${RES} by embed_resource_image.cmake.
+#include \"lifecycle/resource_image.h\"
+
+namespace dutch::lifecycle {
+
+alignas(4) const unsigned char kResourceImage[] = {
+    ${bytes}
+};
+const uint32_t kResourceImageSize = sizeof(kResourceImage);
+
+}  // namespace dutch::lifecycle
+")
+file(COPY_FILE ${SOURCE}.tmp ${SOURCE} ONLY_IF_DIFFERENT)
+file(REMOVE ${SOURCE}.tmp)
