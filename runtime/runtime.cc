@@ -100,9 +100,9 @@ std::vector<Resource> ListResources(const Extension& extension) {
   return resources;
 }
 
-std::optional<Resource> FindResource(const ResourceId& type,
-                                     const ResourceId& name,
-                                     uint16_t language) {
+std::optional<Resource> LookUpResource(const ResourceId& type,
+                                       const ResourceId& name,
+                                       uint16_t language) {
   // The loader's own lookups may take its lock, which a module's load hook
   // holds while it registers: so search a copy of the chain, unlocked.
   for (const Extension* extension : Extensions()) {

@@ -34,8 +34,9 @@ std::vector<Resource> ListResources(const Extension& extension);
 // one of that type and name. Of its languages, takes `language` if the
 // module has it, else the neutral one (0), else the first it has: so a
 // lookup in any language finds a neutral resource.
-std::optional<Resource> FindResource(const ResourceId& type,
-                                     const ResourceId& name, uint16_t language);
+std::optional<Resource> LookUpResource(const ResourceId& type,
+                                       const ResourceId& name,
+                                       uint16_t language);
 
 }  // namespace dutch::runtime
 

@@ -33,24 +33,26 @@ runtime::ResourceId IdOf(LPCWSTR id) {
   return runtime::ResourceId::Name(reinterpret_cast<const char16_t*>(id));
 }
 
+BOOL CALLBACK OnLanguage(HMODULE, LPCWSTR type, LPCWSTR name, WORD language,
+                         LONG_PTR keys) {
+  reinterpret_cast<std::vector<std::string>*>(keys)->push_back(
+      resources_testing::ResourceKey(IdOf(type), IdOf(name), language));
+  return TRUE;
+}
+
+BOOL CALLBACK OnName(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR keys) {
+  EnumResourceLanguagesW(module, type, name, OnLanguage, keys);
+  return TRUE;
+}
+
+BOOL CALLBACK OnType(HMODULE module, LPWSTR type, LONG_PTR keys) {
+  EnumResourceNamesW(module, type, OnName, keys);
+  return TRUE;
+}
+
 TEST(ResourceLoaderTest, SectionHoldsExactlyTheFour) {
   std::vector<std::string> keys;
-  auto on_language = [](HMODULE, LPCWSTR type, LPCWSTR name, WORD language,
-                        LONG_PTR param) -> BOOL {
-    reinterpret_cast<std::vector<std::string>*>(param)->push_back(
-        resources_testing::ResourceKey(IdOf(type), IdOf(name), language));
-    return TRUE;
-  };
-  auto on_name = [](HMODULE module, LPCWSTR type, LPWSTR name,
-                    LONG_PTR param) -> BOOL {
-    EnumResourceLanguagesW(module, type, name, +on_language, param);
-    return TRUE;
-  };
-  auto on_type = [](HMODULE module, LPWSTR type, LONG_PTR param) -> BOOL {
-    EnumResourceNamesW(module, type, +on_name, param);
-    return TRUE;
-  };
-  ASSERT_TRUE(EnumResourceTypesW(SharedHandle(), +on_type,
+  ASSERT_TRUE(EnumResourceTypesW(SharedHandle(), OnType,
                                  reinterpret_cast<LONG_PTR>(&keys)));
   std::sort(keys.begin(), keys.end());
   EXPECT_EQ(keys, resources_testing::kResourceKeys);
@@ -124,7 +126,9 @@ TEST(ResourceLoaderTest, LoadMenuBuildsTheMainMenu) {
     EXPECT_EQ(got.popup, popup) << name;
     EXPECT_EQ(got.separator, separator) << name;
     EXPECT_EQ(got.checked, (want.flags & runtime::kMenuChecked) != 0) << name;
-    if (!popup) EXPECT_EQ(got.id, want.id) << name;
+    if (!popup) {
+      EXPECT_EQ(got.id, want.id) << name;
+    }
     EXPECT_EQ(got.caption, want.caption) << name;
   }
 }

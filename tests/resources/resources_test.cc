@@ -32,14 +32,14 @@ TEST(ResourceRuntimeTest, ModuleHoldsExactlyTheFour) {
 
 TEST(ResourceRuntimeTest, MenuAndBitmapsMeetTheirRules) {
   host::SharedModule();
-  std::optional<runtime::Resource> menu = runtime::FindResource(
+  std::optional<runtime::Resource> menu = runtime::LookUpResource(
       ResourceId::Number(runtime::kMenuType), ResourceId::Name(u"MAINMENU"), 0);
   ASSERT_TRUE(menu.has_value());
   resources_testing::ExpectMainMenu(menu->data, menu->size);
   for (const resources_testing::Strip& strip : kStrips) {
     std::optional<runtime::Resource> bitmap =
-        runtime::FindResource(ResourceId::Number(runtime::kBitmapType),
-                              ResourceId::Number(strip.number), 1049);
+        runtime::LookUpResource(ResourceId::Number(runtime::kBitmapType),
+                                ResourceId::Number(strip.number), 1049);
     ASSERT_TRUE(bitmap.has_value()) << strip.number;
     resources_testing::ExpectPaletteStrip(bitmap->data, bitmap->size, strip);
   }
@@ -79,7 +79,7 @@ TEST(ResourceRuntimeTest, LookupsByNameNumberAndLanguage) {
   };
   for (const LookupCase& c : cases) {
     std::optional<runtime::Resource> found =
-        runtime::FindResource(ResourceId::Number(c.type), c.name, c.language);
+        runtime::LookUpResource(ResourceId::Number(c.type), c.name, c.language);
     if (c.found_language < 0) {
       EXPECT_FALSE(found.has_value()) << c.label;
       continue;

@@ -36,7 +36,7 @@ class RuntimeChainTest : public ::testing::Test {
   static std::string Find(const ResourceId& type, const ResourceId& name,
                           uint16_t language) {
     std::optional<runtime::Resource> found =
-        runtime::FindResource(type, name, language);
+        runtime::LookUpResource(type, name, language);
     if (!found) return "none";
     return std::string(reinterpret_cast<const char*>(found->data), found->size);
   }

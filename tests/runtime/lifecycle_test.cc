@@ -83,7 +83,7 @@ TEST(RuntimeLifecycleTest, LoadRegistersAndUnloadRemoves) {
             resources_testing::kResourceKeys);
   for (const Lookup& lookup : TheFour()) {
     std::optional<runtime::Resource> found =
-        runtime::FindResource(lookup.type, lookup.name, lookup.language);
+        runtime::LookUpResource(lookup.type, lookup.name, lookup.language);
     ASSERT_TRUE(found.has_value()) << lookup.name.ToString();
     EXPECT_EQ(found->extension, registration)
         << lookup.name.ToString() << " comes from the newest module";
@@ -93,7 +93,7 @@ TEST(RuntimeLifecycleTest, LoadRegistersAndUnloadRemoves) {
   EXPECT_EQ(runtime::Extensions(), before) << "registration removed";
   for (const Lookup& lookup : TheFour()) {
     std::optional<runtime::Resource> found =
-        runtime::FindResource(lookup.type, lookup.name, lookup.language);
+        runtime::LookUpResource(lookup.type, lookup.name, lookup.language);
     if (before.empty()) {
       EXPECT_FALSE(found.has_value()) << lookup.name.ToString();
     } else if (found.has_value()) {
@@ -116,8 +116,8 @@ TEST(RuntimeLifecycleTest, SecondHandleToTheSharedModuleKeepsItsRegistration) {
     EXPECT_EQ(runtime::Extensions(), before);
   }
   EXPECT_EQ(runtime::Extensions(), before);
-  EXPECT_TRUE(runtime::FindResource(ResourceId::Number(runtime::kMenuType),
-                                    ResourceId::Name(u"MAINMENU"), 1043));
+  EXPECT_TRUE(runtime::LookUpResource(ResourceId::Number(runtime::kMenuType),
+                                      ResourceId::Name(u"MAINMENU"), 1043));
 }
 
 }  // namespace
