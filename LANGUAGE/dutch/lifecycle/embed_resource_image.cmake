@@ -2,7 +2,9 @@
 # the bytes of the .res file RES.
 file(READ ${RES} hex HEX)
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-string(REGEX REPLACE "((0x..,){12})" "\\1\n    " bytes "${bytes}")
+# Twelve bytes a line (CMake's regular expressions have no {n}).
+string(REPEAT "0x..," 12 line)
+string(REGEX REPLACE "(${line})" "\\1\n    " bytes "${bytes}")
 file(WRITE ${SOURCE}.tmp
 "// Made from ${RES} by embed_resource_image.cmake.
 #include \"lifecycle/resource_image.h\"
