@@ -26,7 +26,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <memory>
 #include <new>
 #include <random>
@@ -503,23 +502,27 @@ void BM_FormulaRequest(benchmark::State& state) {
 }
 
 // What touching the formula's records costs, in the order the host made
-// them: each asked its kind and its text size read. The module's walks read
-// the same records (and more of each), so where this grows per element with
-// the formula's size, the growth is the memory's, not the module's.
+// them: each asked its kind and its text size read, and the first character
+// of its text buffer, if it has one, written again. The module's passes
+// touch the same memory (and more of it), so where this grows per element
+// with the formula's size, the growth is the memory's, not the module's.
 void BM_FormulaRecordsOnly(benchmark::State& state) {
   MixedFormula mixed(static_cast<std::size_t>(state.range(0)));
   std::vector<model::HostObject*> records;
-  for (host::Record& record :
-       const_cast<std::deque<host::Record>&>(mixed.formula.records())) {
-    records.push_back(&record);
+  for (const host::Record& record : mixed.formula.records()) {
+    records.push_back(const_cast<host::Record*>(&record));
   }
   for (auto _ : state) {
     int32_t sum = 0;
     for (model::HostObject* record : records) {
       sum +=
           model::KindOf(record) + model::Get(record, model::common::kTextSize);
+      if (char16_t* buffer = model::Get(record, model::common::kTextBuffer)) {
+        *buffer = static_cast<char16_t>(*buffer | 0);
+      }
     }
     benchmark::DoNotOptimize(sum);
+    benchmark::ClobberMemory();
   }
   PerElement(state, mixed);
 }
