@@ -1,30 +1,43 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds both modules and runs every test: natively for
-# libdutch.so, under Wine for dutch.dll, and the unit tests again under
-# AddressSanitizer and UBSan.
+# libdutch.so, under Wine for dutch.dll, the unit tests again under
+# AddressSanitizer and UBSan, and the formula fuzzer for a minute.
+#
+#   DUTCH_SKIP_SANITIZE=1  DUTCH_SKIP_FUZZ=1  DUTCH_FUZZ_SECONDS=N
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 jobs=$(nproc)
 
 bash scripts/setup.sh
 
-status=0
+passed=0
+failed=0
+stage() {
+  local name=$1
+  shift
+  echo "== $name"
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "== $name FAILED"
+  fi
+}
 run_preset() {
   local preset=$1
-  echo "== $preset"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs" || status=1
+  cmake --preset "$preset" >/dev/null &&
+    cmake --build --preset "$preset" -j "$jobs" &&
+    ctest --preset "$preset" -j "$jobs"
 }
 
-run_preset linux
-run_preset windows
+stage "libdutch.so (native)" run_preset linux
+stage "dutch.dll (under Wine)" run_preset windows
 if [ "${DUTCH_SKIP_SANITIZE:-0}" != 1 ]; then
-  run_preset sanitize
+  stage "libdutch.so (AddressSanitizer, UBSan)" run_preset sanitize
 fi
-if [ -x scripts/fuzz.sh ] && [ "${DUTCH_SKIP_FUZZ:-0}" != 1 ]; then
-  bash scripts/fuzz.sh "${DUTCH_FUZZ_SECONDS:-60}" || status=1
+if [ "${DUTCH_SKIP_FUZZ:-0}" != 1 ]; then
+  stage "formula fuzzer" bash scripts/fuzz.sh "${DUTCH_FUZZ_SECONDS:-60}"
 fi
 
-if [ $status -eq 0 ]; then echo "all tests passed"; else echo "some tests failed"; fi
-exit $status
+echo "stages: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
