@@ -3,19 +3,54 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <memory>
+#include <new>
 
 namespace dutch::host {
 
 namespace m = dutch::model;
 
-Record::Record(int32_t kind, int serial) : kind_(kind), serial_(serial) {
-  for (uint32_t offset = sizeof(void*); offset < kRecordSize; ++offset) {
+Record::Record(int32_t kind, int serial) {
+  Set(m::Field<int32_t>{kKindOffset}, kind);
+  Set(m::Field<int32_t>{kSerialOffset}, static_cast<int32_t>(serial));
+  for (uint32_t offset = kPatternStart; offset < kRecordSize; ++offset) {
     body_[offset - sizeof(void*)] = Pattern(serial, offset);
   }
 }
 
 unsigned char Record::Pattern(int serial, uint32_t offset) {
   return static_cast<unsigned char>(0xA5 ^ (offset * 29) ^ (serial * 113));
+}
+
+namespace {
+// Records per block: small formulas get small blocks, large ones blocks of
+// about a megabyte.
+constexpr std::size_t kFirstRecordBlock = 16;
+constexpr std::size_t kLargestRecordBlock = 4096;
+// Entries per block of element arrays; a longer array gets a block of its
+// own size.
+constexpr std::size_t kArrayBlock = 4096;
+}  // namespace
+
+Record& RecordStore::emplace_back(int32_t kind, int serial) {
+  if (blocks_.empty() || blocks_.back().count == blocks_.back().capacity) {
+    const std::size_t capacity =
+        blocks_.empty()
+            ? kFirstRecordBlock
+            : std::min(2 * blocks_.back().capacity, kLargestRecordBlock);
+    Block block;
+    block.storage = std::make_unique_for_overwrite<unsigned char[]>(
+        capacity * sizeof(Record));
+    block.records = reinterpret_cast<Record*>(block.storage.get());
+    block.capacity = capacity;
+    blocks_.push_back(std::move(block));
+  }
+  Block& block = blocks_.back();
+  Record* record = new (block.records + block.count) Record(kind, serial);
+  ++block.count;
+  ++size_;
+  return *record;
 }
 
 Formula::Node Formula::Make(int32_t kind) {
@@ -27,8 +62,20 @@ Formula::Node Formula::Make(int32_t kind) {
 }
 
 m::Elements Formula::Array(std::vector<Node> elements) {
-  std::vector<Node>& array = arrays_.emplace_back(std::move(elements));
-  return reinterpret_cast<m::Elements>(array.data());
+  // An empty array has no storage, as an empty vector has none: the module
+  // must not read it.
+  if (elements.empty()) return nullptr;
+  if (array_left_ < elements.size()) {
+    const std::size_t entries = std::max(kArrayBlock, elements.size());
+    array_blocks_.push_back(std::make_unique<Node[]>(entries));
+    array_next_ = array_blocks_.back().get();
+    array_left_ = entries;
+  }
+  Node* array = array_next_;
+  std::copy(elements.begin(), elements.end(), array);
+  array_next_ += elements.size();
+  array_left_ -= elements.size();
+  return reinterpret_cast<m::Elements>(array);
 }
 
 int32_t* Formula::Positions(int32_t count, Node) {
@@ -309,6 +356,17 @@ constexpr TextFields kOpenFields{m::bracket::kOpenBuffer,
 constexpr TextFields kCloseFields{m::bracket::kCloseBuffer,
                                   m::bracket::kCloseSize};
 
+const TextFields& FieldsOf(Slot slot) {
+  switch (slot) {
+    case Slot::kOpen:
+      return kOpenFields;
+    case Slot::kClose:
+      return kCloseFields;
+    default:
+      return kOwnFields;
+  }
+}
+
 // The bracket slots exist on brackets and on function arguments, which are
 // brackets too.
 template <typename F>
@@ -323,6 +381,7 @@ void ForEachSlot(Record& record, F&& visit) {
 
 void Formula::ResetSpeech() {
   buffers_.clear();
+  arena_.clear();
   for (Record& record : records_) {
     ForEachSlot(record, [&](Slot, const TextFields& fields) {
       record.Set(fields.buffer, static_cast<char16_t*>(nullptr));
@@ -332,48 +391,95 @@ void Formula::ResetSpeech() {
 }
 
 void Formula::AllocateBuffers() {
+  // Buffers of an earlier call are given up: an object that is no longer
+  // sized must not keep a pointer into them.
+  for (const Buffer& buffer : buffers_) {
+    const TextFields& fields = FieldsOf(buffer.slot);
+    if (buffer.record->Get(fields.size) == kUnsized) {
+      buffer.record->Set(fields.buffer, static_cast<char16_t*>(nullptr));
+    }
+  }
+  buffers_.clear();
+  // First every sized text and the arena's length, then the arena in one
+  // block, then each buffer carved from it in the same order.
+  uint64_t characters = kGuardLength;
   for (Record& record : records_) {
     ForEachSlot(record, [&](Slot slot, const TextFields& fields) {
-      int32_t size = record.Get(fields.size);
+      const int32_t size = record.Get(fields.size);
       if (size == kUnsized) return;
-      auto buffer = std::make_unique<Buffer>();
-      buffer->size = size;
       // A size the host cannot allocate is a fault the checks report.
-      if (size > 0 && size < (1 << 26)) {
-        buffer->storage.assign(static_cast<std::size_t>(size) + kGuardLength,
-                               kGuard);
-        record.Set(fields.buffer, buffer->storage.data());
-      }
-      buffers_[{&record, slot}] = std::move(buffer);
+      const bool given = size > 0 && size < (1 << 26);
+      buffers_.push_back({&record, slot, size, given ? 0 : kNoStorage});
+      if (given) characters += static_cast<uint64_t>(size) + kGuardLength;
     });
   }
+  if (characters > std::numeric_limits<std::size_t>::max() / 2) {
+    throw std::bad_alloc();
+  }
+  std::vector<char16_t> arena(static_cast<std::size_t>(characters), kGuard);
+  std::size_t next = kGuardLength;
+  for (Buffer& buffer : buffers_) {
+    if (buffer.start == kNoStorage) continue;
+    buffer.start = next;
+    next += static_cast<std::size_t>(buffer.size) + kGuardLength;
+    buffer.record->Set(FieldsOf(buffer.slot).buffer,
+                       arena.data() + buffer.start);
+  }
+  arena_ = std::move(arena);
+}
+
+const Formula::Buffer* Formula::FindBuffer(const Record* record,
+                                           Slot slot) const {
+  if (record == nullptr) return nullptr;
+  // buffers_ runs in building order, which is serial order, then by slot.
+  const int serial = record->serial();
+  auto found = std::lower_bound(
+      buffers_.begin(), buffers_.end(), std::pair(serial, slot),
+      [](const Buffer& buffer, const std::pair<int, Slot>& key) {
+        return std::pair(buffer.record->serial(), buffer.slot) < key;
+      });
+  if (found == buffers_.end() || found->record != record ||
+      found->slot != slot) {
+    return nullptr;
+  }
+  return &*found;
 }
 
 bool Formula::HasText(const Record* record, Slot slot) const {
-  return buffers_.count({record, slot}) != 0;
+  return FindBuffer(record, slot) != nullptr;
 }
 
 std::u16string Formula::TextOf(const Record* record, Slot slot) const {
-  auto found = buffers_.find({record, slot});
-  if (found == buffers_.end() || found->second->storage.empty()) return u"";
-  const std::u16string& storage = found->second->storage;
+  const Buffer* buffer = FindBuffer(record, slot);
+  if (buffer == nullptr || buffer->start == kNoStorage) return u"";
+  const std::u16string_view storage(
+      arena_.data() + buffer->start,
+      static_cast<std::size_t>(buffer->size) + kGuardLength);
   std::size_t end = storage.find(u'\0');
-  if (end == std::u16string::npos) end = found->second->size;
-  return storage.substr(0, end);
+  if (end == std::u16string_view::npos) end = buffer->size;
+  return std::u16string(storage.substr(0, end));
 }
 
 std::vector<std::string> Formula::ProtocolFaults() const {
   std::vector<std::string> faults;
-  for (const auto& [key, buffer] : buffers_) {
-    std::string where = "record " + std::to_string(key.first->serial()) +
-                        " (kind " + std::to_string(key.first->kind()) +
-                        ") slot " + std::to_string(static_cast<int>(key.second));
-    if (buffer->size < 1 || buffer->storage.empty()) {
-      faults.push_back(where + ": size " + std::to_string(buffer->size));
+  for (std::size_t i = 0; i < arena_.size() && i < kGuardLength; ++i) {
+    if (arena_[i] != kGuard) {
+      faults.push_back("written before the first text buffer");
+      break;
+    }
+  }
+  for (const Buffer& buffer : buffers_) {
+    std::string where = "record " + std::to_string(buffer.record->serial()) +
+                        " (kind " + std::to_string(buffer.record->kind()) +
+                        ") slot " +
+                        std::to_string(static_cast<int>(buffer.slot));
+    if (buffer.size < 1 || buffer.start == kNoStorage) {
+      faults.push_back(where + ": size " + std::to_string(buffer.size));
       continue;
     }
-    const std::u16string& storage = buffer->storage;
-    std::size_t size = static_cast<std::size_t>(buffer->size);
+    const std::size_t size = static_cast<std::size_t>(buffer.size);
+    const std::u16string_view storage(arena_.data() + buffer.start,
+                                      size + kGuardLength);
     if (storage[size - 1] != u'\0') {
       faults.push_back(where + ": no terminator at size - 1");
     }
@@ -397,6 +503,7 @@ std::vector<std::string> Formula::ProtocolFaults() const {
 
 Formula::Snapshot Formula::Take() const {
   Snapshot snapshot;
+  snapshot.records.reserve(records_.size());
   for (const Record& record : records_) {
     snapshot.records.emplace_back(record.bytes() + sizeof(void*),
                                   record.bytes() + kRecordSize);
@@ -409,12 +516,14 @@ Formula::Snapshot Formula::Take() const {
 
 std::vector<Change> Formula::ChangesSince(const Snapshot& before) const {
   std::vector<Change> changes;
-  for (std::size_t r = 0; r < records_.size() && r < before.records.size();
-       ++r) {
-    const unsigned char* now = records_[r].bytes() + sizeof(void*);
-    for (uint32_t i = 0; i < before.records[r].size(); ++i) {
-      if (now[i] != before.records[r][i]) {
-        changes.push_back({&records_[r], i + static_cast<uint32_t>(sizeof(void*))});
+  std::size_t r = 0;
+  for (const Record& record : records_) {
+    if (r == before.records.size()) break;
+    const unsigned char* now = record.bytes() + sizeof(void*);
+    const std::vector<unsigned char>& then = before.records[r++];
+    for (uint32_t i = 0; i < then.size(); ++i) {
+      if (now[i] != then[i]) {
+        changes.push_back({&record, i + static_cast<uint32_t>(sizeof(void*))});
       }
     }
   }

@@ -7,12 +7,15 @@
 #ifndef HOST_FORMULA_H_
 #define HOST_FORMULA_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "model/host_records.h"
@@ -22,6 +25,16 @@ namespace dutch::host {
 // Bytes of every record, from its virtual-table pointer on.
 inline constexpr uint32_t kRecordSize = 272;
 static_assert(kRecordSize >= model::kLargestRecordEnd);
+// Bytes 4 to 35 are the host's own: no field of the module lies there. The
+// test host keeps each record's kind and serial at the front, beside the
+// virtual-table pointer that every GetKind call reads anyway, so that asking
+// a kind touches no other cache line. Both are set once and never change, so
+// a snapshot of the record covers them like the pattern behind them.
+inline constexpr uint32_t kKindOffset = 4;
+inline constexpr uint32_t kSerialOffset = 8;
+// Where the pattern starts; every field of the module lies at or behind it.
+inline constexpr uint32_t kPatternStart = 12;
+static_assert(kPatternStart <= model::common::kTextBuffer.offset);
 // What a text size holds until the module writes it: no text yields 0.
 inline constexpr int32_t kUnsized = 0;
 // Guard characters behind every text buffer.
@@ -29,14 +42,16 @@ inline constexpr int kGuardLength = 4;
 inline constexpr char16_t kGuard = 0xFDFD;
 
 // A host object: slot 0 of its table unused, slot 1 answering its kind.
+// Every byte behind the table pointer lies at its offset, with no member
+// that the compiler might place elsewhere.
 class Record final : public model::HostObject {
  public:
   explicit Record(int32_t kind, int serial);
   void UnusedSlot() override {}
-  int32_t GetKind() override { return kind_; }
+  int32_t GetKind() override { return kind(); }
 
-  int32_t kind() const { return kind_; }
-  int serial() const { return serial_; }
+  int32_t kind() const { return Get(model::Field<int32_t>{kKindOffset}); }
+  int serial() const { return Get(model::Field<int32_t>{kSerialOffset}); }
   unsigned char* bytes() { return reinterpret_cast<unsigned char*>(this); }
   const unsigned char* bytes() const {
     return reinterpret_cast<const unsigned char*>(this);
@@ -55,8 +70,92 @@ class Record final : public model::HostObject {
 
  private:
   unsigned char body_[kRecordSize - sizeof(void*)];
-  int32_t kind_;
-  int serial_;
+};
+static_assert(sizeof(Record) == kRecordSize);
+static_assert(std::is_trivially_destructible_v<Record>);
+
+// The records of a Formula in the order they were made. They lie back to
+// back in blocks that never move, so that a record's address stays valid
+// and a walk in building order reads memory in order.
+class RecordStore {
+ public:
+  template <typename R>
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Record;
+    using difference_type = std::ptrdiff_t;
+    using pointer = R*;
+    using reference = R&;
+
+    Iterator() = default;
+    R& operator*() const { return *at_; }
+    R* operator->() const { return at_; }
+    Iterator& operator++() {
+      if (++at_ == block_end_ && block_ + 1 < store_->blocks_.size()) {
+        ++block_;
+        at_ = store_->blocks_[block_].records;
+        block_end_ = at_ + store_->blocks_[block_].count;
+      }
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++*this;
+      return before;
+    }
+    friend bool operator==(const Iterator& a, const Iterator& b) {
+      return a.at_ == b.at_;
+    }
+
+   private:
+    friend class RecordStore;
+    Iterator(const RecordStore* store, std::size_t block, R* at, R* block_end)
+        : store_(store), block_(block), at_(at), block_end_(block_end) {}
+    const RecordStore* store_ = nullptr;
+    std::size_t block_ = 0;
+    R* at_ = nullptr;
+    R* block_end_ = nullptr;
+  };
+  using iterator = Iterator<Record>;
+  using const_iterator = Iterator<const Record>;
+
+  RecordStore() = default;
+  RecordStore(const RecordStore&) = delete;
+  RecordStore& operator=(const RecordStore&) = delete;
+
+  Record& emplace_back(int32_t kind, int serial);
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+  iterator begin() { return Begin<Record>(); }
+  iterator end() { return End<Record>(); }
+  const_iterator begin() const { return Begin<const Record>(); }
+  const_iterator end() const { return End<const Record>(); }
+
+ private:
+  struct Block {
+    std::unique_ptr<unsigned char[]> storage;  // capacity records' bytes
+    Record* records = nullptr;
+    std::size_t count = 0;
+    std::size_t capacity = 0;
+  };
+  template <typename R>
+  Iterator<R> Begin() const {
+    if (blocks_.empty()) return {};
+    const Block& first = blocks_.front();
+    return {this, 0, first.records, first.records + first.count};
+  }
+  template <typename R>
+  Iterator<R> End() const {
+    if (blocks_.empty()) return {};
+    const Block& last = blocks_.back();
+    return {this, blocks_.size() - 1, last.records + last.count,
+            last.records + last.count};
+  }
+
+  std::vector<Block> blocks_;
+  std::size_t size_ = 0;
 };
 
 // Where a text goes: an object's own text, or a bracket's two texts.
@@ -150,7 +249,7 @@ class Formula {
   // Every byte (of records and position arrays) that differs from `before`.
   std::vector<Change> ChangesSince(const Snapshot& before) const;
 
-  const std::deque<Record>& records() const { return records_; }
+  const RecordStore& records() const { return records_; }
   std::size_t size() const { return records_.size(); }
   std::vector<Node> RecordsOfKind(int32_t kind);
 
@@ -159,15 +258,29 @@ class Formula {
   model::Elements Array(std::vector<Node> elements);
   int32_t* Positions(int32_t count, Node owner);
 
+  // One text buffer: `size` characters and the guards behind them, from
+  // `start` in the arena; kNoStorage for a size the host cannot give.
+  static constexpr std::size_t kNoStorage = static_cast<std::size_t>(-1);
   struct Buffer {
-    std::u16string storage;  // size chars + guards
-    int32_t size = 0;
+    Record* record;
+    Slot slot;
+    int32_t size;
+    std::size_t start;
   };
-  std::deque<Record> records_;
-  std::deque<std::vector<Node>> arrays_;
+  const Buffer* FindBuffer(const Record* record, Slot slot) const;
+
+  RecordStore records_;
+  // Element arrays, carved in building order from blocks that never move.
+  std::vector<std::unique_ptr<Node[]>> array_blocks_;
+  Node* array_next_ = nullptr;
+  std::size_t array_left_ = 0;
   std::deque<std::vector<int32_t>> positions_;
   std::map<const Record*, std::pair<int, int>> grid_positions_;  // rows, cols
-  std::map<std::pair<const Record*, Slot>, std::unique_ptr<Buffer>> buffers_;
+  // Every text buffer with its guards, back to back in the order they were
+  // given (records in building order, then slots), behind a leading run of
+  // guards of its own.
+  std::vector<char16_t> arena_;
+  std::vector<Buffer> buffers_;  // in that order
   std::map<const Record*, Node> table_grids_;
 };
 
