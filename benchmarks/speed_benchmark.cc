@@ -35,6 +35,7 @@
 #include "exports/exports.h"
 #include "host/formula.h"
 #include "model/host_records.h"
+#include "speech/fragment_list.h"
 #include "speech/numbers/decimal.h"
 
 // --- Counting allocator --------------------------------------------------
@@ -172,9 +173,22 @@ icu::RuleBasedNumberFormat& DutchSpellOut() {
   return *format;
 }
 
-// The module's text of every number of the set, as the digit-run step gets
-// it: one joined text per number.
+// The module's text of every number of the set, as the digit-run step
+// makes it for a run before anything but a digit fraction: the number read
+// into the FragmentList, its joined text there (where the step stores it
+// from), and the list cleared for the next number. Nothing is copied out.
 void ReadAll(const NumberSet& set) {
+  speech::FragmentList& fragments = speech::Fragments();
+  for (const std::u16string& digits : set.digits) {
+    speech::AppendDecimal(digits);
+    benchmark::DoNotOptimize(fragments.Joined().data());
+    fragments.Clear();
+  }
+}
+
+// The same, with each text also copied out into its own UTF-16 string, as
+// ReadDecimal returns it: the module's side on the terms of ICU's.
+void ReadAllCopied(const NumberSet& set) {
   for (const std::u16string& digits : set.digits) {
     std::u16string text = speech::ReadDecimal(digits);
     benchmark::DoNotOptimize(text.data());
@@ -199,17 +213,25 @@ void PerNumber(benchmark::State& state) {
                         benchmark::Counter::kIsIterationInvariant);
 }
 
+// Heap blocks per number that one untimed pass of `read` over `set` takes.
+double AllocationsPerNumber(void (*read)(const NumberSet&),
+                           const NumberSet& set) {
+  heap_count = {true, 0, 0, 0};
+  read(set);
+  heap_count.on = false;
+  return static_cast<double>(heap_count.allocations) / kNumberCount;
+}
+
 // Arg: the longest numbers of the set, 9 (1 to 9 digits) or 18 (16 to 18).
+// The iteration time is ReadAll's; the counters also carry the heap blocks
+// per number of ReadAll and of ReadAllCopied.
 void BM_ModuleReadsNumbers(benchmark::State& state) {
   const NumberSet& set = Numbers(static_cast<int>(state.range(0)));
   for (auto _ : state) ReadAll(set);
   PerNumber(state);
-  // One more pass, untimed, counting the heap blocks each number takes.
-  heap_count = {true, 0, 0, 0};
-  ReadAll(set);
-  heap_count.on = false;
-  state.counters["allocs_per_number"] =
-      static_cast<double>(heap_count.allocations) / kNumberCount;
+  state.counters["allocs_per_number"] = AllocationsPerNumber(ReadAll, set);
+  state.counters["copied_allocs_per_number"] =
+      AllocationsPerNumber(ReadAllCopied, set);
 }
 
 void BM_IcuSpellsNumbers(benchmark::State& state) {
@@ -218,26 +240,34 @@ void BM_IcuSpellsNumbers(benchmark::State& state) {
   PerNumber(state);
 }
 
-// Both sides in turn on the same set; the iteration time is the module's,
-// and "icu_over_module" is ICU's time over the module's (target >= 10).
+// Both sides in turn on the same set; the iteration time is the module's
+// (ReadAll), and "icu_over_module" is ICU's time over it (target >= 10).
+// "icu_over_copied" is ICU's time over ReadAllCopied's, whose texts end in
+// strings of their own as ICU's do.
 void BM_NumbersIcuOverModule(benchmark::State& state) {
   const NumberSet& set = Numbers(static_cast<int>(state.range(0)));
   double module = 0;
+  double copied = 0;
   double icu = 0;
   for (auto _ : state) {
-    Clock::time_point start = Clock::now();
+    const Clock::time_point start = Clock::now();
     ReadAll(set);
-    const Clock::time_point middle = Clock::now();
+    const Clock::time_point after_module = Clock::now();
+    ReadAllCopied(set);
+    const Clock::time_point after_copied = Clock::now();
     SpellAll(set);
-    const double module_seconds = Seconds(middle - start);
+    const double module_seconds = Seconds(after_module - start);
     module += module_seconds;
-    icu += Seconds(Clock::now() - middle);
+    copied += Seconds(after_copied - after_module);
+    icu += Seconds(Clock::now() - after_copied);
     state.SetIterationTime(module_seconds);
   }
   const double numbers = static_cast<double>(state.iterations()) * kNumberCount;
   state.counters["module_ns"] = 1e9 * module / numbers;
+  state.counters["copied_ns"] = 1e9 * copied / numbers;
   state.counters["icu_ns"] = 1e9 * icu / numbers;
   state.counters["icu_over_module"] = icu / module;
+  state.counters["icu_over_copied"] = icu / copied;
 }
 
 BENCHMARK(BM_ModuleReadsNumbers)

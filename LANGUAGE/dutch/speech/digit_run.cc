@@ -38,7 +38,7 @@ int32_t SpeakDigitRun(model::HostObject* line, int32_t first, int32_t pass) {
       // The whole part of a mixed number: the fraction after it is spoken
       // on its own by the walker's next step.
       fragments.Clear();
-      ReadCardinal(std::move(run));
+      AppendCardinal(run);
       StoreText(last, fragments.Joined(), pass);
       fragments.Clear();
       return next;
@@ -46,9 +46,15 @@ int32_t SpeakDigitRun(model::HostObject* line, int32_t first, int32_t pass) {
   }
   const bool digit_groups = model::Get(last, model::character::kNumberStyle) ==
                             model::character::kDigitGroupsStyle;
-  const std::u16string text = digit_groups ? ReadDigitGroups(std::move(run))
-                                           : ReadDecimal(std::move(run));
-  StoreText(last, text, pass);
+  // What ReadDigitGroups or ReadDecimal would return, taken from the list
+  // in place rather than copied out of it.
+  if (digit_groups) {
+    AppendDigitGroups(run);
+  } else {
+    AppendDecimal(run);
+  }
+  StoreText(last, fragments.Joined(), pass);
+  fragments.Clear();
   return next;
 }
 

@@ -22,6 +22,24 @@ class FragmentList {
     ++count_;
   }
 
+  // Puts `count` entries after the last entry, given in `separated` each
+  // with a "," in front: a producer that builds several fragments hands
+  // them over in one copy. The count is given, since a fragment may itself
+  // hold ",". With `count` 0, `separated` must be empty.
+  void AppendSeparated(std::u16string_view separated, std::size_t count) {
+    if (count == 0) return;
+    joined_.append(count_ == 0 ? separated.substr(1) : separated);
+    count_ += count;
+  }
+
+  // Makes room for `characters` more joined characters (separators
+  // included), so that appends of up to that many do not grow the buffer.
+  void Reserve(std::size_t characters) {
+    if (joined_.capacity() - joined_.size() < characters) {
+      joined_.reserve(joined_.size() + characters);
+    }
+  }
+
   // The entries in order with "," between each two; empty for no entries.
   const std::u16string& Joined() const { return joined_; }
 

@@ -1,20 +1,108 @@
 #include "speech/numbers/cardinal.h"
 
 #include <array>
+#include <cstddef>
 
+#include "speech/fragment_list.h"
+#include "speech/numbers/digit.h"
 #include "speech/numbers/word.h"
 
 namespace dutch::speech {
+namespace numbers_internal {
 namespace {
 
-using numbers_internal::AppendNumberWord;
-using numbers_internal::AppendWord;
-using numbers_internal::kMaxBody;
-using numbers_internal::kScaleFolder;
+// The number words of a triad's places, by the rules of ReadTriad, given
+// to `add(a, b, c, suffix)` for the word "M_MN_C\" + a + b + c + "_" +
+// suffix. One set of rules serves the tables below and the triads that hold
+// characters other than digits.
+template <typename Add>
+constexpr void HundredsWord(char16_t h, char16_t t, char16_t u, Add add) {
+  // A word takes "_b" when another word of its own triad follows it.
+  if (h != u'0') add(h, u'0', u'0', t == u'0' && u == u'0' ? u'p' : u'b');
+}
+template <typename Add>
+constexpr void TensAndUnitsWords(char16_t t, char16_t u, Add add) {
+  if (t == u'1') {
+    add(u'0', u'1', u, u'p');  // After a teen no units word is spoken.
+  } else {
+    if (t != u'0') add(u'0', t, u'0', u == u'0' ? u'p' : u'b');
+    if (u != u'0') add(u'0', u'0', u, u'p');
+  }
+}
 
-// Appends the scale word of a triad with `k` triads after it: its number is
-// k + 1 as decimal text, without any upper bound.
-void AppendScaleWord(std::size_t k, char16_t end_form) {
+// Up to N / 13 number words, each with its "," in front.
+template <std::size_t N>
+struct Words {
+  std::array<char16_t, N> text{};
+  std::size_t length = 0;
+  std::size_t count = 0;
+
+  constexpr void Add(char16_t a, char16_t b, char16_t c, char16_t suffix) {
+    for (std::size_t i = 0; i < kNumberWord.size(); ++i) {
+      text[length + i] = kNumberWord[i];
+    }
+    text[length + kBodyAt] = a;
+    text[length + kBodyAt + 1] = b;
+    text[length + kBodyAt + 2] = c;
+    text[length + kSuffixAt] = suffix;
+    length += kNumberWord.size();
+    ++count;
+  }
+};
+
+constexpr char16_t DigitChar(int digit) {
+  return static_cast<char16_t>(u'0' + digit);
+}
+
+// The hundreds word by hundreds digit and whether the tens and units are
+// both "0" (index 2 * h + 1 then).
+constexpr std::array<Words<13>, 20> MakeHundreds() {
+  std::array<Words<13>, 20> table;
+  for (int h = 0; h < 10; ++h) {
+    for (int rest_zero = 0; rest_zero < 2; ++rest_zero) {
+      Words<13>& words = table[2 * h + rest_zero];
+      HundredsWord(DigitChar(h), rest_zero ? u'0' : u'1', u'0',
+                   [&words](char16_t a, char16_t b, char16_t c, char16_t x) {
+                     words.Add(a, b, c, x);
+                   });
+    }
+  }
+  return table;
+}
+inline constexpr std::array<Words<13>, 20> kHundreds = MakeHundreds();
+
+// The tens or teen word and the units word, by the value 10 * t + u.
+constexpr std::array<Words<26>, 100> MakeTensAndUnits() {
+  std::array<Words<26>, 100> table;
+  for (int t = 0; t < 10; ++t) {
+    for (int u = 0; u < 10; ++u) {
+      Words<26>& words = table[10 * t + u];
+      TensAndUnitsWords(DigitChar(t), DigitChar(u),
+                        [&words](char16_t a, char16_t b, char16_t c,
+                                 char16_t x) { words.Add(a, b, c, x); });
+    }
+  }
+  return table;
+}
+inline constexpr std::array<Words<26>, 100> kTensAndUnits = MakeTensAndUnits();
+
+// A scale word of a one-digit number, its number and end form filled in.
+inline constexpr std::array<char16_t, 11> kScaleWord = {
+    u',', u'M', u'_', u'G', u'N', u'_', u'P', u'\\', u'2', u'_', u'b'};
+inline constexpr std::size_t kScaleNumberAt = 8;
+inline constexpr std::size_t kScaleEndAt = 10;
+
+// Adds, when `keep` holds, the scale word of a triad with `k` triads after
+// it: its number is k + 1 as decimal text, without any upper bound.
+inline void ScaleWord(WordBatch& batch, std::size_t k, char16_t end_form,
+                      bool keep) {
+  if (k + 1 < 10) {
+    char16_t* at = batch.Put(kScaleWord, keep ? kScaleWord.size() : 0, keep);
+    at[kScaleNumberAt] = static_cast<char16_t>(u'1' + k);
+    at[kScaleEndAt] = end_form;
+    return;
+  }
+  if (!keep) return;
   std::array<char16_t, kMaxBody> text;
   std::size_t begin = text.size();
   std::size_t value = k + 1;
@@ -22,51 +110,97 @@ void AppendScaleWord(std::size_t k, char16_t end_form) {
     text[--begin] = static_cast<char16_t>(u'0' + value % 10);
     value /= 10;
   } while (value != 0);
-  AppendWord(kScaleFolder,
+  batch.Word(kScaleFolder,
              std::u16string_view(text.data() + begin, text.size() - begin),
              end_form);
 }
 
+// Adds the words of the triad h t u with `k` triads after it: hundreds,
+// tens or teen, units, then the scale word with `end_form` when k >= 1 and
+// `zero_scale` or the triad is not "000". Triads of digits take their words
+// from the tables, whole and without a branch on the digits, which are what
+// a branch predictor cannot guess.
+inline void Triad(WordBatch& batch, char16_t h, char16_t t, char16_t u,
+                  std::size_t k, char16_t end_form, bool zero_scale) {
+  batch.MakeRoom();
+  if (IsDigit(h) && IsDigit(t) && IsDigit(u)) {
+    const Words<13>& hundreds =
+        kHundreds[2 * (h - u'0') + (t == u'0' && u == u'0')];
+    batch.Put(hundreds.text, hundreds.length, hundreds.count);
+    const Words<26>& rest = kTensAndUnits[10 * (t - u'0') + (u - u'0')];
+    batch.Put(rest.text, rest.length, rest.count);
+  } else {
+    const auto add = [&batch](char16_t a, char16_t b, char16_t c,
+                              char16_t suffix) {
+      batch.NumberWord(a, b, c, suffix);
+    };
+    HundredsWord(h, t, u, add);
+    TensAndUnitsWords(t, u, add);
+  }
+  ScaleWord(batch, k, end_form,
+            k >= 1 && (zero_scale || h != u'0' || t != u'0' || u != u'0'));
+}
+
 }  // namespace
 
-void ReadCardinal(std::u16string digits) {
-  if (std::size_t rest = digits.size() % 3; rest != 0) {
-    digits.insert(0, 3 - rest, u'0');
+void AppendCardinal(FragmentList& list, std::u16string_view digits,
+                    std::size_t zeros) {
+  const std::size_t length = digits.size() + zeros;
+  if (length == 0) return;
+  WordBatch batch(list);
+  // The padded number is `pad` zeros, `digits`, then `zeros` zeros.
+  const std::size_t pad = (3 - length % 3) % 3;
+  const std::size_t triads = (pad + length) / 3;
+  std::size_t found = digits.size();
+  while (found != 0 && digits[found - 1] == u'0') --found;
+  if (found == 0) {
+    // Only the number zero itself is spoken; four or more zeros are silent.
+    if (triads == 1) batch.NumberWord(u'0', u'0', u'0', u'b');
+    return;
   }
-  const std::size_t last_nonzero = digits.find_last_not_of(u'0');
-  const std::u16string_view padded = digits;
-  for (std::size_t start = 0; start < padded.size(); start += 3) {
-    // Zero triads are silent, scale word included; only the number zero
-    // itself is spoken.
-    if (padded.size() != 3 && padded.substr(start, 3) == u"000") continue;
-    ReadTriad(padded, start, last_nonzero);
+  const std::size_t last_nonzero = pad + found - 1;
+  // The character at `position` of the padded number. Positions before
+  // `digits` wrap around to values past its end; the load is from a valid
+  // place either way, so that the choice can be made without a branch.
+  const char16_t* const data = digits.data();
+  const std::size_t size = digits.size();
+  const auto at = [data, size, pad](std::size_t position) {
+    const std::size_t index = position - pad;
+    const bool inside = index < size;
+    const char16_t ch = data[inside ? index : 0];
+    return inside ? ch : u'0';
+  };
+  // The triads after the one of `last_nonzero` are zero triads, silent
+  // scale word included, so the walk stops there.
+  for (std::size_t start = 0; start <= last_nonzero; start += 3) {
+    // "_p" when something that is not "0" follows the triad.
+    Triad(batch, at(start), at(start + 1), at(start + 2),
+          triads - 1 - start / 3, last_nonzero >= start + 3 ? u'p' : u'b',
+          false);
   }
+}
+
+}  // namespace numbers_internal
+
+void ReadCardinal(std::u16string digits) { AppendCardinal(digits); }
+
+void AppendCardinal(std::u16string_view digits) {
+  FragmentList& list = Fragments();
+  numbers_internal::ReserveFor(list, digits.size());
+  numbers_internal::AppendCardinal(list, digits);
 }
 
 void ReadTriad(std::u16string_view padded, std::size_t start,
                std::size_t last_nonzero) {
-  const char16_t h = padded[start];
-  const char16_t t = padded[start + 1];
-  const char16_t u = padded[start + 2];
-  const std::size_t k = (padded.size() - start) / 3 - 1;
-  // "_p" when something that is not "0" follows the triad.
+  numbers_internal::WordBatch batch(Fragments());
   const char16_t end_form =
       last_nonzero != std::u16string_view::npos && last_nonzero >= start + 3
           ? u'p'
           : u'b';
-
-  // A word takes "_b" when another word of its own triad follows it.
-  if (h != u'0') {
-    AppendNumberWord(h, u'0', u'0', t == u'0' && u == u'0' ? u'p' : u'b');
-  }
-  if (t == u'1') {
-    AppendNumberWord(u'0', u'1', u, u'p');
-  } else if (t != u'0') {
-    AppendNumberWord(u'0', t, u'0', u == u'0' ? u'p' : u'b');
-  }
-  if (t != u'1' && u != u'0') AppendNumberWord(u'0', u'0', u, u'p');
-  if (k >= 1) AppendScaleWord(k, end_form);
-  if (padded == u"000") AppendNumberWord(u'0', u'0', u'0', end_form);
+  numbers_internal::Triad(batch, padded[start], padded[start + 1],
+                          padded[start + 2], (padded.size() - start) / 3 - 1,
+                          end_form, true);
+  if (padded == u"000") batch.NumberWord(u'0', u'0', u'0', end_form);
 }
 
 }  // namespace dutch::speech

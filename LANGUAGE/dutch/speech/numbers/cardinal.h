@@ -15,12 +15,17 @@ namespace dutch::speech {
 // place and go into the names unchanged.
 void ReadCardinal(std::u16string digits);
 
+// ReadCardinal on a view: the same fragments, with the padding and the
+// digits read in place, so that callers holding the digits need no copy.
+void AppendCardinal(std::u16string_view digits);
+
 // Appends the fragments of the triad padded[start, start + 3): hundreds,
 // tens or teen, units, then the scale word when triads follow, and the zero
 // word when `padded` is just "000". `padded` is the whole padded number
 // (length a multiple of three); `last_nonzero` is the position of its last
 // character that is not "0", or npos, so that the end form needs no scan of
-// the characters after the triad.
+// the characters after the triad. This is ReadCardinal's step for each triad
+// that it does not skip; ReadCardinal shares its code rather than calling it.
 void ReadTriad(std::u16string_view padded, std::size_t start,
                std::size_t last_nonzero);
 

@@ -3,6 +3,7 @@
 #define LANGUAGE_DUTCH_SPEECH_NUMBERS_DECIMAL_H_
 
 #include <string>
+#include <string_view>
 
 namespace dutch::speech {
 
@@ -12,6 +13,11 @@ namespace dutch::speech {
 // ",", the entries that were there before the call first, and leaves the
 // list empty.
 std::u16string ReadDecimal(std::u16string text);
+
+// The reading of ReadDecimal without its last step: appends the fragments
+// of `text` to Fragments() and leaves joining and clearing to the caller,
+// who can take the text from Joined() without a copy.
+void AppendDecimal(std::u16string_view text);
 
 // Appends one fraction digit word per character of `part` (the characters
 // after the decimal comma), leaving out the zeros at its end. Any character,
@@ -24,6 +30,12 @@ void ReadFractionDigits(std::u16string part);
 // carries the entries already in Fragments(); an empty `text` returns empty
 // and leaves the list as it was.
 std::u16string ReadDigitGroups(std::u16string text);
+
+// The reading of ReadDigitGroups without its last step: leaves in
+// Fragments() entries whose joined text is what ReadDigitGroups returns
+// (empty groups and the "," after the last group as empty entries), for
+// the caller to take and clear. An empty `text` appends nothing.
+void AppendDigitGroups(std::u16string_view text);
 
 }  // namespace dutch::speech
 

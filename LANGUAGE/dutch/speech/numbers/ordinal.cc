@@ -3,48 +3,46 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
-#include <utility>
 
-#include "speech/numbers/cardinal.h"
+#include "speech/fragment_list.h"
 #include "speech/numbers/word.h"
 
 namespace dutch::speech {
 
-void ReadOrdinal(std::u16string digits) {
+void AppendOrdinal(std::u16string_view digits) {
+  FragmentList& list = Fragments();
+  numbers_internal::ReserveFor(list, digits.size());
   const std::size_t size = digits.size();
   const std::size_t last_nonzero = digits.find_last_not_of(u'0');
   // Without a place that is not "0" the tail is the whole string and the
   // head, all zeros, is silent.
   std::size_t tail_begin = 0;
-  if (last_nonzero != std::u16string::npos) {
+  if (last_nonzero != std::u16string_view::npos) {
     tail_begin = last_nonzero;
     if (last_nonzero + 1 == size && last_nonzero > 0 &&
         digits[last_nonzero - 1] == u'1') {
       --tail_begin;  // 11 to 19 end the number as one word.
     }
-  }
-  const std::size_t tail_size = size - tail_begin;
-
-  // The tail padded to three places; an empty tail stays empty.
-  std::array<char16_t, 3> padded_tail = {u'0', u'0', u'0'};
-  std::size_t padded_size = tail_size == 0 ? 0 : 3;
-  if (tail_size <= 3) {
-    digits.copy(padded_tail.data() + 3 - tail_size, tail_size, tail_begin);
-  }
-
-  if (last_nonzero != std::u16string::npos) {
-    digits[tail_begin] = u'0';
-    digits[last_nonzero] = u'0';
-    if (digits.find_first_not_of(u'0') != std::u16string::npos) {
-      ReadCardinal(std::move(digits));
+    // The head is the digits before the tail with the tail's places as
+    // zeros; AppendCardinal counts those zeros instead of writing them.
+    const std::u16string_view before_tail = digits.substr(0, tail_begin);
+    if (before_tail.find_first_not_of(u'0') != std::u16string_view::npos) {
+      numbers_internal::AppendCardinal(list, before_tail, size - tail_begin);
     }
   }
 
+  const std::size_t tail_size = size - tail_begin;
   if (tail_size > 3) return;
-  const std::u16string_view tail(padded_tail.data(), padded_size);
+  // The tail padded to three places; an empty tail stays empty.
+  std::array<char16_t, 3> padded_tail = {u'0', u'0', u'0'};
+  digits.copy(padded_tail.data() + 3 - tail_size, tail_size, tail_begin);
+  const std::u16string_view tail(padded_tail.data(), tail_size == 0 ? 0 : 3);
   // Two is the one ordinal with its own ending.
-  numbers_internal::AppendWord(numbers_internal::kOrdinalFolder, tail,
-                               tail == u"002" ? u'2' : u'1');
+  numbers_internal::WordBatch batch(list);
+  batch.Word(numbers_internal::kOrdinalFolder, tail,
+             tail == u"002" ? u'2' : u'1');
 }
+
+void ReadOrdinal(std::u16string digits) { AppendOrdinal(digits); }
 
 }  // namespace dutch::speech

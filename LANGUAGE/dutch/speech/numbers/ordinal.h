@@ -3,6 +3,7 @@
 #define LANGUAGE_DUTCH_SPEECH_NUMBERS_ORDINAL_H_
 
 #include <string>
+#include <string_view>
 
 namespace dutch::speech {
 
@@ -13,6 +14,10 @@ namespace dutch::speech {
 // a whole number. A tail of more than three characters has no ordinal word.
 // Characters other than "0" count as places that are not zero.
 void ReadOrdinal(std::u16string digits);
+
+// ReadOrdinal on a view: the same fragments, with the head read in place
+// instead of in a copy whose tail is overwritten with zeros.
+void AppendOrdinal(std::u16string_view digits);
 
 }  // namespace dutch::speech
 

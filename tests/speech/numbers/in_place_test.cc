@@ -1,0 +1,205 @@
+// The readers on views (AppendCardinal, AppendDecimal, AppendDigitGroups,
+// AppendOrdinal) against the readers that take their own copy, and the
+// number words of every triad against the word rules spelled out here.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "speech/fragment_list.h"
+#include "speech/numbers/cardinal.h"
+#include "speech/numbers/decimal.h"
+#include "speech/numbers/ordinal.h"
+
+namespace dutch::speech {
+namespace {
+
+using ::testing::PrintToString;
+
+class InPlaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Fragments().Clear(); }
+  void TearDown() override { Fragments().Clear(); }
+};
+
+// Number texts of many shapes: zeros, teens, letters and signs, commas,
+// lengths around the triad boundaries, and texts long enough for the words
+// of one call to be handed to the list in several batches.
+std::u16string Long(std::size_t length) {
+  static constexpr char16_t kCycle[] = u"1234567890001011120905";
+  std::u16string text(length, u'0');
+  for (std::size_t i = 0; i < length; ++i) {
+    text[i] = kCycle[i % (std::size(kCycle) - 1)];
+  }
+  return text;
+}
+
+const std::u16string kTexts[] = {
+    u"",
+    u"0",
+    u"00",
+    u"000",
+    u"0000",
+    u"7",
+    u"10",
+    u"11",
+    u"19",
+    u"21",
+    u"100",
+    u"110",
+    u"121",
+    u"999",
+    u"1000",
+    u"1001",
+    u"2002",
+    u"12000",
+    u"007",
+    u"0100",
+    u"1000001",
+    u"n",
+    u"1n",
+    u"2n",
+    u"n+1",
+    u"3,5",
+    u"0,5",
+    u"3,",
+    u"3,00",
+    u"12,05",
+    u"3,1,4",
+    u",5",
+    u"1,,2",
+    u"007,0",
+    u"12,345",
+    Long(40),
+    Long(301),
+    Long(1000),
+    Long(999) + u"," + Long(500),
+    u"1" + std::u16string(3000, u'0'),
+};
+
+TEST_F(InPlaceTest, ViewsReadLikeCopies) {
+  for (const std::u16string& text : kTexts) {
+    // The text inside a longer string, so that a view reader that looked
+    // past its end would read "9".
+    const std::u16string around = u"9" + text + u"9";
+    const std::u16string_view view(around.data() + 1, text.size());
+
+    ReadCardinal(text);
+    const std::u16string cardinal = Fragments().TakeJoined();
+    AppendCardinal(view);
+    EXPECT_EQ(Fragments().TakeJoined(), cardinal)
+        << "cardinal of " << PrintToString(text);
+
+    ReadOrdinal(text);
+    const std::u16string ordinal = Fragments().TakeJoined();
+    AppendOrdinal(view);
+    EXPECT_EQ(Fragments().TakeJoined(), ordinal)
+        << "ordinal of " << PrintToString(text);
+
+    const std::u16string decimal = ReadDecimal(text);
+    AppendDecimal(view);
+    EXPECT_EQ(Fragments().TakeJoined(), decimal)
+        << "decimal of " << PrintToString(text);
+
+    const std::u16string groups = ReadDigitGroups(text);
+    AppendDigitGroups(view);
+    EXPECT_EQ(Fragments().TakeJoined(), groups)
+        << "digit groups of " << PrintToString(text);
+  }
+}
+
+TEST_F(InPlaceTest, ViewsAppendAfterEntriesAlreadyInTheList) {
+  for (const std::u16string& text : kTexts) {
+    Fragments().Append(uR"(Znaki\st)");
+    const std::u16string decimal = ReadDecimal(text);
+    Fragments().Append(uR"(Znaki\st)");
+    AppendDecimal(text);
+    EXPECT_EQ(Fragments().TakeJoined(), decimal)
+        << "decimal of " << PrintToString(text);
+
+    if (text.empty()) continue;  // ReadDigitGroups leaves the list alone.
+    Fragments().Append(uR"(Znaki\st)");
+    const std::u16string groups = ReadDigitGroups(text);
+    Fragments().Append(uR"(Znaki\st)");
+    AppendDigitGroups(text);
+    EXPECT_EQ(Fragments().TakeJoined(), groups)
+        << "digit groups of " << PrintToString(text);
+  }
+}
+
+TEST_F(InPlaceTest, LongAndShortTextsInTurnLeaveTheListEmpty) {
+  // A long text leaves the list with its buffer or without it; either way
+  // the next text is read whole and the list ends empty.
+  const std::u16string long_text = Long(5000);
+  AppendDecimal(long_text);
+  const std::u16string expected_long = Fragments().TakeJoined();
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(ReadDecimal(long_text), expected_long) << "round " << round;
+    EXPECT_TRUE(Fragments().empty()) << "round " << round;
+    EXPECT_EQ(ReadDecimal(u"21"), uR"(M_MN_C\020_b,M_MN_C\001_p)")
+        << "round " << round;
+    EXPECT_TRUE(Fragments().empty()) << "round " << round;
+  }
+}
+
+// The words of the triad h t u, by the word table of whole numbers: the
+// hundreds word, the teen or tens word, the units word, each "_b" when
+// another word of the triad follows it.
+std::u16string TriadWords(char16_t h, char16_t t, char16_t u) {
+  std::u16string words;
+  const auto add = [&words](std::u16string body, char16_t suffix) {
+    if (!words.empty()) words += u',';
+    words += uR"(M_MN_C\)";
+    words += body;
+    words += u'_';
+    words += suffix;
+  };
+  if (h != u'0') add({h, u'0', u'0'}, t == u'0' && u == u'0' ? u'p' : u'b');
+  if (t == u'1') add({u'0', u'1', u}, u'p');
+  if (t != u'0' && t != u'1') add({u'0', t, u'0'}, u == u'0' ? u'p' : u'b');
+  if (t != u'1' && u != u'0') add({u'0', u'0', u}, u'p');
+  return words;
+}
+
+TEST_F(InPlaceTest, EveryTriadSpeaksItsWords) {
+  for (int value = 1; value < 1000; ++value) {
+    const char16_t h = static_cast<char16_t>(u'0' + value / 100);
+    const char16_t t = static_cast<char16_t>(u'0' + value / 10 % 10);
+    const char16_t u = static_cast<char16_t>(u'0' + value % 10);
+    const std::u16string triad = {h, t, u};
+    ReadCardinal(triad);
+    EXPECT_EQ(Fragments().TakeJoined(), TriadWords(h, t, u))
+        << "triad " << PrintToString(triad);
+  }
+}
+
+TEST_F(InPlaceTest, TriadsWithOtherCharactersSpeakTheirWords) {
+  // Each place in turn holds a character that is not a digit.
+  for (const char16_t other : {u'n', u',', u'+'}) {
+    for (const std::u16string_view digits : {u"000", u"010", u"105", u"230"}) {
+      for (int place = 0; place < 3; ++place) {
+        std::u16string triad(digits);
+        triad[place] = other;
+        ReadCardinal(triad);
+        EXPECT_EQ(Fragments().TakeJoined(),
+                  TriadWords(triad[0], triad[1], triad[2]))
+            << "triad " << PrintToString(triad);
+      }
+    }
+  }
+}
+
+TEST_F(InPlaceTest, ReadTriadSpeaksAZeroTriadsScaleWord) {
+  // ReadTriad is the step for triads that ReadCardinal does not skip; on
+  // its own it speaks what it is given.
+  ReadTriad(u"000123", 0, 5);
+  EXPECT_EQ(Fragments().TakeJoined(), uR"(M_GN_P\2_p)");
+  ReadTriad(u"000", 0, std::u16string_view::npos);
+  EXPECT_EQ(Fragments().TakeJoined(), uR"(M_MN_C\000_b)");
+  ReadTriad(u"021000", 0, 2);
+  EXPECT_EQ(Fragments().TakeJoined(),
+            uR"(M_MN_C\020_b,M_MN_C\001_p,M_GN_P\2_b)");
+}
+
+}  // namespace
+}  // namespace dutch::speech
