@@ -16,17 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "runtime/menu_template.h"
+#include "runtime/res_image.h"
+
 namespace {
 
-constexpr uint16_t kBitmapType = 2;
-constexpr uint16_t kMenuType = 4;
+namespace rt = dutch::runtime;
+
 constexpr uint16_t kNeutral = 0;
 constexpr uint16_t kBitmapLanguage = 1049;
 constexpr size_t kMenuSize = 1762;
-
-constexpr uint16_t kChecked = 0x08;
-constexpr uint16_t kPopup = 0x10;
-constexpr uint16_t kEnd = 0x80;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -43,127 +42,50 @@ std::optional<Bytes> ReadFile(const std::string& path) {
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-// Little-endian reads that report, rather than overrun, a short buffer.
-class Reader {
- public:
-  Reader(const Bytes& bytes, size_t at = 0) : bytes_(bytes), at_(at) {}
-  bool ok() const { return ok_; }
-  size_t at() const { return at_; }
-  void Seek(size_t at) { at_ = at; }
-  bool AtEnd() const { return at_ >= bytes_.size(); }
+uint32_t LittleEndian(const uint8_t* at, int size) {
+  uint32_t v = 0;
+  for (int i = size - 1; i >= 0; --i) v = (v << 8) | at[i];
+  return v;
+}
 
-  uint32_t Take(int size) {
-    if (at_ + size > bytes_.size()) {
-      ok_ = false;
-      at_ = bytes_.size();
-      return 0;
-    }
-    uint32_t v = 0;
-    for (int i = size - 1; i >= 0; --i) v = (v << 8) | bytes_[at_ + i];
-    at_ += size;
-    return v;
-  }
-  uint16_t Word() { return static_cast<uint16_t>(Take(2)); }
-  uint32_t Dword() { return Take(4); }
-
-  // A zero-terminated UTF-16 string, kept as long as it is ASCII.
-  std::string WideString() {
-    std::string s;
-    while (ok_) {
-      const uint16_t c = Word();
-      if (c == 0) break;
-      s += c < 0x80 ? static_cast<char>(c) : '?';
-    }
-    return s;
-  }
-
- private:
-  const Bytes& bytes_;
-  size_t at_;
-  bool ok_ = true;
-};
-
-// A type or name field: a number (after 0xFFFF) or a string.
-struct NameOrId {
-  bool is_id;
-  uint16_t id;
-  std::string name;
-  std::string Text() const { return is_id ? std::to_string(id) : name; }
-};
-
-NameOrId ReadNameOrId(Reader& r) {
-  const size_t start = r.at();
-  if (r.Word() == 0xFFFF) return {true, r.Word(), ""};
-  r.Seek(start);
-  return {false, 0, r.WideString()};
+// Captions are ASCII; anything else shows as "?" in messages.
+std::string Narrow(const std::u16string& text) {
+  std::string s;
+  for (char16_t c : text) s += c < 0x80 ? static_cast<char>(c) : '?';
+  return s;
 }
 
 struct Resource {
-  NameOrId type;
-  NameOrId name;
+  rt::ResourceId type;
+  rt::ResourceId name;
   uint16_t language;
   Bytes data;
 };
 
+// The resources of a .res file, read by the runtime layer's own reader.
 std::vector<Resource> ReadResources(const Bytes& file) {
+  // The reader wants its image DWORD aligned.
+  std::vector<uint32_t> aligned((file.size() + 3) / 4);
+  std::copy(file.begin(), file.end(),
+            reinterpret_cast<uint8_t*>(aligned.data()));
+  std::vector<rt::ResourceEntry> entries;
+  std::string error;
+  if (!rt::ParseResImage(aligned.data(), file.size(), &entries, &error)) {
+    Fail("the resource file is malformed: " + error);
+    return {};
+  }
   std::vector<Resource> resources;
-  Reader r(file);
-  while (!r.AtEnd()) {
-    const size_t start = r.at();
-    const uint32_t data_size = r.Dword();
-    const uint32_t header_size = r.Dword();
-    Resource res;
-    res.type = ReadNameOrId(r);
-    res.name = ReadNameOrId(r);
-    r.Seek((r.at() + 3) & ~size_t{3});
-    r.Dword();  // data version
-    r.Word();   // memory flags
-    res.language = r.Word();
-    const size_t data_at = start + header_size;
-    if (!r.ok() || data_at + data_size > file.size()) {
-      Fail("the resource file is truncated");
-      break;
-    }
-    res.data.assign(file.begin() + data_at, file.begin() + data_at + data_size);
-    // The file starts with an empty entry that only marks the format.
-    if (!(res.type.is_id && res.type.id == 0 && data_size == 0)) {
-      resources.push_back(res);
-    }
-    r.Seek((data_at + data_size + 3) & ~size_t{3});
+  for (const rt::ResourceEntry& entry : entries) {
+    resources.push_back({entry.type, entry.name, entry.language,
+                         Bytes(entry.data, entry.data + entry.size)});
   }
   return resources;
 }
 
-struct MenuItem {
-  uint16_t flags;
-  uint16_t id;  // 0 for pop-ups
-  std::string caption;
-  std::vector<MenuItem> items;  // of a pop-up
-};
-
-// Reads one level, up to and including the item with the end flag.
-std::vector<MenuItem> ReadMenuLevel(Reader& r, const std::string& where) {
-  std::vector<MenuItem> level;
-  while (r.ok() && !r.AtEnd()) {
-    MenuItem item;
-    item.flags = r.Word();
-    item.id = item.flags & kPopup ? 0 : r.Word();
-    item.caption = r.WideString();
-    if (item.flags & kPopup) {
-      item.items = ReadMenuLevel(r, where + "/" + item.caption);
-    }
-    const bool end = item.flags & kEnd;
-    level.push_back(std::move(item));
-    if (end) return level;
-  }
-  Fail("menu level " + where + " has no item with the end flag");
-  return level;
-}
-
-void Dump(const std::vector<MenuItem>& level, int depth) {
-  for (const MenuItem& item : level) {
+void Dump(const std::vector<rt::MenuItem>& level, int depth) {
+  for (const rt::MenuItem& item : level) {
     std::printf("%*s%04X %5u \"%s\"\n", 2 * depth, "", item.flags, item.id,
-                item.caption.c_str());
+                Narrow(item.caption).c_str());
     Dump(item.items, depth + 1);
   }
 }
@@ -171,37 +93,39 @@ void Dump(const std::vector<MenuItem>& level, int depth) {
 // Flags: pop-up on pop-ups only (as the reader's structure shows), end on
 // the last item of each level only, the check mark exactly on the commands
 // directly under "Problem type", nothing else; separators are all zero.
-void CheckLevel(const std::vector<MenuItem>& level, const std::string& where,
-                int& checked) {
+void CheckLevel(const std::vector<rt::MenuItem>& level,
+                const std::string& where, int& checked) {
   for (size_t i = 0; i < level.size(); ++i) {
-    const MenuItem& item = level[i];
+    const rt::MenuItem& item = level[i];
+    const std::string caption = Narrow(item.caption);
     const std::string name =
-        where + "/" + (item.caption.empty() ? "(separator)" : item.caption);
+        where + "/" + (caption.empty() ? "(separator)" : caption);
     const bool last = i + 1 == level.size();
-    if (static_cast<bool>(item.flags & kEnd) != last) {
+    if (static_cast<bool>(item.flags & rt::kMenuEnd) != last) {
       Fail(name + ": end flag " +
            (last ? "missing" : "on an item that is not last"));
     }
-    const bool popup = item.flags & kPopup;
+    const bool popup = item.flags & rt::kMenuPopup;
     const bool want_check = !popup && where == "/Problem type";
-    if (static_cast<bool>(item.flags & kChecked) != want_check) {
+    if (static_cast<bool>(item.flags & rt::kMenuChecked) != want_check) {
       Fail(name +
            (want_check ? ": check mark missing" : ": unexpected check mark"));
     }
-    if (item.flags & kChecked) ++checked;
-    if (item.flags & ~(kChecked | kPopup | kEnd)) {
+    if (item.flags & rt::kMenuChecked) ++checked;
+    if (item.flags & ~(rt::kMenuChecked | rt::kMenuPopup | rt::kMenuEnd)) {
       char buffer[64];
       std::snprintf(buffer, sizeof buffer, ": unexpected flags 0x%04X",
                     item.flags);
       Fail(name + buffer);
     }
-    if (item.caption.find('&') != std::string::npos) {
+    if (caption.find('&') != std::string::npos) {
       Fail(name + ": caption has a mnemonic");
     }
-    if (item.caption.find('\t') != std::string::npos) {
+    if (caption.find('\t') != std::string::npos) {
       Fail(name + ": caption has accelerator text");
     }
-    if (item.caption.empty() && (item.id != 0 || (item.flags & ~kEnd) != 0)) {
+    if (item.caption.empty() &&
+        (item.id != 0 || (item.flags & ~rt::kMenuEnd) != 0)) {
       Fail(name + ": a separator must have flags 0 and identifier 0");
     }
     if (popup) {
@@ -216,24 +140,25 @@ void CheckMenu(const Resource& menu, bool dump) {
     Fail("MAINMENU is " + std::to_string(menu.data.size()) + " bytes, not " +
          std::to_string(kMenuSize));
   }
-  Reader r(menu.data);
-  const uint16_t version = r.Word();
-  const uint16_t header_size = r.Word();
-  if (version != 0 || header_size != 0) {
-    Fail("MAINMENU is not a standard menu template (version 0, header 0)");
+  rt::MenuTemplate parsed;
+  std::string error;
+  if (!rt::ParseMenuTemplate(menu.data.data(), menu.data.size(), &parsed,
+                             &error)) {
+    Fail("MAINMENU: " + error);
     return;
   }
-  const std::vector<MenuItem> top = ReadMenuLevel(r, "");
-  if (!r.ok()) Fail("MAINMENU is truncated");
-  if (!r.AtEnd()) Fail("MAINMENU has bytes after its last top-level item");
+  if (parsed.size != menu.data.size()) {
+    Fail("MAINMENU has bytes after its last top-level item");
+  }
+  const std::vector<rt::MenuItem>& top = parsed.items;
   if (dump) Dump(top, 0);
   if (top.size() != 8) {
     Fail("MAINMENU has " + std::to_string(top.size()) +
          " top-level items, not 8");
   }
-  for (const MenuItem& item : top) {
-    if (!(item.flags & kPopup))
-      Fail("top-level item " + item.caption + " is not a pop-up");
+  for (const rt::MenuItem& item : top) {
+    if (!(item.flags & rt::kMenuPopup))
+      Fail("top-level item " + Narrow(item.caption) + " is not a pop-up");
   }
   int checked = 0;
   CheckLevel(top, "", checked);
@@ -244,22 +169,24 @@ void CheckMenu(const Resource& menu, bool dump) {
 
 void CheckBitmap(const Resource& bitmap, int width, int height,
                  const std::optional<std::string>& dir) {
-  const std::string name = "bitmap " + bitmap.name.Text();
-  Reader r(bitmap.data);
-  const uint32_t header_size = r.Dword();
-  const int32_t w = static_cast<int32_t>(r.Dword());
-  const int32_t h = static_cast<int32_t>(r.Dword());
-  const uint16_t planes = r.Word();
-  const uint16_t bits = r.Word();
-  const uint32_t compression = r.Dword();
-  r.Dword();  // image size
-  const uint32_t x_resolution = r.Dword();
-  const uint32_t y_resolution = r.Dword();
-  const uint32_t colours_used = r.Dword();
-  r.Dword();  // important colours
-  if (!r.ok() || header_size != 40 || w != width || h != height ||
-      planes != 1 || bits != 4 || compression != 0 || x_resolution != 0 ||
-      y_resolution != 0 || (colours_used != 0 && colours_used != 16)) {
+  const std::string name = "bitmap " + bitmap.name.ToString();
+  const uint8_t* d = bitmap.data.data();
+  if (bitmap.data.size() < 40 + 64) {
+    Fail(name + ": shorter than a header and a palette");
+    return;
+  }
+  const uint32_t header_size = LittleEndian(d, 4);
+  const int32_t w = static_cast<int32_t>(LittleEndian(d + 4, 4));
+  const int32_t h = static_cast<int32_t>(LittleEndian(d + 8, 4));
+  const uint16_t planes = static_cast<uint16_t>(LittleEndian(d + 12, 2));
+  const uint16_t bits = static_cast<uint16_t>(LittleEndian(d + 14, 2));
+  const uint32_t compression = LittleEndian(d + 16, 4);
+  const uint32_t x_resolution = LittleEndian(d + 24, 4);
+  const uint32_t y_resolution = LittleEndian(d + 28, 4);
+  const uint32_t colours_used = LittleEndian(d + 32, 4);
+  if (header_size != 40 || w != width || h != height || planes != 1 ||
+      bits != 4 || compression != 0 || x_resolution != 0 || y_resolution != 0 ||
+      (colours_used != 0 && colours_used != 16)) {
     Fail(name + ": not a bottom-up, uncompressed 4-bit " +
          std::to_string(width) + " x " + std::to_string(height) +
          " bitmap with a 40-byte header and no resolution");
@@ -269,8 +196,10 @@ void CheckBitmap(const Resource& bitmap, int width, int height,
                                      0x000080, 0x800080, 0x008080, 0xC0C0C0,
                                      0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
                                      0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
-  for (uint32_t rgb : kPalette) {
-    const uint32_t quad = r.Dword();  // blue, green, red, 0
+  for (int i = 0; i < 16; ++i) {
+    const uint32_t rgb = kPalette[i];
+    const uint32_t quad =
+        LittleEndian(d + 40 + 4 * i, 4);  // blue, green, red, 0
     if (quad != rgb) Fail(name + ": not the standard 16-colour palette");
     if (quad != rgb) break;
   }
@@ -292,7 +221,7 @@ void CheckBitmap(const Resource& bitmap, int width, int height,
     }
   }
   if (dir) {
-    const std::string path = *dir + "/bitmap" + bitmap.name.Text() + ".bmp";
+    const std::string path = *dir + "/bitmap" + bitmap.name.ToString() + ".bmp";
     const auto file = ReadFile(path);
     if (!file || file->size() < 14 ||
         !std::equal(file->begin() + 14, file->end(), bitmap.data.begin(),
@@ -334,16 +263,16 @@ int main(int argc, char** argv) {
 
   struct Expected {
     uint16_t type;
-    std::string name;
+    rt::ResourceId name;
     uint16_t language;
     int width;
     int height;
   };
   const Expected expected[] = {
-      {kMenuType, "MAINMENU", kNeutral, 0, 0},
-      {kBitmapType, "177", kBitmapLanguage, 448, 16},
-      {kBitmapType, "178", kBitmapLanguage, 192, 20},
-      {kBitmapType, "179", kBitmapLanguage, 588, 20},
+      {rt::kMenuType, rt::ResourceId::Name(u"MAINMENU"), kNeutral, 0, 0},
+      {rt::kBitmapType, rt::ResourceId::Number(177), kBitmapLanguage, 448, 16},
+      {rt::kBitmapType, rt::ResourceId::Number(178), kBitmapLanguage, 192, 20},
+      {rt::kBitmapType, rt::ResourceId::Number(179), kBitmapLanguage, 588, 20},
   };
   const std::vector<Resource> resources = ReadResources(*file);
   if (resources.size() != std::size(expected)) {
@@ -353,34 +282,34 @@ int main(int argc, char** argv) {
   for (const Resource& res : resources) {
     bool known = false;
     for (const Expected& e : expected) {
-      if (res.type.is_id && res.type.id == e.type &&
-          res.name.Text() == e.name) {
+      if (res.type.is_number && res.type.number == e.type &&
+          res.name.Matches(e.name)) {
         known = true;
       }
     }
     if (!known) {
-      Fail("unexpected resource: type " + res.type.Text() + ", name " +
-           res.name.Text());
+      Fail("unexpected resource: type " + res.type.ToString() + ", name " +
+           res.name.ToString());
     }
   }
   for (const Expected& e : expected) {
     const Resource* found = nullptr;
     for (const Resource& res : resources) {
-      if (res.type.is_id && res.type.id == e.type &&
-          res.name.Text() == e.name &&
-          res.name.is_id == (e.type == kBitmapType)) {
+      if (res.type.is_number && res.type.number == e.type &&
+          res.name.Matches(e.name)) {
         found = &res;
       }
     }
     if (!found) {
-      Fail("missing resource " + e.name);
+      Fail("missing resource " + e.name.ToString());
       continue;
     }
     if (found->language != e.language) {
-      Fail(e.name + " has language " + std::to_string(found->language) +
-           ", not " + std::to_string(e.language));
+      Fail(e.name.ToString() + " has language " +
+           std::to_string(found->language) + ", not " +
+           std::to_string(e.language));
     }
-    if (e.type == kMenuType) {
+    if (e.type == rt::kMenuType) {
       CheckMenu(*found, dump);
     } else {
       CheckBitmap(*found, e.width, e.height, bitmap_dir);
