@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/formula.h"
+
 namespace dutch::testing {
 
 struct Json {
@@ -65,16 +67,7 @@ inline bool ParseJson(std::string_view text, Json* out) {
         unsigned code = std::strtoul(
             std::string(text.substr(at + 1, 4)).c_str(), nullptr, 16);
         at += 4;
-        if (code < 0x80) {
-          *into += static_cast<char>(code);
-        } else if (code < 0x800) {
-          *into += static_cast<char>(0xC0 | (code >> 6));
-          *into += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-          *into += static_cast<char>(0xE0 | (code >> 12));
-          *into += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-          *into += static_cast<char>(0x80 | (code & 0x3F));
-        }
+        *into += host::ToUtf8(std::u16string(1, static_cast<char16_t>(code)));
       } else {
         *into += e == 'n' ? '\n' : e == 't' ? '\t' : e;
       }
