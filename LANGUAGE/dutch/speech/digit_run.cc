@@ -1,5 +1,6 @@
 #include "speech/digit_run.h"
 
+#include <cstddef>
 #include <string>
 
 #include "locale/locale.h"
@@ -8,6 +9,7 @@
 #include "speech/numbers/cardinal.h"
 #include "speech/numbers/decimal.h"
 #include "speech/numbers/digit.h"
+#include "speech/speak_line.h"
 #include "speech/store.h"
 
 namespace dutch::speech {
@@ -46,15 +48,16 @@ int32_t SpeakDigitRun(model::HostObject* line, int32_t first, int32_t pass) {
   }
   const bool digit_groups = model::Get(last, model::character::kNumberStyle) ==
                             model::character::kDigitGroupsStyle;
-  // What ReadDigitGroups or ReadDecimal would return, taken from the list
-  // in place rather than copied out of it.
-  if (digit_groups) {
-    AppendDigitGroups(run);
-  } else {
-    AppendDecimal(run);
+  // The text that ReadDigitGroups or ReadDecimal would return, measured and
+  // then written straight into the host's buffer: a run may be a million
+  // digits long, and its text is never built anywhere else.
+  const std::size_t length = NumberTextLength(run, digit_groups);
+  if (pass == kMeasurePass) {
+    StoreSize(last, kOwnText, length);
+  } else if (char16_t* buffer = FillBuffer(last, kOwnText, length)) {
+    WriteNumberText(run, digit_groups, buffer, length);
+    buffer[length] = u'\0';
   }
-  StoreText(last, fragments.Joined(), pass);
-  fragments.Clear();
   return next;
 }
 

@@ -2,6 +2,7 @@
 #ifndef LANGUAGE_DUTCH_SPEECH_STORE_H_
 #define LANGUAGE_DUTCH_SPEECH_STORE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -32,6 +33,16 @@ inline constexpr TextFields kClosingBracketText{model::bracket::kCloseBuffer,
 // write past its buffer.
 void StoreText(model::HostObject* record, TextFields fields,
                std::u16string_view text, int32_t pass);
+
+// The measure pass's half of StoreText, for a text of `length` characters.
+void StoreSize(model::HostObject* record, TextFields fields,
+               std::size_t length);
+
+// The fill pass's test of StoreText: the buffer into which a text of
+// `length` characters and its terminator may be written, or null when
+// none may.
+char16_t* FillBuffer(model::HostObject* record, TextFields fields,
+                     std::size_t length);
 
 // The same, for the object's own text.
 inline void StoreText(model::HostObject* record, std::u16string_view text,

@@ -132,6 +132,20 @@ TEST_F(CardinalTest, ScaleWordsHaveNoUpperBound) {
             uR"(M_MN_C\005_p,M_GN_P\100001_p,M_MN_C\005_p)");
 }
 
+TEST_F(CardinalTest, ScaleNumbersCountDownAcrossPowersOfTen) {
+  // 1001 triads "001": every scale word from 1001 down to 2 is spoken, its
+  // number crossing 1000, 100 and 10 on the way.
+  std::u16string digits = u"1";
+  std::u16string spoken = uR"(M_MN_C\001_p)";
+  for (int scale = 1001; scale >= 2; --scale) {
+    digits += u"001";
+    const std::string number = std::to_string(scale);
+    spoken += uR"(,M_GN_P\)" + std::u16string(number.begin(), number.end()) +
+              uR"(_p,M_MN_C\001_p)";
+  }
+  EXPECT_EQ(Spoken(digits), spoken);
+}
+
 TEST_F(CardinalTest, AppendsAfterEntriesAlreadyInTheList) {
   Fragments().Append(uR"(Znaki\st)");
   ReadCardinal(u"21");

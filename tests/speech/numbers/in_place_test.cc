@@ -127,6 +127,33 @@ TEST_F(InPlaceTest, ViewsAppendAfterEntriesAlreadyInTheList) {
   }
 }
 
+TEST_F(InPlaceTest, NumberTextsMeasureAndWriteLikeTheReaders) {
+  constexpr char16_t kGuard = u'#';
+  for (const std::u16string& text : kTexts) {
+    for (const bool digit_groups : {false, true}) {
+      const std::u16string expected =
+          digit_groups ? ReadDigitGroups(text) : ReadDecimal(text);
+      const std::string name =
+          (digit_groups ? "digit groups of " : "decimal of ") +
+          PrintToString(text);
+      const std::size_t length = NumberTextLength(text, digit_groups);
+      EXPECT_EQ(length, expected.size()) << name;
+      EXPECT_TRUE(Fragments().empty()) << name;
+
+      // Written whole into a buffer of its length, and cut at a capacity
+      // below it; never past the capacity, never through the list.
+      for (const std::size_t capacity : {length, length / 2}) {
+        std::u16string buffer(length + 4, kGuard);
+        WriteNumberText(text, digit_groups, buffer.data(), capacity);
+        EXPECT_EQ(buffer, expected.substr(0, capacity) +
+                              std::u16string(length + 4 - capacity, kGuard))
+            << name << " into " << capacity << " characters";
+        EXPECT_TRUE(Fragments().empty()) << name;
+      }
+    }
+  }
+}
+
 TEST_F(InPlaceTest, LongAndShortTextsInTurnLeaveTheListEmpty) {
   // A long text leaves the list with its buffer or without it; either way
   // the next text is read whole and the list ends empty.

@@ -92,62 +92,85 @@ inline constexpr std::array<char16_t, 11> kScaleWord = {
 inline constexpr std::size_t kScaleNumberAt = 8;
 inline constexpr std::size_t kScaleEndAt = 10;
 
-// Adds, when `keep` holds, the scale word of a triad with `k` triads after
-// it: its number is k + 1 as decimal text, without any upper bound.
-inline void ScaleWord(WordBatch& batch, std::size_t k, char16_t end_form,
+// The decimal text of a scale number, counted down one at a time as the
+// reader moves from triad to triad, so that no triad pays a division.
+class ScaleNumber {
+ public:
+  explicit ScaleNumber(std::size_t value) {
+    do {
+      text_[--begin_] = static_cast<char16_t>(u'0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+  }
+
+  std::u16string_view view() const {
+    return std::u16string_view(text_.data() + begin_, text_.size() - begin_);
+  }
+  bool OneDigit() const { return begin_ + 1 == text_.size(); }
+  char16_t last() const { return text_.back(); }
+
+  // Value minus one; the value must be at least 1.
+  void Decrement() {
+    std::size_t at = text_.size() - 1;
+    while (text_[at] == u'0') text_[at--] = u'9';
+    --text_[at];
+    if (at == begin_ && text_[at] == u'0' && !OneDigit()) ++begin_;
+  }
+
+ private:
+  std::array<char16_t, kMaxBody> text_;
+  std::size_t begin_ = kMaxBody;
+};
+
+// Adds, when `keep` holds, the scale word "M_GN_P\" + number + "_" +
+// end_form, its number without any upper bound.
+template <typename Out>
+inline void ScaleWord(Out& out, const ScaleNumber& number, char16_t end_form,
                       bool keep) {
-  if (k + 1 < 10) {
-    char16_t* at = batch.Put(kScaleWord, keep ? kScaleWord.size() : 0, keep);
-    at[kScaleNumberAt] = static_cast<char16_t>(u'1' + k);
+  if (number.OneDigit()) {
+    char16_t* at = out.Put(kScaleWord, keep ? kScaleWord.size() : 0, keep);
+    at[kScaleNumberAt] = number.last();
     at[kScaleEndAt] = end_form;
     return;
   }
-  if (!keep) return;
-  std::array<char16_t, kMaxBody> text;
-  std::size_t begin = text.size();
-  std::size_t value = k + 1;
-  do {
-    text[--begin] = static_cast<char16_t>(u'0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  batch.Word(kScaleFolder,
-             std::u16string_view(text.data() + begin, text.size() - begin),
-             end_form);
+  if (keep) out.Word(kScaleFolder, number.view(), end_form);
 }
 
-// Adds the words of the triad h t u with `k` triads after it: hundreds,
-// tens or teen, units, then the scale word with `end_form` when k >= 1 and
-// `zero_scale` or the triad is not "000". Triads of digits take their words
-// from the tables, whole and without a branch on the digits, which are what
-// a branch predictor cannot guess.
-inline void Triad(WordBatch& batch, char16_t h, char16_t t, char16_t u,
-                  std::size_t k, char16_t end_form, bool zero_scale) {
-  batch.MakeRoom();
+// Adds the words of the triad h t u: hundreds, tens or teen, units, then
+// the scale word `scale` with `end_form` when `scale` is at least 2 and
+// `zero_scale` or the triad is not "000". Triads of digits take their
+// words from the tables, whole and without a branch on the digits, which
+// are what a branch predictor cannot guess.
+template <typename Out>
+inline void Triad(Out& out, char16_t h, char16_t t, char16_t u,
+                  const ScaleNumber& scale, char16_t end_form,
+                  bool zero_scale) {
+  out.MakeRoom();
   if (IsDigit(h) && IsDigit(t) && IsDigit(u)) {
     const Words<13>& hundreds =
         kHundreds[2 * (h - u'0') + (t == u'0' && u == u'0')];
-    batch.Put(hundreds.text, hundreds.length, hundreds.count);
+    out.Put(hundreds.text, hundreds.length, hundreds.count);
     const Words<26>& rest = kTensAndUnits[10 * (t - u'0') + (u - u'0')];
-    batch.Put(rest.text, rest.length, rest.count);
+    out.Put(rest.text, rest.length, rest.count);
   } else {
-    const auto add = [&batch](char16_t a, char16_t b, char16_t c,
-                              char16_t suffix) {
-      batch.NumberWord(a, b, c, suffix);
+    const auto add = [&out](char16_t a, char16_t b, char16_t c,
+                            char16_t suffix) {
+      out.NumberWord(a, b, c, suffix);
     };
     HundredsWord(h, t, u, add);
     TensAndUnitsWords(t, u, add);
   }
-  ScaleWord(batch, k, end_form,
-            k >= 1 && (zero_scale || h != u'0' || t != u'0' || u != u'0'));
+  const bool scaled = !(scale.OneDigit() && scale.last() == u'1');
+  ScaleWord(out, scale, end_form,
+            scaled && (zero_scale || h != u'0' || t != u'0' || u != u'0'));
 }
 
 }  // namespace
 
-void AppendCardinal(FragmentList& list, std::u16string_view digits,
-                    std::size_t zeros) {
+template <typename Out>
+void CardinalWords(Out& out, std::u16string_view digits, std::size_t zeros) {
   const std::size_t length = digits.size() + zeros;
   if (length == 0) return;
-  WordBatch batch(list);
   // The padded number is `pad` zeros, `digits`, then `zeros` zeros.
   const std::size_t pad = (3 - length % 3) % 3;
   const std::size_t triads = (pad + length) / 3;
@@ -155,7 +178,7 @@ void AppendCardinal(FragmentList& list, std::u16string_view digits,
   while (found != 0 && digits[found - 1] == u'0') --found;
   if (found == 0) {
     // Only the number zero itself is spoken; four or more zeros are silent.
-    if (triads == 1) batch.NumberWord(u'0', u'0', u'0', u'b');
+    if (triads == 1) out.NumberWord(u'0', u'0', u'0', u'b');
     return;
   }
   const std::size_t last_nonzero = pad + found - 1;
@@ -172,12 +195,24 @@ void AppendCardinal(FragmentList& list, std::u16string_view digits,
   };
   // The triads after the one of `last_nonzero` are zero triads, silent
   // scale word included, so the walk stops there.
+  ScaleNumber scale(triads);
   for (std::size_t start = 0; start <= last_nonzero; start += 3) {
     // "_p" when something that is not "0" follows the triad.
-    Triad(batch, at(start), at(start + 1), at(start + 2),
-          triads - 1 - start / 3, last_nonzero >= start + 3 ? u'p' : u'b',
-          false);
+    Triad(out, at(start), at(start + 1), at(start + 2), scale,
+          last_nonzero >= start + 3 ? u'p' : u'b', false);
+    if (start + 3 <= last_nonzero) scale.Decrement();
   }
+}
+
+template void CardinalWords(WordBatch&, std::u16string_view, std::size_t);
+template void CardinalWords(WordCount&, std::u16string_view, std::size_t);
+template void CardinalWords(BasicWordBatch<TextWriter>&, std::u16string_view,
+                            std::size_t);
+
+void AppendCardinal(FragmentList& list, std::u16string_view digits,
+                    std::size_t zeros) {
+  WordBatch batch(list);
+  CardinalWords(batch, digits, zeros);
 }
 
 }  // namespace numbers_internal
@@ -197,9 +232,9 @@ void ReadTriad(std::u16string_view padded, std::size_t start,
       last_nonzero != std::u16string_view::npos && last_nonzero >= start + 3
           ? u'p'
           : u'b';
+  const numbers_internal::ScaleNumber scale((padded.size() - start) / 3);
   numbers_internal::Triad(batch, padded[start], padded[start + 1],
-                          padded[start + 2], (padded.size() - start) / 3 - 1,
-                          end_form, true);
+                          padded[start + 2], scale, end_form, true);
   if (padded == u"000") batch.NumberWord(u'0', u'0', u'0', end_form);
 }
 

@@ -10,59 +10,46 @@
 namespace dutch::speech {
 namespace {
 
-using numbers_internal::AppendCardinal;
+using numbers_internal::BasicWordBatch;
+using numbers_internal::CardinalWords;
 using numbers_internal::kCommaWord;
 using numbers_internal::ReserveFor;
+using numbers_internal::TextWriter;
 using numbers_internal::WithoutLeadingZeros;
+using numbers_internal::WordBatch;
+using numbers_internal::WordCount;
 
-void AppendFractionDigits(FragmentList& list, std::u16string_view part) {
+template <typename Out>
+void FractionDigitWords(Out& out, std::u16string_view part) {
   const std::size_t end = part.find_last_not_of(u'0') + 1;  // npos + 1 is 0.
-  numbers_internal::WordBatch batch(list);
   for (std::size_t i = 0; i < end; ++i) {
-    batch.MakeRoom();
-    batch.NumberWord(u'0', u'0', part[i], u'p');
+    out.MakeRoom();
+    out.NumberWord(u'0', u'0', part[i], u'p');
   }
 }
 
-// Appends the fragments of `number` read as a decimal number.
-void AppendDecimal(FragmentList& list, std::u16string_view number) {
-  ReserveFor(list, number.size());
+// The words of `number` read as a decimal number.
+template <typename Out>
+void DecimalWords(Out& out, std::u16string_view number) {
   const std::size_t comma = number.find(u',');
   if (comma == std::u16string_view::npos) {
-    AppendCardinal(list, WithoutLeadingZeros(number));
+    CardinalWords(out, WithoutLeadingZeros(number));
   } else {
-    AppendCardinal(list, WithoutLeadingZeros(number.substr(0, comma)));
-    list.Append(kCommaWord);
-    AppendFractionDigits(list, number.substr(comma + 1));
+    CardinalWords(out, WithoutLeadingZeros(number.substr(0, comma)));
+    out.MakeRoom();
+    out.Fragment(kCommaWord);
+    FractionDigitWords(out, number.substr(comma + 1));
   }
 }
 
-}  // namespace
-
-void AppendDecimal(std::u16string_view text) {
-  AppendDecimal(Fragments(), text);
-}
-
-std::u16string ReadDecimal(std::u16string text) {
-  FragmentList& list = Fragments();
-  AppendDecimal(list, text);
-  return numbers_internal::TakeText(list);
-}
-
-void ReadFractionDigits(std::u16string part) {
-  FragmentList& list = Fragments();
-  ReserveFor(list, part.size());
-  AppendFractionDigits(list, part);
-}
-
-void AppendDigitGroups(std::u16string_view text) {
+// The words of `text` read as digit groups. Each group's text followed by
+// "," is the list joined on: every group adds at least one entry (an empty
+// one when it speaks nothing), and an empty entry at the end puts the ","
+// after the last group. The first group's entries include those already in
+// the target.
+template <typename Out>
+void DigitGroupWords(Out& out, std::u16string_view text) {
   if (text.empty()) return;
-  FragmentList& list = Fragments();
-  ReserveFor(list, text.size());
-  // Each group's text followed by "," is the list joined on: every group
-  // adds at least one entry (an empty one when it speaks nothing), and an
-  // empty entry at the end puts the "," after the last group. The first
-  // group's entries include those already in the list.
   std::size_t entries_before = 0;
   std::size_t pos = 0;
   while (pos < text.size()) {
@@ -71,11 +58,63 @@ void AppendDigitGroups(std::u16string_view text) {
     const std::u16string_view group = text.substr(begin, pos - begin);
     if (pos < text.size()) ++pos;  // The separator, whatever it is.
     // A group holds digits only, so it reads as a whole number.
-    AppendCardinal(list, WithoutLeadingZeros(group));
-    if (list.size() == entries_before) list.Append(std::u16string_view());
-    entries_before = list.size();
+    CardinalWords(out, WithoutLeadingZeros(group));
+    out.MakeRoom();
+    if (out.entries() == entries_before) out.Fragment(std::u16string_view());
+    entries_before = out.entries();
   }
-  list.Append(std::u16string_view());
+  out.Fragment(std::u16string_view());
+}
+
+template <typename Out>
+void WriteWith(Out& words, std::u16string_view text, bool digit_groups) {
+  if (digit_groups) {
+    DigitGroupWords(words, text);
+  } else {
+    DecimalWords(words, text);
+  }
+}
+
+}  // namespace
+
+void AppendDecimal(std::u16string_view text) {
+  FragmentList& list = Fragments();
+  ReserveFor(list, text.size());
+  WordBatch batch(list);
+  DecimalWords(batch, text);
+}
+
+std::u16string ReadDecimal(std::u16string text) {
+  AppendDecimal(text);
+  return numbers_internal::TakeText(Fragments());
+}
+
+void ReadFractionDigits(std::u16string part) {
+  FragmentList& list = Fragments();
+  ReserveFor(list, part.size());
+  WordBatch batch(list);
+  FractionDigitWords(batch, part);
+}
+
+void AppendDigitGroups(std::u16string_view text) {
+  if (text.empty()) return;
+  FragmentList& list = Fragments();
+  ReserveFor(list, text.size());
+  WordBatch batch(list);
+  DigitGroupWords(batch, text);
+}
+
+std::size_t NumberTextLength(std::u16string_view text, bool digit_groups) {
+  WordCount count;
+  WriteWith(count, text, digit_groups);
+  return count.JoinedLength();
+}
+
+void WriteNumberText(std::u16string_view text, bool digit_groups,
+                     char16_t* buffer, std::size_t capacity) {
+  TextWriter writer(buffer, capacity);
+  BasicWordBatch<TextWriter> batch(writer);
+  WriteWith(batch, text, digit_groups);
 }
 
 std::u16string ReadDigitGroups(std::u16string text) {

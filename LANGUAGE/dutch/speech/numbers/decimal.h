@@ -2,6 +2,7 @@
 #ifndef LANGUAGE_DUTCH_SPEECH_NUMBERS_DECIMAL_H_
 #define LANGUAGE_DUTCH_SPEECH_NUMBERS_DECIMAL_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,17 @@ std::u16string ReadDigitGroups(std::u16string text);
 // (empty groups and the "," after the last group as empty entries), for
 // the caller to take and clear. An empty `text` appends nothing.
 void AppendDigitGroups(std::u16string_view text);
+
+// The length of the text that ReadDigitGroups (`digit_groups`) or
+// ReadDecimal returns for `text` on an empty Fragments(), found without
+// building it: what the measure pass of a digit run needs.
+std::size_t NumberTextLength(std::u16string_view text, bool digit_groups);
+
+// Writes that text into `buffer`, at most `capacity` characters of it and no
+// terminator, without going through Fragments(). With a capacity of
+// NumberTextLength it is the whole text.
+void WriteNumberText(std::u16string_view text, bool digit_groups,
+                     char16_t* buffer, std::size_t capacity);
 
 }  // namespace dutch::speech
 

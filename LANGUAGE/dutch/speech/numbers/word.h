@@ -33,20 +33,23 @@ inline constexpr std::size_t kSuffixAt = 12;
 // word.
 inline constexpr std::size_t kMostPerCharacter = kNumberWord.size();
 
-// Words on their way into a FragmentList: written on the stack, each with
-// its "," in front, and handed to the list in one copy per batch (when the
-// batch is full and when it goes out of scope).
-class WordBatch {
+// Words on their way into a target: written on the stack, each with its ","
+// in front, and handed to the target in one copy per batch (when the batch
+// is full and when it goes out of scope). The target takes
+// `AppendSeparated(text, count)` as FragmentList does and tells its entry
+// count by `size()`.
+template <typename Target>
+class BasicWordBatch {
  public:
   // The most that a reader writes between two calls of MakeRoom: a triad's
   // three number words and its scale word.
   static constexpr std::size_t kStepRoom =
       3 * kNumberWord.size() + 1 + kScaleFolder.size() + kMaxBody + 2;
 
-  explicit WordBatch(FragmentList& list) : list_(list) {}
-  WordBatch(const WordBatch&) = delete;
-  WordBatch& operator=(const WordBatch&) = delete;
-  ~WordBatch() { Flush(); }
+  explicit BasicWordBatch(Target& target) : target_(target) {}
+  BasicWordBatch(const BasicWordBatch&) = delete;
+  BasicWordBatch& operator=(const BasicWordBatch&) = delete;
+  ~BasicWordBatch() { Flush(); }
 
   // Makes room for kStepRoom more characters.
   void MakeRoom() {
@@ -92,17 +95,96 @@ class WordBatch {
     ++count_;
   }
 
-  // Hands the words written so far to the list.
+  // Adds `fragment` as it stands (at most kStepRoom - 1 characters; empty
+  // is an entry too). Call MakeRoom first.
+  void Fragment(std::u16string_view fragment) {
+    char16_t* at = buffer_.data() + length_;
+    *at++ = u',';
+    at = std::copy(fragment.begin(), fragment.end(), at);
+    length_ = static_cast<std::size_t>(at - buffer_.data());
+    ++count_;
+  }
+
+  // Entries of the target with those still in the batch.
+  std::size_t entries() const { return target_.size() + count_; }
+
+  // Hands the words written so far to the target.
   void Flush() {
-    list_.AppendSeparated(std::u16string_view(buffer_.data(), length_), count_);
+    target_.AppendSeparated(std::u16string_view(buffer_.data(), length_),
+                            count_);
     length_ = 0;
     count_ = 0;
   }
 
  private:
-  FragmentList& list_;
+  Target& target_;
   std::array<char16_t, 256> buffer_;  // left unset: only [0, length_) counts
   std::size_t length_ = 0;
+  std::size_t count_ = 0;
+};
+
+using WordBatch = BasicWordBatch<FragmentList>;
+
+// The words of a batch counted, not written: what a reader would hand to an
+// empty FragmentList comes to JoinedLength() characters. Put gives back a
+// scratch area for the characters a caller fills in.
+class WordCount {
+ public:
+  void MakeRoom() {}
+
+  template <std::size_t N>
+  char16_t* Put(const std::array<char16_t, N>&, std::size_t length,
+                std::size_t count) {
+    static_assert(N <= kScratch);
+    length_ += length;
+    count_ += count;
+    return scratch_.data();
+  }
+  void NumberWord(char16_t, char16_t, char16_t, char16_t) {
+    length_ += kNumberWord.size();
+    ++count_;
+  }
+  void Word(std::u16string_view folder, std::u16string_view body, char16_t) {
+    length_ += 3 + folder.size() + body.size();
+    ++count_;
+  }
+  void Fragment(std::u16string_view fragment) {
+    length_ += 1 + fragment.size();
+    ++count_;
+  }
+  std::size_t entries() const { return count_; }
+
+  // The entries joined with "," between each two.
+  std::size_t JoinedLength() const { return count_ == 0 ? 0 : length_ - 1; }
+
+ private:
+  static constexpr std::size_t kScratch = 32;
+  std::array<char16_t, kScratch> scratch_;
+  std::size_t length_ = 0;
+  std::size_t count_ = 0;
+};
+
+// A target that joins the entries straight into a caller's buffer of
+// `capacity` characters: the first entry loses its ",", as in a
+// FragmentList, and nothing is written past the capacity.
+class TextWriter {
+ public:
+  TextWriter(char16_t* buffer, std::size_t capacity)
+      : at_(buffer), left_(capacity) {}
+
+  void AppendSeparated(std::u16string_view separated, std::size_t count) {
+    if (count == 0) return;
+    if (count_ == 0) separated.remove_prefix(1);
+    const std::size_t length = std::min(separated.size(), left_);
+    at_ = std::copy_n(separated.data(), length, at_);
+    left_ -= length;
+    count_ += count;
+  }
+  std::size_t size() const { return count_; }
+
+ private:
+  char16_t* at_;
+  std::size_t left_;
   std::size_t count_ = 0;
 };
 
@@ -131,6 +213,11 @@ inline void ReserveFor(FragmentList& list, std::size_t length) {
 // counted. Callers reserve room for the text first (ReserveFor).
 void AppendCardinal(FragmentList& list, std::u16string_view digits,
                     std::size_t zeros = 0);
+
+// The words of AppendCardinal given to `out`: a WordBatch, a WordCount or
+// a BasicWordBatch<TextWriter>.
+template <typename Out>
+void CardinalWords(Out& out, std::u16string_view digits, std::size_t zeros = 0);
 
 // The joined text of `list`, leaving the list empty. A short text is
 // copied, so that the list keeps its buffer for the next one; a long text
