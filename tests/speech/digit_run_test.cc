@@ -67,6 +67,34 @@ TEST(DigitRunTest, RunsOfCharacters) {
   for (const CharacterLineCase& c : cases) CheckCharacterLine(c);
 }
 
+TEST(DigitRunTest, LongRunsAreReadWhole) {
+  // Runs longer than any batch the walk or the readers work in, with the
+  // separator and the run's end on either side of such boundaries.
+  const std::u16string zeros_999(999, u'0');
+  const std::u16string ones_300(300, u'1');
+  std::u16string fraction_words;
+  for (int i = 0; i < 299; ++i) fraction_words += u",M_MN_C\\001_p";
+  const std::u16string expected_decimal =
+      u"M_MN_C\\001_p,M_GN_P\\2_p,M_MN_C\\100_b,M_MN_C\\011_p,"
+      u"M_P_GN\\celoe,M_MN_C\\001_p" +
+      fraction_words;
+  struct Case {
+    const char* name;
+    std::u16string run;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"1 and 999 zeros", u"1" + zeros_999, u"M_MN_C\\001_p,M_GN_P\\334_b"},
+      {"1111,1 and 299 ones", u"1111," + ones_300, expected_decimal},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char16_t*> texts(c.run.size() + 1, nullptr);
+    texts[c.run.size() - 1] = c.text.c_str();
+    texts[c.run.size()] = u"Znaki\\pl";
+    CheckCharacterLine({c.name, c.run + u"+", texts});
+  }
+}
+
 // A run, then a fraction or another element; checks the run's last element
 // and, where given, the fraction's line texts.
 TEST(DigitRunTest, MixedNumbersAndTheirNeighbours) {

@@ -1,5 +1,6 @@
 #include "speech/digit_run.h"
 
+#include <array>
 #include <cstddef>
 #include <string>
 
@@ -16,22 +17,30 @@ namespace dutch::speech {
 
 int32_t SpeakDigitRun(model::HostObject* line, int32_t first, int32_t pass) {
   model::HostObject* last = ElementAt(line, first);
-  std::u16string run(1, CharacterOf(last));
+  std::u16string run;
+  // The characters go to `run` a chunk at a time: a run may be a million
+  // elements long, and the walk over them is what it costs.
+  std::array<char16_t, 256> chunk;
+  chunk[0] = CharacterOf(last);
+  std::size_t in_chunk = 1;
   int32_t next = first + 1;
   for (; next < ElementCount(line); ++next) {
     model::HostObject* element = ElementAt(line, next);
     if (!IsCharacter(element)) break;
-    const char16_t ch = CharacterOf(element);
-    if (IsDigit(ch)) {
-      run.push_back(ch);
-    } else if (ch == locale::kFloatDelimiter) {
-      // The readers know the separator only as ",".
-      run.push_back(u',');
-    } else {
+    char16_t ch = CharacterOf(element);
+    if (ch == locale::kFloatDelimiter) {
+      ch = u',';  // The readers know the separator only as ",".
+    } else if (!IsDigit(ch)) {
       break;
     }
+    if (in_chunk == chunk.size()) {
+      run.append(chunk.data(), in_chunk);
+      in_chunk = 0;
+    }
+    chunk[in_chunk++] = ch;
     last = element;
   }
+  run.append(chunk.data(), in_chunk);
 
   FragmentList& fragments = Fragments();
   if (next < ElementCount(line)) {
