@@ -7,7 +7,8 @@
 //     plain copy of the text they produce: at most 10 times the copy;
 //   - numbering and both speech passes per element, for formulas of mixed
 //     kinds from 10 to 10^5 elements: the time per element should stay flat
-//     (at 10^5 within 1.5 times that at 10^2);
+//     (at 10^5 within 1.5 times that at 10^2, the one row of
+//     BM_FormulaLinearity);
 //   - the peak heap of speaking the 10^6-digit run, counted by the global
 //     operator new of this program: at most 3 times the text's size.
 //
@@ -215,7 +216,7 @@ void PerNumber(benchmark::State& state) {
 
 // Heap blocks per number that one untimed pass of `read` over `set` takes.
 double AllocationsPerNumber(void (*read)(const NumberSet&),
-                           const NumberSet& set) {
+                            const NumberSet& set) {
   heap_count = {true, 0, 0, 0};
   read(set);
   heap_count.on = false;
@@ -531,6 +532,49 @@ void BM_FormulaRequest(benchmark::State& state) {
   PerElement(state, mixed);
 }
 
+// One request's time per element, in `batch` requests timed together.
+double RequestSecondsPerElement(const MixedFormula& mixed, int batch) {
+  const Clock::time_point start = Clock::now();
+  for (int i = 0; i < batch; ++i) {
+    OrderFormula(mixed.root);
+    PrepareSound(mixed.root);
+    Sound(mixed.root);
+  }
+  return Seconds(Clock::now() - start) /
+         (static_cast<double>(batch) * mixed.formula.size());
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Linearity as one figure: the request's time per element at 10^5 elements
+// over that at 10^2 (target <= 1.5). Batches of about 10^6 elements of
+// either size are timed in turn, so that both see the same machine, and
+// the medians compared.
+void BM_FormulaLinearity(benchmark::State& state) {
+  const MixedFormula small(100);
+  const MixedFormula large(100000);
+  constexpr std::size_t kBatchElements = 1000000;
+  const int small_batch =
+      static_cast<int>(kBatchElements / small.formula.size());
+  const int large_batch =
+      static_cast<int>(kBatchElements / large.formula.size());
+  std::vector<double> small_times;
+  std::vector<double> large_times;
+  for (auto _ : state) {
+    small_times.push_back(RequestSecondsPerElement(small, small_batch));
+    large_times.push_back(RequestSecondsPerElement(large, large_batch));
+    state.SetIterationTime(large_times.back() * kBatchElements);
+  }
+  const double small_median = Median(small_times);
+  const double large_median = Median(large_times);
+  state.counters["per_element_1e2_ns"] = 1e9 * small_median;
+  state.counters["per_element_1e5_ns"] = 1e9 * large_median;
+  state.counters["1e5_over_1e2"] = large_median / small_median;
+}
+
 // What touching the formula's records costs, in the order the host made
 // them: each asked its kind and its text size read, and the first character
 // of its text buffer, if it has one, written again. The module's passes
@@ -566,6 +610,10 @@ BENCHMARK(BM_FormulaMeasurePass)->Apply(FormulaSizes);
 BENCHMARK(BM_FormulaFillPass)->Apply(FormulaSizes);
 BENCHMARK(BM_FormulaRequest)->Apply(FormulaSizes);
 BENCHMARK(BM_FormulaRecordsOnly)->Apply(FormulaSizes);
+BENCHMARK(BM_FormulaLinearity)
+    ->Iterations(21)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace dutch
