@@ -57,9 +57,11 @@ int32_t SpeakDigitRun(model::HostObject* line, int32_t first, int32_t pass) {
   }
   const bool digit_groups = model::Get(last, model::character::kNumberStyle) ==
                             model::character::kDigitGroupsStyle;
-  // The text that ReadDigitGroups or ReadDecimal would return, measured and
-  // then written straight into the host's buffer: a run may be a million
-  // digits long, and its text is never built anywhere else.
+  // The text that ReadDigitGroups or ReadDecimal would return, counted and
+  // in the fill pass then written straight into the host's buffer: a run
+  // may be a million digits long, and its text is never built anywhere
+  // else. The fill pass counts too, to test the buffer's size before it
+  // writes a character.
   const std::size_t length = NumberTextLength(run, digit_groups);
   if (pass == kMeasurePass) {
     StoreSize(last, kOwnText, length);

@@ -66,8 +66,9 @@ void DigitGroupWords(Out& out, std::u16string_view text) {
   out.Fragment(std::u16string_view());
 }
 
+// The words of a digit run's number, read as digit groups or as a decimal.
 template <typename Out>
-void WriteWith(Out& words, std::u16string_view text, bool digit_groups) {
+void NumberWords(Out& words, std::u16string_view text, bool digit_groups) {
   if (digit_groups) {
     DigitGroupWords(words, text);
   } else {
@@ -106,7 +107,7 @@ void AppendDigitGroups(std::u16string_view text) {
 
 std::size_t NumberTextLength(std::u16string_view text, bool digit_groups) {
   WordCount count;
-  WriteWith(count, text, digit_groups);
+  NumberWords(count, text, digit_groups);
   return count.JoinedLength();
 }
 
@@ -114,7 +115,7 @@ void WriteNumberText(std::u16string_view text, bool digit_groups,
                      char16_t* buffer, std::size_t capacity) {
   TextWriter writer(buffer, capacity);
   BasicWordBatch<TextWriter> batch(writer);
-  WriteWith(batch, text, digit_groups);
+  NumberWords(batch, text, digit_groups);
 }
 
 std::u16string ReadDigitGroups(std::u16string text) {
