@@ -12,7 +12,8 @@
 //     one crashes);
 //   - the FragmentList is empty after every pass;
 //   - the second speech run, through the exports, gives the same texts as
-//     the first, which calls the walker directly.
+//     the first, which calls the walker directly;
+//   - every digit run reads as the FragmentList readers read it.
 #include <algorithm>
 #include <bitset>
 #include <cstddef>
@@ -29,7 +30,11 @@
 #include "host/formula.h"
 #include "model/host_records.h"
 #include "order/order.h"
+#include "speech/digit_run.h"
 #include "speech/fragment_list.h"
+#include "speech/numbers/cardinal.h"
+#include "speech/numbers/decimal.h"
+#include "speech/numbers/digit.h"
 #include "speech/speak_line.h"
 
 namespace dutch::fuzz {
@@ -699,6 +704,53 @@ Texts TextsOf(const Formula& formula) {
   return texts;
 }
 
+// Every digit run that speech gave a text is read again by the readers
+// that build their text in the FragmentList, and must read the same: the
+// walker counts a run's words and writes them straight into the buffer.
+void CheckDigitRuns(Formula& formula) {
+  for (Node line : formula.RecordsOfKind(m::kFormulaLine)) {
+    const m::Elements elements = m::Get(line, m::line::kElements);
+    const int32_t count = m::Get(line, m::line::kCount);
+    const auto character = [&](int32_t i) -> int {
+      if (m::KindOf(elements[i]) != m::kCharacter) return -1;
+      return m::Get(elements[i], m::character::kCharacter);
+    };
+    int32_t i = 0;
+    while (i < count) {
+      if (character(i) < 0 || !speech::IsDigit(character(i))) {
+        ++i;
+        continue;
+      }
+      std::u16string run;
+      int32_t end = i;
+      for (; end < count; ++end) {
+        const int ch = character(end);
+        if (ch < 0 || !(speech::IsDigit(ch) || ch == u',')) break;
+        run.push_back(static_cast<char16_t>(ch));
+      }
+      const Record* last = static_cast<const Record*>(elements[end - 1]);
+      i = end;
+      if (!formula.HasText(last)) continue;  // a line speech reads whole
+      std::u16string expected;
+      if (end < count && m::KindOf(elements[end]) == m::kFraction &&
+          speech::IsDigitFraction(elements[end])) {
+        speech::AppendCardinal(run);
+        expected = speech::Fragments().TakeJoined();
+      } else if (m::Get(last, m::character::kNumberStyle) ==
+                 m::character::kDigitGroupsStyle) {
+        expected = speech::ReadDigitGroups(run);
+      } else {
+        expected = speech::ReadDecimal(run);
+      }
+      if (formula.TextOf(last) != expected) {
+        Fail("digit run", "read " + host::ToUtf8(formula.TextOf(last)) +
+                              " for " + host::ToUtf8(run) + ", not " +
+                              host::ToUtf8(expected));
+      }
+    }
+  }
+}
+
 void Measure(Node line) { speech::SpeakLine(line, speech::kMeasurePass); }
 void Fill(Node line) { speech::SpeakLine(line, speech::kFillPass); }
 
@@ -767,6 +819,7 @@ int FuzzOne(const uint8_t* data, std::size_t size) {
   const Image spoken = Take(formula, grids);
   const Texts second = Speak(formula, root, grids, measure_allowed, true);
   if (first != second) Fail("speaking again", "gave other texts");
+  CheckDigitRuns(formula);
   if (Printing()) Print(formula, root);
   Allowed buffers;
   buffers.Buffers(formula);
