@@ -522,24 +522,22 @@ void BM_FormulaFillPass(benchmark::State& state) {
 
 // Numbering and both passes, as one request of the host (its buffers
 // already given).
+void Request(const MixedFormula& mixed) {
+  OrderFormula(mixed.root);
+  PrepareSound(mixed.root);
+  Sound(mixed.root);
+}
+
 void BM_FormulaRequest(benchmark::State& state) {
   MixedFormula mixed(static_cast<std::size_t>(state.range(0)));
-  for (auto _ : state) {
-    OrderFormula(mixed.root);
-    PrepareSound(mixed.root);
-    Sound(mixed.root);
-  }
+  for (auto _ : state) Request(mixed);
   PerElement(state, mixed);
 }
 
 // One request's time per element, in `batch` requests timed together.
 double RequestSecondsPerElement(const MixedFormula& mixed, int batch) {
   const Clock::time_point start = Clock::now();
-  for (int i = 0; i < batch; ++i) {
-    OrderFormula(mixed.root);
-    PrepareSound(mixed.root);
-    Sound(mixed.root);
-  }
+  for (int i = 0; i < batch; ++i) Request(mixed);
   return Seconds(Clock::now() - start) /
          (static_cast<double>(batch) * mixed.formula.size());
 }
