@@ -1,5 +1,5 @@
 // The glosses of fragment names, the inventory and the splitting of texts.
-#include "tools/speak/glossary.h"
+#include "tools/speak/reading/glossary.h"
 
 #include <set>
 #include <string>

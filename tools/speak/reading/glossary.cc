@@ -1,4 +1,4 @@
-#include "tools/speak/glossary.h"
+#include "tools/speak/reading/glossary.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // The formula notation of speak: the records it builds, and its errors.
-#include "tools/speak/notation.h"
+#include "tools/speak/notation/notation.h"
 
 #include <string>
 

@@ -14,8 +14,8 @@
 
 #include "host/formula.h"
 #include "host/module.h"
-#include "tools/speak/glossary.h"
-#include "tools/speak/notation.h"
+#include "tools/speak/reading/glossary.h"
+#include "tools/speak/notation/notation.h"
 
 #if defined(_WIN32)
 // clang-format off

@@ -1,4 +1,4 @@
-#include "tools/speak/notation.h"
+#include "tools/speak/notation/notation.h"
 
 #include <array>
 #include <cstdio>
