@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "host/utf8.h"
 #include "model/host_records.h"
 
 namespace dutch::host {
@@ -298,10 +299,6 @@ std::vector<ReadText> ReadInOrder(const Formula& formula, Record* root);
 
 // The fragments of a speech text, split at ",".
 std::vector<std::u16string> SplitFragments(std::u16string_view text);
-
-// UTF-16 to UTF-8 and back, for messages and tools.
-std::string ToUtf8(std::u16string_view text);
-std::u16string FromUtf8(std::string_view text);
 
 }  // namespace dutch::host
 

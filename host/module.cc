@@ -2,6 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "host/utf8.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -16,8 +20,10 @@ namespace dutch::host {
 namespace {
 
 #if defined(_WIN32)
+// `path` is UTF-8; Windows takes it as UTF-16, so that any name loads.
 void* OpenLibrary(const std::string& path, std::string* error) {
-  HMODULE handle = LoadLibraryA(path.c_str());
+  std::u16string wide = FromUtf8(path);
+  HMODULE handle = LoadLibraryW(reinterpret_cast<const wchar_t*>(wide.c_str()));
   if (handle == nullptr) {
     *error = "cannot load " + path + " (error " +
              std::to_string(GetLastError()) + ")";
@@ -35,17 +41,16 @@ void* OpenLibrary(const std::string& path, std::string* error) {
   if (handle == nullptr) *error = dlerror();
   return handle;
 }
-void* FindSymbol(void* handle, const char* name) {
-  return dlsym(handle, name);
-}
+void* FindSymbol(void* handle, const char* name) { return dlsym(handle, name); }
 void CloseLibrary(void* handle) { dlclose(handle); }
 #endif
 
 std::string ProgramDirectory() {
 #if defined(_WIN32)
-  char path[MAX_PATH];
-  DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string result(path, length);
+  wchar_t path[MAX_PATH];
+  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::string result = ToUtf8(
+      std::u16string_view(reinterpret_cast<const char16_t*>(path), length));
   size_t slash = result.find_last_of("\\/");
 #else
   char path[PATH_MAX];
@@ -73,7 +78,16 @@ std::string Module::DefaultPath() {
 std::unique_ptr<Module> Module::Load(const std::string& path,
                                      std::string* error) {
   std::unique_ptr<Module> module(new Module);
-  module->handle_ = OpenLibrary(path, error);
+  // A file that is there is loaded as that file; the loaders search their
+  // own paths, not the current folder, for a bare name.
+  std::string file = path;
+  std::error_code ignored;
+  std::filesystem::path named(FromUtf8(path));
+  if (std::filesystem::is_regular_file(named, ignored)) {
+    std::filesystem::path absolute = std::filesystem::absolute(named, ignored);
+    if (!absolute.empty()) file = ToUtf8(absolute.u16string());
+  }
+  module->handle_ = OpenLibrary(file, error);
   if (module->handle_ == nullptr) return nullptr;
   bool complete = true;
   auto bind = [&](auto& slot, const char* name) {

@@ -13,7 +13,8 @@
 
 #include "gtest/gtest.h"
 #include "host/module.h"
-#include "tests/tools/json_reader.h"
+#include "host/utf8.h"
+#include "nlohmann/json.hpp"
 
 #if !defined(_WIN32)
 #include <sys/wait.h>
@@ -23,8 +24,7 @@ namespace dutch {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Json;
-using testing::ParseJson;
+using Json = nlohmann::json;
 
 struct Result {
   int status = -1;
@@ -97,8 +97,10 @@ Result Speak(const std::vector<std::string>& args, const std::string& input,
   command += " < " + Quote(Native(in)) + " 2> " + Quote(Native(err));
   Result result;
 #if defined(_WIN32)
-  // cmd /c drops the outermost quotes of the whole line.
-  FILE* pipe = _popen(("\"" + command + "\"").c_str(), "rb");
+  // cmd /c drops the outermost quotes of the whole line; the line goes as
+  // UTF-16, so that arguments keep every character.
+  std::u16string wide = host::FromUtf8("\"" + command + "\"");
+  FILE* pipe = _wpopen(reinterpret_cast<const wchar_t*>(wide.c_str()), L"rb");
 #else
   FILE* pipe = popen(command.c_str(), "r");
 #endif
@@ -132,8 +134,8 @@ std::vector<std::string> Lines(const std::string& text) {
 std::vector<Json> Readings(const std::string& out) {
   std::vector<Json> readings;
   for (const std::string& line : Lines(out)) {
-    Json json;
-    EXPECT_TRUE(ParseJson(line, &json)) << "not JSON: " << line;
+    Json json = Json::parse(line, nullptr, /*allow_exceptions=*/false);
+    EXPECT_FALSE(json.is_discarded()) << "not JSON: " << line;
     readings.push_back(json);
   }
   return readings;
@@ -141,17 +143,17 @@ std::vector<Json> Readings(const std::string& out) {
 
 std::vector<std::string> Texts(const Json& reading) {
   std::vector<std::string> texts;
-  for (const Json& text : reading["texts"].array) {
-    texts.push_back(text["text"].string);
+  for (const Json& text : reading["texts"]) {
+    texts.push_back(text["text"]);
   }
   return texts;
 }
 
 std::vector<std::string> Places(const Json& reading) {
   std::vector<std::string> places;
-  for (const Json& text : reading["texts"].array) {
-    std::string place = text["place"].string;
-    if (text["slot"].string != "own") place += " " + text["slot"].string;
+  for (const Json& text : reading["texts"]) {
+    std::string place = text["place"];
+    if (text["slot"] != "own") place += " " + text["slot"].get<std::string>();
     places.push_back(place);
   }
   return places;
@@ -167,16 +169,16 @@ TEST(SpeakTest, TypicalRequestInBothNotations) {
   std::vector<Json> readings = Readings(result.out);
   ASSERT_EQ(readings.size(), 2u);
   for (const Json& reading : readings) {
-    SCOPED_TRACE(reading["formula"].string);
+    SCOPED_TRACE(reading["formula"].get<std::string>());
     EXPECT_EQ(Texts(reading), kTypicalTexts);
     EXPECT_EQ(Places(reading),
               (std::vector<std::string>{"1", "2.1", "2.2", "3", "4", "5"}));
-    EXPECT_EQ(reading["sequence"].Strings(),
+    EXPECT_EQ(reading["sequence"].get<std::vector<std::string>>(),
               (std::vector<std::string>{
                   "M_MN_C\\002_p", "M_MN_C\\003_p", "M_MN_O\\004_1",
                   "Znaki\\pl", "Bukvi\\x_b", "Znaki\\st", "M_MN_C\\002_p"}));
   }
-  EXPECT_EQ(readings[0]["formula"].string, "2\\frac{3}{4}+x^2");
+  EXPECT_EQ(readings[0]["formula"].get<std::string>(), "2\\frac{3}{4}+x^2");
 }
 
 TEST(SpeakTest, TypicalRequestAsText) {
@@ -197,10 +199,10 @@ TEST(SpeakTest, GlossesBesideEveryFragment) {
   ASSERT_EQ(result.status, 0) << result.err;
   std::vector<Json> readings = Readings(result.out);
   ASSERT_EQ(readings.size(), 1u);
-  EXPECT_EQ(readings[0]["glosses"].Strings(),
+  EXPECT_EQ(readings[0]["glosses"].get<std::vector<std::string>>(),
             (std::vector<std::string>{"twee", "drie", "vierde", "plus", "iks",
                                       "tot de macht", "twee"}));
-  EXPECT_EQ(readings[0]["texts"].array[5]["glosses"].Strings(),
+  EXPECT_EQ(readings[0]["texts"][5]["glosses"].get<std::vector<std::string>>(),
             (std::vector<std::string>{"tot de macht", "twee"}));
 
   Result text = Speak({"--gloss", "--", "x^2"}, "");
@@ -293,7 +295,7 @@ TEST(SpeakTest, EveryStructureKind) {
   ASSERT_EQ(readings.size(), std::size(cases));
   for (std::size_t i = 0; i < readings.size(); ++i) {
     const KindCase& c = cases[i];
-    EXPECT_EQ(readings[i]["formula"].string, c.formula) << c.name;
+    EXPECT_EQ(readings[i]["formula"].get<std::string>(), c.formula) << c.name;
     EXPECT_EQ(Places(readings[i]), c.places) << c.name;
     EXPECT_EQ(Texts(readings[i]), c.texts) << c.name;
   }
@@ -307,11 +309,11 @@ TEST(SpeakTest, DigitGroupsOptionAndSplitting) {
   EXPECT_EQ(Texts(readings[0]),
             (std::vector<std::string>{"M_MN_C\\001_p,,M_MN_C\\002_p,"}));
   // Empty names are dropped from what is heard; the comma letter stays whole.
-  EXPECT_EQ(readings[0]["sequence"].Strings(),
+  EXPECT_EQ(readings[0]["sequence"].get<std::vector<std::string>>(),
             (std::vector<std::string>{"M_MN_C\\001_p", "M_MN_C\\002_p"}));
   Result comma = Speak({"--json"}, ",x\n");
   ASSERT_EQ(comma.status, 0) << comma.err;
-  EXPECT_EQ(Readings(comma.out)[0]["sequence"].Strings(),
+  EXPECT_EQ(Readings(comma.out)[0]["sequence"].get<std::vector<std::string>>(),
             (std::vector<std::string>{"Bukvi\\,_b", "Bukvi\\x_b"}));
 }
 
@@ -399,10 +401,6 @@ TEST(SpeakTest, BadInputIsRefusedWithStatusTwo) {
        {},
        "2\\frac{3}}{4}\n",
        "line 1, column 10: \\frac needs {denominator}"},
-      {"a bad formula among good ones",
-       {},
-       "x+1\n\n(a\n2^}\n",
-       "line 4, column 3:"},
       {"unknown option", {"--loud"}, "x\n", "unknown option --loud"},
       {"option without its value", {"--module"}, "x\n", "--module needs"},
       {"triads not a number",
@@ -440,6 +438,129 @@ TEST(SpeakTest, BadInputIsRefusedWithStatusTwo) {
   }
 }
 
+TEST(SpeakTest, ABadFormulaAmongGoodOnesLetsTheOthersThrough) {
+  const std::string input = "x+1\n\n2^}\ny\n";
+  Result text = Speak({}, input);
+  EXPECT_EQ(text.status, 2);
+  EXPECT_NE(text.err.find("line 3, column 3:"), std::string::npos) << text.err;
+  EXPECT_EQ(text.out.find("2^}"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("heard:  Bukvi\\y_b"), std::string::npos) << text.out;
+
+  Result json = Speak({"--json"}, input);
+  EXPECT_EQ(json.status, 2);
+  std::vector<Json> readings = Readings(json.out);
+  ASSERT_EQ(readings.size(), 3u);
+  EXPECT_EQ(Texts(readings[0]).size(), 3u);
+  EXPECT_EQ(readings[1],
+            Json::parse(R"({"version": "1.0.0", "formula": "2^}", "error":
+                {"message": "\"^\" needs an exponent", "column": 3}})"));
+  EXPECT_EQ(Texts(readings[2]), std::vector<std::string>{"Bukvi\\y_b"});
+}
+
+TEST(SpeakTest, JsonIsValidWhateverTheInputHolds) {
+  // Quotes, backslashes, control characters, a letter outside the BMP and
+  // bad UTF-8 in the formulas. (A lone surrogate in a text comes out as
+  // U+FFFD: the codec's tests show it.)
+  Result result =
+      Speak({"--json", "--gloss"},
+            "\"a\"+\\frac{1}{2}\tb\n\x01x\n\xF0\x9D\x91\xA5+1\nab\xC0\xAF\n");
+  EXPECT_EQ(result.status, 2) << result.err;  // the last is not UTF-8
+  std::vector<Json> readings = Readings(result.out);
+  ASSERT_EQ(readings.size(), 4u);
+  EXPECT_EQ(readings[0]["formula"], "\"a\"+\\frac{1}{2}\tb");
+  EXPECT_EQ(readings[0]["sequence"][0], "Bukvi\\\"_b");
+  EXPECT_EQ(readings[2]["formula"], "\U0001D465+1");
+  EXPECT_EQ(readings[2]["error"]["column"], 1);
+  EXPECT_EQ(readings[3]["formula"], "ab\uFFFD\uFFFD");
+  EXPECT_EQ(readings[3]["error"]["message"], "not valid UTF-8");
+  for (const Json& reading : readings) {
+    EXPECT_EQ(reading["version"], "1.0.0");
+    EXPECT_TRUE(host::IsValidUtf8(reading.dump()));
+  }
+}
+
+struct OptionCase {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  const char* out;  // a part of standard output
+};
+
+TEST(SpeakTest, CommandsAndOptions) {
+  const OptionCase cases[] = {
+      {"version", {"--version"}, 0, "speak 1.0.0\n"},
+      {"help lists the subcommands", {"--help"}, 0, "inventory"},
+      {"-h", {"-h"}, 0, "Usage: speak"},
+      {"help of a subcommand",
+       {"inventory", "--help"},
+       0,
+       "Usage: speak inventory"},
+      {"help names the docs that exist", {"--help"}, 0, "/NOTATION.md"},
+      {"read is the default", {"read", "--", "x"}, 0, "heard:  Bukvi\\x_b"},
+      {"a formula with a leading minus",
+       {"-x+1"},
+       0,
+       "heard:  Znaki\\mi Bukvi\\x_b"},
+      {"options after formulas", {"x", "--gloss"}, 0, "Dutch:  iks"},
+      {"option=value", {"--triads=2", "--inventory"}, 0, "M_GN_P\\2_p"},
+      {"inventory as a subcommand",
+       {"inventory", "--triads", "1", "--gloss"},
+       0,
+       "M_MN_C\\001_p\t\xC3\xA9\xC3\xA9n"},
+      {"inventory as JSON",
+       {"inventory", "--json", "--triads", "1"},
+       0,
+       "{\"version\":\"1.0.0\",\"names\":["},
+      {"a subcommand's unknown option", {"inventory", "--loud"}, 2, ""},
+  };
+  for (const OptionCase& c : cases) {
+    Result result = Speak(c.args, "");
+    EXPECT_EQ(result.status, c.status) << c.name << ": " << result.err;
+    EXPECT_NE(result.out.find(c.out), std::string::npos)
+        << c.name << ": " << result.out;
+  }
+  // The help's docs folder is one that exists.
+  std::string help = Speak({"--help"}, "").out;
+  std::size_t at = help.find("Usage and notation: ");
+  ASSERT_NE(at, std::string::npos);
+  std::string docs =
+      help.substr(at + 20, help.find("/README.md", at) - at - 20);
+  EXPECT_TRUE(
+      fs::is_regular_file(fs::path(host::FromUtf8(docs)) / "NOTATION.md"))
+      << docs;
+}
+
+TEST(SpeakTest, ModuleByNameInTheCurrentFolderAndByAnyPath) {
+  fs::path folder = Scratch() / fs::path(u"m\u00F3dul\u00FC");
+  fs::create_directories(folder);
+  fs::path module = host::Module::DefaultPath();
+  fs::copy_file(module, folder / module.filename(),
+                fs::copy_options::overwrite_existing);
+  Result by_path =
+      Speak({"--module", host::ToUtf8((folder / module.filename()).u16string()),
+             "--", "x"},
+            "");
+  EXPECT_EQ(by_path.status, 0) << by_path.err;
+#if defined(_WIN32)
+  std::string cd = "cd /d " + Quote(Native(folder)) + " && ";
+#else
+  std::string cd = "cd " + Quote(Native(folder)) + " && ";
+#endif
+  Result by_name =
+      Speak({"--module", module.filename().string(), "--", "x"}, "", cd);
+  EXPECT_EQ(by_name.status, 0) << by_name.err;
+  EXPECT_NE(by_name.out.find("Bukvi\\x_b"), std::string::npos);
+}
+
+#if !defined(_WIN32)
+TEST(SpeakTest, OutputThatCannotBeWrittenFails) {
+  Result result = Speak({"--", "x"}, "", "exec >/dev/full; ");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("cannot write the output"), std::string::npos)
+      << result.err;
+}
+#endif
+
 TEST(SpeakTest, DeepestAllowedFormulaIsSpoken) {
   std::string text;
   for (int i = 0; i < 1000; ++i) text += "\\sqrt{";
@@ -449,7 +570,8 @@ TEST(SpeakTest, DeepestAllowedFormulaIsSpoken) {
   ASSERT_EQ(result.status, 0) << result.err;
   std::vector<Json> readings = Readings(result.out);
   ASSERT_EQ(readings.size(), 1u);
-  std::vector<std::string> heard = readings[0]["sequence"].Strings();
+  std::vector<std::string> heard =
+      readings[0]["sequence"].get<std::vector<std::string>>();
   ASSERT_EQ(heard.size(), 2001u);
   EXPECT_EQ(heard[0], "Znaki\\koren2");
   EXPECT_EQ(heard[1999], "Znaki\\iz");

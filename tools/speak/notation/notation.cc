@@ -102,50 +102,20 @@ bool IsNameCharacter(char32_t c) {
 }
 
 std::string Utf8(std::u32string_view text) {
-  std::u16string wide;
-  for (char32_t c : text) {
-    if (c < 0x10000) {
-      wide += static_cast<char16_t>(c);
-    } else {
-      c -= 0x10000;
-      wide += static_cast<char16_t>(0xD800 + (c >> 10));
-      wide += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    }
-  }
-  return host::ToUtf8(wide);
+  std::string out;
+  for (char32_t c : text) host::AppendUtf8(c, &out);
+  return out;
 }
 
 // Decodes UTF-8 strictly; on a bad byte returns false with its column.
 bool Decode(std::string_view in, std::u32string* out, int* bad_column) {
-  for (std::size_t i = 0; i < in.size();) {
-    unsigned char b = static_cast<unsigned char>(in[i]);
-    int extra = b < 0x80             ? 0
-                : (b & 0xE0) == 0xC0 ? 1
-                : (b & 0xF0) == 0xE0 ? 2
-                : (b & 0xF8) == 0xF0 ? 3
-                                     : -1;
-    char32_t c = extra == 0   ? b
-                 : extra == 1 ? (b & 0x1F)
-                 : extra == 2 ? (b & 0x0F)
-                              : (b & 0x07);
-    bool valid = extra >= 0 && i + extra < in.size() + (extra == 0 ? 1 : 0);
-    for (int k = 1; valid && k <= extra; ++k) {
-      unsigned char next = static_cast<unsigned char>(in[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      c = (c << 6) | (next & 0x3F);
-    }
-    // No overlong forms, surrogates or values past U+10FFFF.
-    static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-    if (valid &&
-        (c < kLeast[extra] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))) {
-      valid = false;
-    }
-    if (!valid) {
+  for (std::size_t at = 0; at < in.size();) {
+    long c = host::DecodeUtf8(in, &at);
+    if (c < 0) {
       *bad_column = static_cast<int>(out->size()) + 1;
       return false;
     }
-    out->push_back(c);
-    i += extra + 1;
+    out->push_back(static_cast<char32_t>(c));
   }
   return true;
 }

@@ -1,0 +1,53 @@
+// What every command of speak shares: the exit statuses, one-line
+// messages, checked standard output, standard input and the docs' folder.
+#ifndef TOOLS_SPEAK_APP_H_
+#define TOOLS_SPEAK_APP_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dutch::speak {
+
+inline constexpr int kSuccess = 0;
+// What was asked for could not be produced: a file not written, recordings
+// missing, standard output not written.
+inline constexpr int kFailure = 1;
+// A bad option or value, input that cannot be read, a module that cannot
+// be loaded.
+inline constexpr int kUsageError = 2;
+// The module broke the call protocol: it wrote a text badly.
+inline constexpr int kModuleFault = 3;
+
+// Prints "speak: `message`" on standard error and returns `status`.
+int Complain(int status, const std::string& message);
+
+// Writes `text` to standard output. A failure is remembered for
+// FinishOutput.
+void Print(std::string_view text);
+
+// Flushes standard output. Returns `status`, or kFailure with a message
+// when some output could not be written (a full disk, a closed pipe).
+int FinishOutput(int status);
+
+bool StandardInputIsTerminal();
+
+// All of standard input, read as bytes.
+std::string ReadStandardInput();
+
+// The folder of speak's documents (README.md, NOTATION.md): beside the
+// program when installed from a package, else in the source tree it was
+// built from.
+std::string DocsFolder();
+
+// Arguments that start with a single "-" are formulas ("-x+1"), not short
+// options: MarkDashFormulas hides them from the option parser, and
+// UnmarkFormula gives a formula back as typed.
+std::vector<std::string> MarkDashFormulas(
+    std::vector<std::string> args,
+    bool (*takes_value)(const std::string& option));
+std::string UnmarkFormula(std::string formula);
+
+}  // namespace dutch::speak
+
+#endif  // TOOLS_SPEAK_APP_H_

@@ -1,0 +1,267 @@
+#include "tools/speak/reading/command.h"
+
+#include <filesystem>
+#include <utility>
+
+#include "host/utf8.h"
+#include "tools/speak/app.h"
+#include "tools/speak/notation/notation.h"
+#include "tools/speak/reading/reading.h"
+#include "tools/speak/reading/report.h"
+#include "tools/speak/reading/wav_preview.h"
+
+namespace dutch::speak {
+namespace {
+
+struct Input {
+  std::string text;
+  std::string where;  // "formula 2" or "line 3", for messages
+};
+
+// Formulas of standard input: one a line, blank lines skipped.
+std::vector<Input> InputLines(const std::string& all) {
+  std::vector<Input> inputs;
+  std::size_t start = 0;
+  for (int line = 1; start < all.size(); ++line) {
+    std::size_t end = all.find('\n', start);
+    if (end == std::string::npos) end = all.size();
+    std::string text = all.substr(start, end - start);
+    start = end + 1;
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    if (text.find_first_not_of(" \t") == std::string::npos) continue;
+    inputs.push_back({text, "line " + std::to_string(line)});
+  }
+  return inputs;
+}
+
+// The message for a formula that does not parse, with a caret under the
+// column.
+std::string ParseMessage(const Input& input, const ParseError& error) {
+  std::string caret;
+  std::u16string wide = host::FromUtf8(input.text);
+  int column = 1;
+  for (std::size_t i = 0; i < wide.size() && column < error.column; ++i) {
+    if (wide[i] >= 0xDC00 && wide[i] < 0xE000) continue;  // second half
+    caret += wide[i] == u'\t' ? '\t' : ' ';
+    ++column;
+  }
+  return "speak: " + input.where + ", column " + std::to_string(error.column) +
+         ": " + error.message + "\n  " + input.text + "\n  " + caret + "^\n";
+}
+
+int ListInventory(int triads, bool json, bool gloss) {
+  std::vector<std::u16string> names = Inventory(triads);
+  if (json) {
+    Print(JsonLine(JsonInventory(names, gloss)));
+  } else {
+    std::string out;
+    for (const std::u16string& name : names) {
+      out += host::ToUtf8(name);
+      if (gloss) out += "\t" + host::ToUtf8(Gloss(name));
+      out += "\n";
+    }
+    Print(out);
+  }
+  return FinishOutput(kSuccess);
+}
+
+// A recording's file: folder/name.wav. Names whose sound part cannot be a
+// file name (a "/" in it) have none.
+bool HasRecording(const std::filesystem::path& folder,
+                  const std::u16string& name) {
+  std::size_t slash = name.find(u'\\');
+  if (slash == std::u16string::npos) return false;
+  std::u16string sound = name.substr(slash + 1);
+#if defined(_WIN32)
+  constexpr std::u16string_view kNotInFileNames = u"\\/:*?\"<>|";
+#else
+  constexpr std::u16string_view kNotInFileNames = u"/";
+#endif
+  if (sound.empty() || sound.find_first_of(kNotInFileNames) != sound.npos) {
+    return false;
+  }
+  std::error_code error;
+  return std::filesystem::is_regular_file(
+      folder / std::filesystem::path(name.substr(0, slash)) /
+          std::filesystem::path(sound + u".wav"),
+      error);
+}
+
+int CheckSounds(const std::string& folder_name, int triads) {
+  std::filesystem::path folder(host::FromUtf8(folder_name));
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) {
+    return Complain(kUsageError, folder_name + " is not a folder");
+  }
+  std::vector<std::u16string> names = Inventory(triads);
+  std::string out;
+  int missing = 0;
+  for (const std::u16string& name : names) {
+    if (HasRecording(folder, name)) continue;
+    out += host::ToUtf8(name) + "\n";
+    ++missing;
+  }
+  Print(out);
+  std::fprintf(stderr,
+               "speak: %d of %d fragment names have no recording in %s\n",
+               missing, static_cast<int>(names.size()), folder_name.c_str());
+  return FinishOutput(missing == 0 ? kSuccess : kFailure);
+}
+
+CLI::Option* AddTriadsOption(CLI::App* command, int* triads) {
+  return command
+      ->add_option("--triads", *triads,
+                   "scale words for numbers of up to N triads (default 7)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 1000).description(""));
+}
+
+}  // namespace
+
+void AddModuleOption(CLI::App* command, std::string* path) {
+  command
+      ->add_option("--module", *path,
+                   "the module to load (default: the one beside speak)")
+      ->type_name("PATH");
+}
+
+std::unique_ptr<host::Module> LoadModule(const std::string& path) {
+  std::string error;
+  std::unique_ptr<host::Module> module = host::Module::Load(
+      path.empty() ? host::Module::DefaultPath() : path, &error);
+  if (module == nullptr) Complain(kUsageError, error);
+  return module;
+}
+
+void AddReadOptions(CLI::App* command, ReadOptions* options) {
+  command->add_flag("--json", options->json, "one JSON object per formula");
+  command->add_flag("--gloss", options->gloss,
+                    "the Dutch word(s) beside each fragment");
+  command->add_flag("--digit-groups", options->digit_groups,
+                    "read every digit run as digit groups (style 2)");
+  AddModuleOption(command, &options->module);
+  command
+      ->add_option("--wav", options->wav,
+                   "also speak the glosses with espeak-ng into FILE")
+      ->type_name("FILE");
+  command->add_flag("--inventory", options->inventory,
+                    "the same as `speak inventory`");
+  AddTriadsOption(command, &options->triads);
+  command
+      ->add_option("--check-sounds", options->check_sounds,
+                   "list the names with no DIR/folder/name.wav")
+      ->type_name("DIR");
+  command->add_option("formula", options->formulas,
+                      "formulas (default: one a line on standard input)");
+}
+
+int RunRead(const ReadOptions& options) {
+#if defined(_WIN32)
+  if (!options.wav.empty()) {
+    return Complain(kUsageError, "--wav is not available in the Windows build");
+  }
+#endif
+  if (options.inventory) {
+    return ListInventory(options.triads, options.json, options.gloss);
+  }
+  if (!options.check_sounds.empty()) {
+    return CheckSounds(options.check_sounds, options.triads);
+  }
+
+  std::vector<Input> inputs;
+  for (std::size_t i = 0; i < options.formulas.size(); ++i) {
+    inputs.push_back({UnmarkFormula(options.formulas[i]),
+                      "formula " + std::to_string(i + 1)});
+  }
+  if (inputs.empty() && !StandardInputIsTerminal()) {
+    inputs = InputLines(ReadStandardInput());
+  }
+  if (inputs.empty()) {
+    return Complain(kUsageError,
+                    "no formula given (as arguments, or one a line on "
+                    "standard input; see speak --help)");
+  }
+
+  // Every formula is parsed before anything is spoken; one that does not
+  // parse is reported and the others still go through.
+  struct Parsed {
+    std::unique_ptr<host::Formula> formula = std::make_unique<host::Formula>();
+    host::Formula::Node root = nullptr;
+    ParseError error;
+  };
+  std::vector<Parsed> parsed(inputs.size());
+  ParseOptions parse_options;
+  parse_options.style = options.digit_groups ? 2 : 0;
+  bool bad_input = false;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    parsed[i].root = Parse(inputs[i].text, *parsed[i].formula, &parsed[i].error,
+                           parse_options);
+    if (parsed[i].root == nullptr) {
+      std::fputs(ParseMessage(inputs[i], parsed[i].error).c_str(), stderr);
+      bad_input = true;
+    }
+  }
+
+  std::unique_ptr<host::Module> module;
+  bool any_good = false;
+  for (const Parsed& p : parsed) any_good = any_good || p.root != nullptr;
+  if (any_good) {
+    module = LoadModule(options.module);
+    if (module == nullptr) return kUsageError;
+  }
+
+  bool module_fault = false;
+  std::string spoken;  // the glosses heard, for --wav
+  int printed = 0;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    if (parsed[i].root == nullptr) {
+      if (options.json) {
+        Print(JsonLine(JsonError(inputs[i].text, parsed[i].error.message,
+                                 parsed[i].error.column)));
+      }
+      continue;
+    }
+    Reading reading = ReadFormula(*module, *parsed[i].formula, parsed[i].root,
+                                  inputs[i].text);
+    for (const std::string& fault : reading.faults) {
+      Complain(kModuleFault,
+               inputs[i].where + ": module wrote a text badly: " + fault);
+      module_fault = true;
+    }
+    if (options.json) {
+      Print(JsonLine(JsonReport(reading, options.gloss)));
+    } else {
+      Print((printed > 0 ? "\n" : "") + TextReport(reading, options.gloss));
+    }
+    ++printed;
+    if (!spoken.empty()) spoken += ". ";
+    for (std::size_t k = 0; k < reading.heard.size(); ++k) {
+      spoken += (k > 0 ? " " : "") + host::ToUtf8(Gloss(reading.heard[k]));
+    }
+  }
+  int status = module_fault ? kModuleFault : bad_input ? kUsageError : kSuccess;
+  status = FinishOutput(status);
+  if (status != kSuccess) return status;
+  if (!options.wav.empty()) return WriteWav(options.wav, spoken);
+  return kSuccess;
+}
+
+void AddInventoryCommand(CLI::App& app, int* status) {
+  struct Options {
+    bool json = false;
+    bool gloss = false;
+    int triads = kDefaultTriads;
+  };
+  auto options = std::make_shared<Options>();
+  CLI::App* command = app.add_subcommand(
+      "inventory", "list every fragment name the module can speak");
+  command->add_flag("--json", options->json,
+                    "one JSON object: {\"version\", \"names\"}");
+  command->add_flag("--gloss", options->gloss, "a tab and the Dutch gloss");
+  AddTriadsOption(command, &options->triads);
+  command->callback([options, status] {
+    *status = ListInventory(options->triads, options->json, options->gloss);
+  });
+}
+
+}  // namespace dutch::speak

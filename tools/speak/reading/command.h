@@ -1,0 +1,49 @@
+// The reading commands of speak: `speak [read] FORMULA...` (the default)
+// and `speak inventory`.
+#ifndef TOOLS_SPEAK_READING_COMMAND_H_
+#define TOOLS_SPEAK_READING_COMMAND_H_
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CLI/CLI.hpp"
+#include "host/module.h"
+#include "tools/speak/reading/glossary.h"
+
+namespace dutch::speak {
+
+struct ReadOptions {
+  bool json = false;
+  bool gloss = false;
+  bool digit_groups = false;
+  std::string module;
+  std::string wav;
+  // Kept from before there were subcommands: `--inventory` and
+  // `--check-sounds DIR` do what `speak inventory` and `speak bank check` do.
+  bool inventory = false;
+  std::string check_sounds;
+  int triads = kDefaultTriads;
+  std::vector<std::string> formulas;
+};
+
+// Adds the options and formulas of reading to `command`: both the program
+// itself (`speak FORMULA`) and its `read` subcommand take them.
+void AddReadOptions(CLI::App* command, ReadOptions* options);
+
+// Reads every formula and prints the readings; returns the exit status.
+int RunRead(const ReadOptions& options);
+
+// Adds `speak inventory`; its run sets `*status`.
+void AddInventoryCommand(CLI::App& app, int* status);
+
+// Adds `--module PATH` to `command`.
+void AddModuleOption(CLI::App* command, std::string* path);
+
+// Loads the module at `path` (empty: the one beside speak). On failure
+// prints why and returns null.
+std::unique_ptr<host::Module> LoadModule(const std::string& path);
+
+}  // namespace dutch::speak
+
+#endif  // TOOLS_SPEAK_READING_COMMAND_H_

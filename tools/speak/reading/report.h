@@ -1,0 +1,46 @@
+// What speak prints of a reading: the text report for people and the JSON
+// objects for programs. Every JSON object carries "version", the project's
+// version, so that programs can tell formats apart.
+#ifndef TOOLS_SPEAK_READING_REPORT_H_
+#define TOOLS_SPEAK_READING_REPORT_H_
+
+#include <string>
+#include <vector>
+
+#include "nlohmann/json.hpp"
+#include "tools/speak/reading/reading.h"
+
+namespace dutch::speak {
+
+// JSON objects keep their members in the documented order.
+using Json = nlohmann::ordered_json;
+
+// The project's version, as `speak --version` prints it.
+const char* Version();
+
+// One line per text (place, text, with `gloss` the Dutch words), then the
+// fragments heard (and with `gloss` the Dutch words in order).
+std::string TextReport(const Reading& reading, bool gloss);
+
+// {"version", "formula", "texts": [{"place", "slot", "text", "fragments"
+// (, "glosses")}], "sequence" (, "glosses")}.
+Json JsonReport(const Reading& reading, bool gloss);
+
+// {"version", "formula", "error": {"message", "column"}}: a formula that
+// could not be read.
+Json JsonError(const std::string& formula, const std::string& message,
+               int column);
+
+// {"version", "names" (, "glosses")}.
+Json JsonInventory(const std::vector<std::u16string>& names, bool gloss);
+
+// A JSON value as one line. Text that is not valid UTF-8 (from the input)
+// is written with U+FFFD in its place, so the line is always valid JSON.
+std::string JsonLine(const Json& json);
+
+// The strings of `names` as a JSON array.
+Json JsonStrings(const std::vector<std::u16string>& names);
+
+}  // namespace dutch::speak
+
+#endif  // TOOLS_SPEAK_READING_REPORT_H_
