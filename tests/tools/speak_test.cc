@@ -66,12 +66,16 @@ std::string Quote(const std::string& arg) {
 #endif
 }
 
+// A path as speak takes it in an argument: its bytes on Linux, UTF-8 of its
+// UTF-16 with backslashes on Windows.
 std::string Native(const fs::path& path) {
-  std::string text = path.string();
 #if defined(_WIN32)
+  std::string text = host::ToUtf8(path.u16string());
   for (char& c : text) c = c == '/' ? '\\' : c;
-#endif
   return text;
+#else
+  return path.string();
+#endif
 }
 
 fs::path SpeakProgram() {
@@ -354,7 +358,13 @@ TEST(SpeakTest, InventoryHoldsEveryNameOfTheWorkedExamples) {
 }
 
 TEST(SpeakTest, ChecksSoundsInAFolder) {
-  fs::path folder = Scratch() / "sounds";
+  // The folder's name is taken byte for byte: on Linux a Latin-1 "é" that
+  // is no UTF-8, on Windows any character.
+#if defined(_WIN32)
+  fs::path folder = Scratch() / fs::path(u"sounds\u00E9\u0101");
+#else
+  fs::path folder = Scratch() / "sounds\xE9";
+#endif
   fs::create_directories(folder / "Znaki");
   fs::create_directories(folder / "M_MN_C");
   std::ofstream(folder / "Znaki" / "pl.wav") << "RIFF";
@@ -537,9 +547,7 @@ TEST(SpeakTest, ModuleByNameInTheCurrentFolderAndByAnyPath) {
   fs::copy_file(module, folder / module.filename(),
                 fs::copy_options::overwrite_existing);
   Result by_path =
-      Speak({"--module", host::ToUtf8((folder / module.filename()).u16string()),
-             "--", "x"},
-            "");
+      Speak({"--module", Native(folder / module.filename()), "--", "x"}, "");
   EXPECT_EQ(by_path.status, 0) << by_path.err;
 #if defined(_WIN32)
   std::string cd = "cd /d " + Quote(Native(folder)) + " && ";
