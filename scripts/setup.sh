@@ -10,7 +10,7 @@ packages=(
   wine wine32:i386
   libgtest-dev:i386 libgmock-dev:i386 libbenchmark-dev:i386 libicu-dev:i386
   clang libclang-rt-14-dev
-  espeak-ng
+  espeak-ng libsndfile1-dev:i386
 )
 
 sudo_cmd=()
