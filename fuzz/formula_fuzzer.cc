@@ -13,7 +13,9 @@
 //   - the FragmentList is empty after every pass;
 //   - the second speech run, through the exports, gives the same texts as
 //     the first, which calls the walker directly;
-//   - every digit run reads as the FragmentList readers read it.
+//   - every digit run reads as the FragmentList readers read it;
+//   - every fraction of two digit lines takes the numeric form, or the
+//     divided-by form when its denominator has no ordinal word.
 #include <algorithm>
 #include <bitset>
 #include <cstddef>
@@ -35,6 +37,7 @@
 #include "speech/numbers/cardinal.h"
 #include "speech/numbers/decimal.h"
 #include "speech/numbers/digit.h"
+#include "speech/numbers/ordinal.h"
 #include "speech/speak_line.h"
 
 namespace dutch::fuzz {
@@ -751,6 +754,59 @@ void CheckDigitRuns(Formula& formula) {
   }
 }
 
+// The characters of a line of digits only (an empty line counts), or false
+// for any other line.
+bool DigitsOfLine(const Record* line, std::u16string* digits) {
+  const m::Elements elements = m::Get(line, m::line::kElements);
+  for (int32_t i = 0; i < m::Get(line, m::line::kCount); ++i) {
+    if (m::KindOf(elements[i]) != m::kCharacter) return false;
+    const char16_t ch = m::Get(elements[i], m::character::kCharacter);
+    if (!speech::IsDigit(ch)) return false;
+    digits->push_back(ch);
+  }
+  return true;
+}
+
+// Every spoken fraction of two digit lines is in the numeric form, with the
+// readers' texts in its lines, unless its denominator has no ordinal word
+// (1000, 12000, 0000): then it is in the divided-by form, whose lines'
+// digit runs CheckDigitRuns reads.
+void CheckDigitFractions(Formula& formula) {
+  for (Node fraction : formula.RecordsOfKind(m::kFraction)) {
+    const Record* numerator =
+        static_cast<const Record*>(m::Get(fraction, m::fraction::kNumerator));
+    const Record* denominator =
+        static_cast<const Record*>(m::Get(fraction, m::fraction::kDenominator));
+    std::u16string top, bottom;
+    if (!DigitsOfLine(numerator, &top) || !DigitsOfLine(denominator, &bottom)) {
+      continue;
+    }
+    const bool spoken = formula.HasText(fraction) ||
+                        formula.HasText(numerator) ||
+                        formula.HasText(denominator);
+    if (!spoken) continue;  // inside a structure that speech skips
+    const std::string name = host::ToUtf8(top + u"/" + bottom);
+    if (speech::HasOrdinalWord(bottom)) {
+      speech::AppendCardinal(top);
+      const std::u16string top_text = speech::Fragments().TakeJoined();
+      speech::AppendOrdinal(bottom);
+      const std::u16string bottom_text = speech::Fragments().TakeJoined();
+      if (formula.HasText(fraction) || !formula.HasText(numerator) ||
+          !formula.HasText(denominator) ||
+          formula.TextOf(numerator) != top_text ||
+          formula.TextOf(denominator) != bottom_text) {
+        Fail("digit fraction", name + " not in the numeric form");
+      }
+    } else if (!formula.HasText(fraction) ||
+               formula.TextOf(fraction) != u"Znaki\\di" ||
+               formula.HasText(numerator) || formula.HasText(denominator) ||
+               m::Get(numerator, m::common::kOrder) != 0 ||
+               m::Get(fraction, m::fraction::kOwnText) != 1) {
+      Fail("digit fraction", name + " not in the divided-by form");
+    }
+  }
+}
+
 void Measure(Node line) { speech::SpeakLine(line, speech::kMeasurePass); }
 void Fill(Node line) { speech::SpeakLine(line, speech::kFillPass); }
 
@@ -820,6 +876,7 @@ int FuzzOne(const uint8_t* data, std::size_t size) {
   const Texts second = Speak(formula, root, grids, measure_allowed, true);
   if (first != second) Fail("speaking again", "gave other texts");
   CheckDigitRuns(formula);
+  CheckDigitFractions(formula);
   if (Printing()) Print(formula, root);
   Allowed buffers;
   buffers.Buffers(formula);
