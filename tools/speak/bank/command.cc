@@ -79,6 +79,15 @@ bool SoundAvailable(const std::string& what) {
 #endif
 }
 
+int RefuseBank(const std::string& folder) {
+  if (!SoundAvailable("--bank")) return kUsageError;
+  std::error_code error;
+  if (!std::filesystem::is_directory(PathFromArgument(folder), error)) {
+    return Complain(kUsageError, "--bank: " + folder + " is not a folder");
+  }
+  return kSuccess;
+}
+
 int CheckSounds(const std::string& folder, int triads) {
   if (!SoundAvailable("speak bank check")) return kUsageError;
 #if defined(_WIN32)
@@ -93,7 +102,7 @@ int CheckSounds(const std::string& folder, int triads) {
 int PlayFromBank(const std::string& folder,
                  const std::vector<std::u16string>& heard, double gap_ms,
                  const std::string& wav, bool json) {
-  if (!SoundAvailable("--bank")) return kUsageError;
+  if (int refused = RefuseBank(folder); refused != kSuccess) return refused;
 #if defined(_WIN32)
   (void)folder;
   (void)heard;
@@ -103,10 +112,6 @@ int PlayFromBank(const std::string& folder,
   return kUsageError;
 #else
   std::filesystem::path bank = PathFromArgument(folder);
-  std::error_code error;
-  if (!std::filesystem::is_directory(bank, error)) {
-    return Complain(kUsageError, "--bank: " + folder + " is not a folder");
-  }
   Playback playback;
   std::string message;
   if (!Play(bank, heard, gap_ms, &playback, &message)) {

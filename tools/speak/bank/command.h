@@ -18,6 +18,11 @@ void AddBankCommand(CLI::App& app, int* status);
 // `what` ("--bank") and returns false.
 bool SoundAvailable(const std::string& what);
 
+// Refuses `--bank FOLDER` before anything is read: in the Windows build,
+// or when `folder` is not a folder. Returns 0 when it can be used, else
+// the exit status (with the message printed).
+int RefuseBank(const std::string& folder);
+
 // `speak bank check FOLDER` and `speak --check-sounds FOLDER`: prints the
 // findings and returns the exit status.
 int CheckSounds(const std::string& folder, int triads);

@@ -338,7 +338,11 @@ int RunMake(const std::string& folder, const MakeOptions& options) {
   double seconds =
       std::chrono::duration<double>(Clock::now() - started).count();
   char timing[64];
-  std::snprintf(timing, sizeof(timing), "%.1f s, %d jobs", seconds, threads);
+  std::snprintf(timing, sizeof(timing), "%.1f s", seconds);
+  if (!to_make.empty()) {
+    std::snprintf(timing, sizeof(timing), "%.1f s, %d at a time", seconds,
+                  threads);
+  }
   std::string summary = folder + ": " + std::to_string(made) + " made, " +
                         std::to_string(up_to_date) + " up to date, " +
                         std::to_string(recordings) + " recordings kept";

@@ -1,5 +1,6 @@
 #include "tools/speak/bank/names.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
@@ -84,6 +85,9 @@ std::u16string UpperCase(std::u16string_view text) {
     CharUpperBuffW(reinterpret_cast<wchar_t*>(upper.data()),
                    static_cast<DWORD>(upper.size()));
   }
+  // Some casing tables (Wine's) leave the final sigma as it is; Unicode's
+  // simple mapping, which ICU follows, makes it a capital sigma.
+  std::replace(upper.begin(), upper.end(), u'\u03C2', u'\u03A3');
 #else
   for (char16_t& ch : upper) {
     UChar32 mapped = u_toupper(ch);

@@ -137,8 +137,10 @@ int RunRead(const ReadOptions& options) {
   if (!options.check_sounds.empty()) {
     return bank::CheckSounds(options.check_sounds, options.triads);
   }
-  if (!options.bank.empty() && !bank::SoundAvailable("--bank")) {
-    return kUsageError;
+  if (!options.bank.empty()) {
+    if (int refused = bank::RefuseBank(options.bank); refused != kSuccess) {
+      return refused;
+    }
   }
 
   std::vector<Input> inputs;
@@ -184,7 +186,7 @@ int RunRead(const ReadOptions& options) {
   }
 
   bool module_fault = false;
-  std::string spoken;  // the glosses heard, for --wav
+  std::string spoken;                 // the glosses heard, for --wav
   std::vector<std::u16string> heard;  // every formula's fragments, for --bank
   int printed = 0;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
