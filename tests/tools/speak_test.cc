@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -41,7 +42,7 @@ std::string Slurp(const fs::path& path) {
 const fs::path& Scratch() {
   static const fs::path folder = [] {
     fs::path path = fs::temp_directory_path() /
-                    ("speak_test_" + std::to_string(std::rand()) + "_" +
+                    ("speak_test_" + std::to_string(std::random_device{}()) + "_" +
                      std::to_string(reinterpret_cast<uintptr_t>(&Slurp)));
     fs::create_directories(path);
     return path;
