@@ -18,8 +18,12 @@
 #include "host/module.h"
 #include "nlohmann/json.hpp"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <process.h>
+#define getpid _getpid
+#else
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "tools/speak/bank/sound.h"
 #endif
@@ -40,12 +44,12 @@ std::string Slurp(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A scratch folder of this test program, removed at exit.
+// A scratch folder of this test process (tests run in parallel, one
+// process each), removed at exit.
 const fs::path& Scratch() {
   static const fs::path folder = [] {
     fs::path path = fs::temp_directory_path() /
-                    ("bank_test_" + std::to_string(std::rand()) + "_" +
-                     std::to_string(reinterpret_cast<uintptr_t>(&Slurp)));
+                    ("bank_test_" + std::to_string(getpid()));
     fs::create_directories(path);
     return path;
   }();
