@@ -11,7 +11,7 @@ packages=(
   libgtest-dev:i386 libgmock-dev:i386 libbenchmark-dev:i386 libicu-dev:i386
   clang libclang-rt-14-dev
   espeak-ng
-  libcli11-dev nlohmann-json3-dev libpng-dev:i386
+  libcli11-dev nlohmann-json3-dev libpng-dev:i386 libsndfile1-dev:i386
 )
 
 sudo_cmd=()
