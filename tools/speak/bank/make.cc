@@ -305,7 +305,8 @@ int RunMake(const std::string& folder, const MakeOptions& options) {
         WriteWav(job.file.In(bank), sound, PlaceholderSoftware(), gloss,
                  &job.error);
       }
-      std::filesystem::remove(spoken, error);
+      std::error_code ignored;  // one per thread
+      std::filesystem::remove(spoken, ignored);
       job.done = job.error.empty();
       progress.Step();
     }
