@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -41,7 +42,7 @@ std::string Slurp(const fs::path& path) {
 const fs::path& Scratch() {
   static const fs::path folder = [] {
     fs::path path = fs::temp_directory_path() /
-                    ("speak_test_" + std::to_string(std::rand()) + "_" +
+                    ("speak_test_" + std::to_string(std::random_device{}()) + "_" +
                      std::to_string(reinterpret_cast<uintptr_t>(&Slurp)));
     fs::create_directories(path);
     return path;
@@ -66,12 +67,16 @@ std::string Quote(const std::string& arg) {
 #endif
 }
 
+// A path as speak takes it in an argument: its bytes on Linux, UTF-8 of its
+// UTF-16 with backslashes on Windows.
 std::string Native(const fs::path& path) {
-  std::string text = path.string();
 #if defined(_WIN32)
+  std::string text = host::ToUtf8(path.u16string());
   for (char& c : text) c = c == '/' ? '\\' : c;
-#endif
   return text;
+#else
+  return path.string();
+#endif
 }
 
 fs::path SpeakProgram() {
@@ -354,7 +359,13 @@ TEST(SpeakTest, InventoryHoldsEveryNameOfTheWorkedExamples) {
 }
 
 TEST(SpeakTest, ChecksSoundsInAFolder) {
-  fs::path folder = Scratch() / "sounds";
+  // The folder's name is taken byte for byte: on Linux a Latin-1 "é" that
+  // is no UTF-8, on Windows any character.
+#if defined(_WIN32)
+  fs::path folder = Scratch() / fs::path(u"sounds\u00E9\u0101");
+#else
+  fs::path folder = Scratch() / "sounds\xE9";
+#endif
   fs::create_directories(folder / "Znaki");
   fs::create_directories(folder / "M_MN_C");
   std::ofstream(folder / "Znaki" / "pl.wav") << "RIFF";
@@ -537,9 +548,7 @@ TEST(SpeakTest, ModuleByNameInTheCurrentFolderAndByAnyPath) {
   fs::copy_file(module, folder / module.filename(),
                 fs::copy_options::overwrite_existing);
   Result by_path =
-      Speak({"--module", host::ToUtf8((folder / module.filename()).u16string()),
-             "--", "x"},
-            "");
+      Speak({"--module", Native(folder / module.filename()), "--", "x"}, "");
   EXPECT_EQ(by_path.status, 0) << by_path.err;
 #if defined(_WIN32)
   std::string cd = "cd /d " + Quote(Native(folder)) + " && ";

@@ -59,6 +59,14 @@ bool StandardInputIsTerminal() {
 #endif
 }
 
+std::filesystem::path PathFromArgument(const std::string& argument) {
+#if defined(_WIN32)
+  return std::filesystem::path(host::FromUtf8(argument));
+#else
+  return std::filesystem::path(argument);
+#endif
+}
+
 std::string ReadStandardInput() {
   std::string all;
   char chunk[65536];

@@ -3,6 +3,7 @@
 #ifndef TOOLS_SPEAK_APP_H_
 #define TOOLS_SPEAK_APP_H_
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,11 @@ void Print(std::string_view text);
 int FinishOutput(int status);
 
 bool StandardInputIsTerminal();
+
+// The path named by a command-line argument, byte for byte: on Linux the
+// argument's bytes whatever they hold, on Windows the UTF-16 the system
+// gave (arguments arrive there as UTF-16 and are carried as UTF-8).
+std::filesystem::path PathFromArgument(const std::string& argument);
 
 // All of standard input, read as bytes.
 std::string ReadStandardInput();

@@ -1,6 +1,7 @@
 // The glosses of fragment names, the inventory and the splitting of texts.
 #include "tools/speak/reading/glossary.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,7 +71,12 @@ TEST(GlossaryTest, GlossesByTableAndByRule) {
       {"M_GN_P\\23_b", "tien tot de macht 66"},
       {"Bukvi\\x_b", "iks"},
       {"Bukvi\\Y_b", "hoofdletter i-grec"},
-      {"Bukvi\\π_b", "π"},
+      {"Bukvi\\π_b", "pi"},
+      {"Bukvi\\Ω_b", "hoofdletter omega"},
+      {"Bukvi\\ς_b", "sigma"},
+      {"Bukvi\\%_b", "procent"},
+      {"Bukvi\\°_b", "graden"},
+      {"Bukvi\\”_b", "aanhalingsteken sluiten"},
       {"Bukvi\\ж_b", "ж"},
       {"M_MN_O\\00n_1", "n-de"},
       {"M_MN_O\\01n_1", "1n-de"},
@@ -102,6 +108,28 @@ TEST(GlossaryTest, InventoryIsGlossedOnceEachAndHonoursTriads) {
   EXPECT_TRUE(has(many, "M_GN_P\\30_p"));
   EXPECT_FALSE(has(many, "M_GN_P\\31_p"));
   EXPECT_EQ(many.size(), names.size() + 2 * (30 - kDefaultTriads));
+}
+
+// A studio reads the glosses aloud: every listed character, Greek letters
+// and signs included, has Dutch words, never the bare symbol.
+TEST(GlossaryTest, EveryListedCharacterHasDutchWords) {
+  const std::u16string kDutchLetters =
+      u"abcdefghijklmnopqrstuvwxyzè -";
+  const char* required[] = {"%", "°", "€", "$", "|", "'", "\"", ";", ".",
+                            "?", "…", "·", "‘", "’", "“", "”", "„", "α",
+                            "ω", "Γ", "Ω", "ς"};
+  std::vector<std::u16string> names = Inventory(kDefaultTriads);
+  for (const char* character : required) {
+    std::u16string name = u"Bukvi\\" + FromUtf8(character) + u"_b";
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end())
+        << character << " is not in the inventory";
+  }
+  for (const std::u16string& name : names) {
+    if (name.substr(0, 6) != u"Bukvi\\") continue;
+    std::u16string gloss = Gloss(name);
+    EXPECT_EQ(gloss.find_first_not_of(kDutchLetters), std::u16string::npos)
+        << ToUtf8(name) << " is glossed " << ToUtf8(gloss);
+  }
 }
 
 }  // namespace

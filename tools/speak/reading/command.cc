@@ -109,7 +109,7 @@ bool HasRecording(const std::filesystem::path& folder,
 }
 
 int CheckSounds(const std::string& folder_name, int triads) {
-  std::filesystem::path folder(host::FromUtf8(folder_name));
+  std::filesystem::path folder = PathFromArgument(folder_name);
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) {
     return Complain(kUsageError, folder_name + " is not a folder");
