@@ -560,10 +560,12 @@ class Converter {
 
   // --- Named functions and function application ---
 
+  // A named function's name with its scripts, found without converting
+  // anything (a script is converted once, when the function is built).
   struct Head {
     int32_t kind = 0;
-    Node power = nullptr;  // exponent line, maybe empty
-    Node base = nullptr;   // base line of a logarithm with a base
+    Xml power;  // the exponent, if any
+    Xml base;   // the base of a logarithm with a base
   };
 
   const NamedFunction* NamedMi(Xml node) {
@@ -574,7 +576,7 @@ class Converter {
   // Whether `node` is a named function's name, with its scripts.
   bool HeadOf(Xml node, Head* head) {
     if (const NamedFunction* function = NamedMi(node)) {
-      *head = {function->kind, EmptyLine(), nullptr};
+      *head = {function->kind, Xml(), Xml()};
       return true;
     }
     bool sup = Is(node, "msup"), sub = Is(node, "msub"),
@@ -585,12 +587,11 @@ class Converter {
     const NamedFunction* function = NamedMi(kids[0]);
     if (function == nullptr) return false;
     if (sup) {
-      *head = {function->kind, LineOf(kids[1]), nullptr};
+      *head = {function->kind, kids[1], Xml()};
       return true;
     }
     if (function->name != "log") return false;
-    *head = {kLogWithBase, subsup ? LineOf(kids[2]) : EmptyLine(),
-             LineOf(kids[1])};
+    *head = {kLogWithBase, subsup ? kids[2] : Xml(), kids[1]};
     return true;
   }
 
@@ -604,28 +605,14 @@ class Converter {
     if (at >= kids.size()) return false;
     Xml first = kids[at];
     if (IsOperator(first, U'(')) {
-      int depth = 0;
-      for (std::size_t i = at; i < kids.size(); ++i) {
-        Xml kid = kids[i];
-        // Tools put a power of the whole group on its ")": f(x)^2.
-        Xml script;
-        if ((Is(kid, "msup") || Is(kid, "msubsup") || Is(kid, "msub")) &&
-            kid.first_child()) {
-          Kids parts = KidsOf(kid);
-          if (!parts.empty() && IsOperator(parts[0], U')') && depth == 1) {
-            script = kid;
-          }
-        }
-        if (IsOperator(kid, U'(')) ++depth;
-        if (IsOperator(kid, U')') || script) --depth;
-        if (depth == 0) {
-          Row(Kids(kids.begin() + at + 1, kids.begin() + i), *inner);
-          if (script) Scripts(script, KidsOf(script), *after);
-          *next = i + 1;
-          return true;
-        }
+      std::size_t close = closers_.back()[at];
+      if (close == kNone) return false;
+      Row(Kids(kids.begin() + at + 1, kids.begin() + close), *inner);
+      if (!Is(kids[close], "mo")) {
+        Scripts(kids[close], KidsOf(kids[close]), *after);
       }
-      return false;
+      *next = close + 1;
+      return true;
     }
     if (!grouped) return false;
     if (Is(first, "mrow")) {
@@ -682,15 +669,15 @@ class Converter {
       }
     }
     Node line = f_.Line(std::move(argument));
+    Node power = f_.Power(head.power ? LineOf(head.power) : EmptyLine());
     if (head.kind == kLogWithBase) {
       out.push_back(
-          f_.BasedFunction(f_.Power(head.power), head.base, f_.Bracket(line)));
+          f_.BasedFunction(power, LineOf(head.base), f_.Bracket(line)));
     } else if (head.kind >= model::kBracketedFunctionFirst &&
                head.kind <= model::kBracketedFunctionLast) {
-      out.push_back(f_.BracketedFunction(head.kind, f_.Power(head.power),
-                                         f_.Bracket(line)));
+      out.push_back(f_.BracketedFunction(head.kind, power, f_.Bracket(line)));
     } else {
-      out.push_back(f_.LineFunction(head.kind, f_.Power(head.power), line));
+      out.push_back(f_.LineFunction(head.kind, power, line));
     }
     out.insert(out.end(), after.begin(), after.end());
     return next;
@@ -755,9 +742,39 @@ class Converter {
 
   // Converts the elements of a row into `out`.
   void Row(const Kids& kids, std::vector<Node>& out) {
+    closers_.push_back(Closers(kids));
     for (std::size_t i = 0; i < kids.size() && !failed_;) {
       i = Item(kids, i, out);
     }
+    closers_.pop_back();
+  }
+
+  // For each loose "(" among `kids`, the index of its ")" (or of a script
+  // whose base is that ")", as tools write f(x)^2); kNone where unmatched.
+  // Found once per row, so that no application scans the row again.
+  std::vector<std::size_t> Closers(const Kids& kids) {
+    std::vector<std::size_t> closers(kids.size(), kNone);
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+      Xml kid = kids[i];
+      bool closes = IsOperator(kid, U')');
+      if (!closes &&
+          (Is(kid, "msup") || Is(kid, "msub") || Is(kid, "msubsup"))) {
+        Xml base = kid.first_child();
+        while (base && base.type() != pugi::node_element) {
+          base = base.next_sibling();
+        }
+        closes = base && IsOperator(base, U')') &&
+                 KidsOf(kid).size() == (Is(kid, "msubsup") ? 3u : 2u);
+      }
+      if (IsOperator(kid, U'(')) {
+        open.push_back(i);
+      } else if (closes && !open.empty()) {
+        closers[open.back()] = i;
+        open.pop_back();
+      }
+    }
+    return closers;
   }
 
   // Converts kids[at] (with what it applies to); returns the next index.
@@ -984,8 +1001,11 @@ class Converter {
     }
   }
 
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
   host::Formula& f_;
   const Locator& locator_;
+  std::vector<std::vector<std::size_t>> closers_;  // of the rows being read
   int32_t style_;
   MathmlError* error_;
   bool failed_ = false;
