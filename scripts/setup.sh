@@ -12,7 +12,7 @@ packages=(
   libpugixml-dev:i386
   clang libclang-rt-14-dev
   espeak-ng
-  libcli11-dev nlohmann-json3-dev libpng-dev:i386
+  libcli11-dev nlohmann-json3-dev libpng-dev:i386 libsndfile1-dev:i386
 )
 
 sudo_cmd=()

@@ -86,6 +86,7 @@ inline constexpr BuildCase kNotationCases[] = {
      "[123]"},
     {"signs of documents", "3×4·5⋅6÷7−8", "[3*4*5*6:7-8]"},
     {"superscript digits", "x²+y³+z¹⁰", "[xpow[2]+ypow[3]+zpow[10]]"},
+    {"text as it stands", "a\\text{×÷ −x}b", "[a×÷−xb]"},
     {"radical sign", "√2+√(x+1)+√{y}+√x",
      "[sqrt[2]+sqrt[x+1]+sqrt[y]+sqrt[x]]"},
 };

@@ -742,6 +742,8 @@ class Parser {
       }
     } else if (name == U"fn") {
       FunctionCommand(column);
+    } else if (name == U"text") {
+      Text(column);
     } else if (const NamedFunction* function = FindNamedFunction(Utf8(name))) {
       ContinueNamed({function->kind, nullptr, nullptr, column, shown});
     } else {
@@ -762,6 +764,27 @@ class Parser {
       return true;
     }
     return false;
+  }
+
+  // "\text{..}": each character as it stands (spaces dropped), with none
+  // of the notation's meanings: "\text{×}" is the character ×.
+  void Text(int column) {
+    SkipSpaces();
+    if (Peek() != U'{') {
+      Fail(Column(), "\\text needs {characters}");
+      return;
+    }
+    std::size_t close = text_.find(U'}', pos_);
+    if (close == std::u32string::npos) {
+      Fail(column, "\"\\text{\" is never closed (expected \"}\")");
+      return;
+    }
+    for (++pos_; pos_ < close; ++pos_) {
+      if (IsSpace(Peek())) continue;
+      if (!Fits(Peek(), Column())) return;
+      Emit(Character(static_cast<char16_t>(Peek())));
+    }
+    ++pos_;
   }
 
   // "\fn" NAME primes "(": any one character as a function's name.

@@ -21,6 +21,8 @@ struct ReadOptions {
   bool print_mathml = false;  // print each formula's MathML, not its reading
   std::string module;
   std::string wav;
+  std::string bank;  // play the fragments from this sound bank
+  double gap_ms = 40;
   // Kept from before there were subcommands: `--inventory` and
   // `--check-sounds DIR` do what `speak inventory` and `speak bank check` do.
   bool inventory = false;
