@@ -108,10 +108,12 @@ class Writer {
   }
 
   // A line as one element: its one piece, or an <mrow> of its pieces.
+  // With places, the line's own place is on its <mrow>: the texts of a
+  // numeric fraction or a root's index are the line's.
   std::string Group(const Record* line, const std::string& place) {
     std::vector<std::string> pieces = Pieces(line, place);
-    if (pieces.size() == 1) return pieces[0];
-    return "<mrow>" + Join(pieces) + "</mrow>";
+    if (pieces.size() == 1 && !places_) return pieces[0];
+    return "<mrow" + Place(line, place) + ">" + Join(pieces) + "</mrow>";
   }
 
   static std::string Style(const Record* character) {
