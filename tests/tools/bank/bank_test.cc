@@ -48,8 +48,8 @@ std::string Slurp(const fs::path& path) {
 // process each), removed at exit.
 const fs::path& Scratch() {
   static const fs::path folder = [] {
-    fs::path path = fs::temp_directory_path() /
-                    ("bank_test_" + std::to_string(getpid()));
+    fs::path path =
+        fs::temp_directory_path() / ("bank_test_" + std::to_string(getpid()));
     fs::create_directories(path);
     return path;
   }();
@@ -255,6 +255,20 @@ TEST(BankScriptTest, OneRowPerNameThenTheNamesThatNeedCare) {
     EXPECT_NE(std::find(heard.begin(), heard.end(), names[i]), heard.end())
         << names[i] << " is not heard in " << json["formula"];
   }
+}
+
+TEST(BankScriptTest, ScriptToStandardOutputAndBadTargets) {
+  Result out = Speak({"bank", "script", "-", "--triads", "1"});
+  EXPECT_EQ(out.status, 0) << out.err;
+  EXPECT_EQ(out.out.substr(0, 3), "\xEF\xBB\xBF");
+  Result nowhere =
+      Speak({"bank", "script", Native(Scratch() / "no" / "such.csv")});
+  EXPECT_EQ(nowhere.status, 1);
+  EXPECT_NE(nowhere.err.find("cannot write"), std::string::npos);
+  Result gap = Speak({"--gap", "10", "x"});
+  EXPECT_EQ(gap.status, 2);
+  EXPECT_NE(gap.err.find("--gap requires --bank"), std::string::npos)
+      << gap.err;
 }
 
 #if defined(_WIN32)

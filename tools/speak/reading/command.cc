@@ -129,17 +129,19 @@ void AddReadOptions(CLI::App* command, ReadOptions* options) {
                    "also speak the glosses with espeak-ng into FILE; with "
                    "--bank, the fragments' sounds from the bank")
       ->type_name("FILE");
-  command
-      ->add_option("--bank", options->bank,
-                   "play the fragments heard from the sound bank in DIR: "
-                   "with --wav into FILE, else print each one's start and "
-                   "duration")
-      ->type_name("DIR");
+  CLI::Option* bank =
+      command
+          ->add_option("--bank", options->bank,
+                       "play the fragments heard from the sound bank in DIR: "
+                       "with --wav into FILE, else print each one's start and "
+                       "duration")
+          ->type_name("DIR");
   command
       ->add_option("--gap", options->gap_ms,
                    "with --bank: silence between fragments (default 40)")
       ->type_name("MS")
-      ->check(CLI::Range(0.0, 10000.0).description(""));
+      ->check(CLI::Range(0.0, 10000.0).description(""))
+      ->needs(bank);
   command->add_flag("--inventory", options->inventory,
                     "the same as `speak inventory`");
   AddTriadsOption(command, &options->triads);
