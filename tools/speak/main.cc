@@ -71,10 +71,10 @@ int Run(std::vector<std::string> args) {
   app.set_version_flag("--version", std::string("speak ") + Version());
   std::string docs = DocsFolder();
   app.footer(docs.empty()
-                 ? "Usage, notation and MathML: README.md, NOTATION.md and "
+                 ? "Usage and notation: README.md, NOTATION.md and "
                    "MATHML.md."
-                 : "Usage, notation and MathML: " + docs + "/README.md, " +
-                       docs + "/NOTATION.md and " + docs + "/MATHML.md");
+                 : "Usage and notation: " + docs + "/README.md, " + docs +
+                       "/NOTATION.md and " + docs + "/MATHML.md");
   app.require_subcommand(0, 1);
 
   int status = kSuccess;
