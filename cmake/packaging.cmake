@@ -70,7 +70,8 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/package/README.txt.in
                ${dutch_release_dir}/README.txt @ONLY)
 install(FILES ${dutch_release_dir}/README.txt DESTINATION . COMPONENT release)
 if(DUTCH_PACKAGE_EXTRAS)
-  install(DIRECTORY ${DUTCH_PACKAGE_EXTRAS}/ DESTINATION . COMPONENT release)
+  install(DIRECTORY ${DUTCH_PACKAGE_EXTRAS}/ DESTINATION . COMPONENT release
+          OPTIONAL)
 endif()
 
 set(CPACK_PACKAGE_NAME dutch)
