@@ -10,6 +10,7 @@
 #include "tools/speak/app.h"
 #include "tools/speak/reading/command.h"
 #include "tools/speak/reading/report.h"
+#include "tools/speak/serve/command.h"
 
 #if defined(_WIN32)
 // clang-format off
@@ -85,6 +86,7 @@ int Run(std::vector<std::string> args) {
   AddReadOptions(read, &read_options);
   read->callback([&] { status = RunRead(read_options); });
   AddInventoryCommand(app, &status);
+  AddServeCommand(app, &status);
   app.callback([&] {
     if (app.get_subcommands().empty()) status = RunRead(read_here);
   });
