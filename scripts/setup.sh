@@ -11,6 +11,8 @@ packages=(
   libgtest-dev:i386 libgmock-dev:i386 libbenchmark-dev:i386 libicu-dev:i386
   clang libclang-rt-14-dev
   espeak-ng
+  libcpp-httplib-dev:i386 libsndfile1-dev:i386
+  chromium chromium-driver python3-selenium
 )
 
 sudo_cmd=()

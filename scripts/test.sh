@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds both modules and runs every test: natively for
 # libdutch.so, under Wine for dutch.dll, the unit tests again under
-# AddressSanitizer and UBSan, and the formula fuzzer for a minute.
+# AddressSanitizer and UBSan, the preview page in headless Chromium, and the
+# formula fuzzer for a minute.
 #
 #   DUTCH_SKIP_SANITIZE=1  DUTCH_SKIP_FUZZ=1  DUTCH_FUZZ_SECONDS=N
 set -euo pipefail
@@ -31,6 +32,9 @@ run_preset() {
 }
 
 stage "libdutch.so (native)" run_preset linux
+# The preview page of speak serve in headless Chromium, with the build above.
+stage "preview page (headless Chromium)" \
+  /usr/bin/python3 tests/tools/serve/browser_test.py --speak build/linux/bin/speak
 stage "dutch.dll (under Wine)" run_preset windows
 if [ "${DUTCH_SKIP_SANITIZE:-0}" != 1 ]; then
   stage "libdutch.so (AddressSanitizer, UBSan)" run_preset sanitize

@@ -230,6 +230,16 @@ struct Server::State {
       response.set_content(std::move(audio.wav), "audio/wav");
     });
 
+    // SO_REUSEADDR only: with httplib's default SO_REUSEPORT a second
+    // server on a port in use would bind too and take half its requests.
+    http.set_socket_options([](socket_t socket) {
+      int yes = 1;
+      setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
+    // An answer is written in two parts (head, body): without TCP_NODELAY
+    // each would wait for the client's delayed acknowledgement.
+    http.set_tcp_nodelay(true);
+    http.set_keep_alive_max_count(1000);
     http.set_payload_max_length(kMaxBody);
     http.set_error_handler(
         [](const httplib::Request&, httplib::Response& response) {
