@@ -13,7 +13,10 @@
 //   - the FragmentList is empty after every pass;
 //   - the second speech run, through the exports, gives the same texts as
 //     the first, which calls the walker directly;
-//   - every digit run reads as the FragmentList readers read it.
+//   - every digit run reads as a plain model of the number rules reads it
+//     (fuzz/number_model.h), and so do the FragmentList readers;
+//   - every fraction of two digit lines takes the numeric form, or the
+//     divided-by form when its denominator has no ordinal word.
 #include <algorithm>
 #include <bitset>
 #include <cstddef>
@@ -27,14 +30,15 @@
 #include <vector>
 
 #include "exports/exports.h"
+#include "fuzz/number_model.h"
 #include "host/formula.h"
 #include "model/host_records.h"
 #include "order/order.h"
-#include "speech/digit_run.h"
 #include "speech/fragment_list.h"
 #include "speech/numbers/cardinal.h"
 #include "speech/numbers/decimal.h"
 #include "speech/numbers/digit.h"
+#include "speech/numbers/ordinal.h"
 #include "speech/speak_line.h"
 
 namespace dutch::fuzz {
@@ -64,7 +68,11 @@ void Fail(const char* what, const std::string& detail = "") {
 //   [ k ... ]         a structure of kind letter k whose lines (or cells)
 //                     are separated by '|' (letters in Structure())
 //   ^ n k             k nested n levels deep around an "x"
-// A missing ']' is closed by the end of the input; missing lines are empty.
+//   { n ... }         what stands between the braces, decoded n times over
+//                     (repeats nest, so a few bytes make a long formula;
+//                     outside a repeat "}" is a character)
+// A missing ']' or '}' is closed by the end of the input; missing lines are
+// empty.
 // U+0000 and U+FDFD never enter a formula: the test host takes them for a
 // buffer's terminator and its guard.
 class Decoder {
@@ -131,12 +139,51 @@ class Decoder {
           out.push_back(Chain(depth, levels, Next()));
           break;
         }
+        case '{':
+          if (Repeat(depth, out, stop)) return;
+          break;
+        case '}':
+          if (repeats_ > 0) {
+            *stop = byte;
+            return;
+          }
+          out.push_back(Character(byte));
+          break;
         case 0:
           break;
         default:
           out.push_back(Character(byte));
       }
     }
+  }
+
+  // Decodes the bytes up to the matching '}' n times into `out`. True when
+  // the body ended at a ']' or '|' instead, which then ends `out`'s line
+  // too (`*stop`).
+  bool Repeat(int depth, std::vector<Node>& out, char16_t* stop) {
+    const int times = Next();
+    const uint8_t* const body = data_;
+    const uint8_t* body_end = data_;
+    char16_t body_stop = 0;
+    ++repeats_;
+    for (int i = 0; i < times && f_.size() < kMaxRecords; ++i) {
+      data_ = body;
+      Elements(depth, out, &body_stop);
+      body_end = data_;
+    }
+    --repeats_;
+    data_ = body_end;
+    if (times == 0) {  // the body is skipped, still up to its end
+      ++repeats_;
+      std::vector<Node> dropped;
+      Elements(depth, dropped, &body_stop);
+      --repeats_;
+    }
+    if (body_stop == u']' || body_stop == u'|') {
+      *stop = body_stop;
+      return true;
+    }
+    return false;
   }
 
   // One line of a structure; `*closed` becomes true at its ']'.
@@ -356,6 +403,7 @@ class Decoder {
   const uint8_t* end_;
   Formula& f_;
   int32_t style_ = 0;
+  int repeats_ = 0;  // repeats open around the byte being decoded
 };
 
 // The fields (record serial, offset) that one kind of call may write.
@@ -704,9 +752,25 @@ Texts TextsOf(const Formula& formula) {
   return texts;
 }
 
-// Every digit run that speech gave a text is read again by the readers
-// that build their text in the FragmentList, and must read the same: the
-// walker counts a run's words and writes them straight into the buffer.
+// True when `line` holds at least one element and only CharacterElements
+// of "0" to "9": the digits-only test, here apart from the module's.
+bool ModelDigitLine(m::HostObject* line) {
+  const m::Elements elements = m::Get(line, m::line::kElements);
+  const int32_t count = m::Get(line, m::line::kCount);
+  for (int32_t i = 0; i < count; ++i) {
+    if (m::KindOf(elements[i]) != m::kCharacter ||
+        !number_model::IsDigit(m::Get(elements[i], m::character::kCharacter))) {
+      return false;
+    }
+  }
+  return count > 0;
+}
+
+// Every digit run that speech gave a text must read as the plain model of
+// the number rules reads it, and so must the readers that build their text
+// in the FragmentList: the walker counts a run's words and writes them
+// straight into the buffer, the readers share its word code, and the model
+// shares nothing.
 void CheckDigitRuns(Formula& formula) {
   for (Node line : formula.RecordsOfKind(m::kFormulaLine)) {
     const m::Elements elements = m::Get(line, m::line::kElements);
@@ -717,7 +781,7 @@ void CheckDigitRuns(Formula& formula) {
     };
     int32_t i = 0;
     while (i < count) {
-      if (character(i) < 0 || !speech::IsDigit(character(i))) {
+      if (character(i) < 0 || !number_model::IsDigit(character(i))) {
         ++i;
         continue;
       }
@@ -725,28 +789,87 @@ void CheckDigitRuns(Formula& formula) {
       int32_t end = i;
       for (; end < count; ++end) {
         const int ch = character(end);
-        if (ch < 0 || !(speech::IsDigit(ch) || ch == u',')) break;
+        if (ch < 0 || !(number_model::IsDigit(ch) || ch == u',')) break;
         run.push_back(static_cast<char16_t>(ch));
       }
       const Record* last = static_cast<const Record*>(elements[end - 1]);
       i = end;
       if (!formula.HasText(last)) continue;  // a line speech reads whole
       std::u16string expected;
+      std::u16string read;
       if (end < count && m::KindOf(elements[end]) == m::kFraction &&
-          speech::IsDigitFraction(elements[end])) {
+          ModelDigitLine(m::Get(elements[end], m::fraction::kNumerator)) &&
+          ModelDigitLine(m::Get(elements[end], m::fraction::kDenominator))) {
+        expected = number_model::MixedWhole(run);
         speech::AppendCardinal(run);
-        expected = speech::Fragments().TakeJoined();
+        read = speech::Fragments().TakeJoined();
       } else if (m::Get(last, m::character::kNumberStyle) ==
                  m::character::kDigitGroupsStyle) {
-        expected = speech::ReadDigitGroups(run);
+        expected = number_model::DigitGroups(run);
+        read = speech::ReadDigitGroups(run);
       } else {
-        expected = speech::ReadDecimal(run);
+        expected = number_model::Decimal(run);
+        read = speech::ReadDecimal(run);
       }
-      if (formula.TextOf(last) != expected) {
-        Fail("digit run", "read " + host::ToUtf8(formula.TextOf(last)) +
+      if (formula.TextOf(last) != expected || read != expected) {
+        Fail("digit run", "spoke " + host::ToUtf8(formula.TextOf(last)) +
+                              " and the readers read " + host::ToUtf8(read) +
                               " for " + host::ToUtf8(run) + ", not " +
                               host::ToUtf8(expected));
       }
+    }
+  }
+}
+
+// The characters of a line of digits only (an empty line counts), or false
+// for any other line.
+bool DigitsOfLine(const Record* line, std::u16string* digits) {
+  const m::Elements elements = m::Get(line, m::line::kElements);
+  for (int32_t i = 0; i < m::Get(line, m::line::kCount); ++i) {
+    if (m::KindOf(elements[i]) != m::kCharacter) return false;
+    const char16_t ch = m::Get(elements[i], m::character::kCharacter);
+    if (!speech::IsDigit(ch)) return false;
+    digits->push_back(ch);
+  }
+  return true;
+}
+
+// Every spoken fraction of two digit lines is in the numeric form, with the
+// readers' texts in its lines, unless its denominator has no ordinal word
+// (1000, 12000, 0000): then it is in the divided-by form, whose lines'
+// digit runs CheckDigitRuns reads.
+void CheckDigitFractions(Formula& formula) {
+  for (Node fraction : formula.RecordsOfKind(m::kFraction)) {
+    const Record* numerator =
+        static_cast<const Record*>(m::Get(fraction, m::fraction::kNumerator));
+    const Record* denominator =
+        static_cast<const Record*>(m::Get(fraction, m::fraction::kDenominator));
+    std::u16string top, bottom;
+    if (!DigitsOfLine(numerator, &top) || !DigitsOfLine(denominator, &bottom)) {
+      continue;
+    }
+    const bool spoken = formula.HasText(fraction) ||
+                        formula.HasText(numerator) ||
+                        formula.HasText(denominator);
+    if (!spoken) continue;  // inside a structure that speech skips
+    const std::string name = host::ToUtf8(top + u"/" + bottom);
+    if (speech::HasOrdinalWord(bottom)) {
+      speech::AppendCardinal(top);
+      const std::u16string top_text = speech::Fragments().TakeJoined();
+      speech::AppendOrdinal(bottom);
+      const std::u16string bottom_text = speech::Fragments().TakeJoined();
+      if (formula.HasText(fraction) || !formula.HasText(numerator) ||
+          !formula.HasText(denominator) ||
+          formula.TextOf(numerator) != top_text ||
+          formula.TextOf(denominator) != bottom_text) {
+        Fail("digit fraction", name + " not in the numeric form");
+      }
+    } else if (!formula.HasText(fraction) ||
+               formula.TextOf(fraction) != u"Znaki\\di" ||
+               formula.HasText(numerator) || formula.HasText(denominator) ||
+               m::Get(numerator, m::common::kOrder) != 0 ||
+               m::Get(fraction, m::fraction::kOwnText) != 1) {
+      Fail("digit fraction", name + " not in the divided-by form");
     }
   }
 }
@@ -820,6 +943,7 @@ int FuzzOne(const uint8_t* data, std::size_t size) {
   const Texts second = Speak(formula, root, grids, measure_allowed, true);
   if (first != second) Fail("speaking again", "gave other texts");
   CheckDigitRuns(formula);
+  CheckDigitFractions(formula);
   if (Printing()) Print(formula, root);
   Allowed buffers;
   buffers.Buffers(formula);

@@ -22,8 +22,10 @@ log="$build/fuzz.log"
 # main cost otherwise. A report still shows the full stack of the fault.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=8}
 status=0
+# Length control off and a generous length bound: left on, libFuzzer keeps
+# inputs near the longest seed, and no formula grows long or deep.
 "$build/formula_fuzzer" -max_total_time="$seconds" -timeout=10 \
-  -rss_limit_mb=2048 -print_final_stats=1 \
+  -rss_limit_mb=2048 -print_final_stats=1 -len_control=0 -max_len=8192 \
   -artifact_prefix="$build/artifacts/" \
   "$build/corpus" fuzz/corpus >"$log" 2>&1 || status=$?
 

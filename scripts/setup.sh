@@ -11,8 +11,8 @@ packages=(
   libgtest-dev:i386 libgmock-dev:i386 libbenchmark-dev:i386 libicu-dev:i386
   clang libclang-rt-14-dev
   espeak-ng
-  libcpp-httplib-dev:i386 libsndfile1-dev:i386
-  chromium chromium-driver python3-selenium
+  libcli11-dev nlohmann-json3-dev libpng-dev:i386 libsndfile1-dev:i386
+  libcpp-httplib-dev:i386 chromium chromium-driver python3-selenium
 )
 
 sudo_cmd=()

@@ -2,10 +2,12 @@
 // by that element's style, and mixed numbers before a digit fraction.
 #include "speech/digit_run.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "speech/speak_line.h"
 #include "tests/speech/speech_testing.h"
 
 namespace dutch {
@@ -60,11 +62,85 @@ TEST(DigitRunTest, RunsOfCharacters) {
       {"y!=-1",
        u"y\u2260-1",
        {u"Bukvi\\y_b", u"Znaki\\nr", u"Znaki\\mi", u"M_MN_C\\001_p"}},
+      {"a point is no decimal separator",
+       u"3.5",
+       {u"M_MN_C\\003_p", u"Bukvi\\._b", u"M_MN_C\\005_p"}},
+      {"a point inside a decimal",
+       u"1,5.25",
+       {nullptr, nullptr, u"M_MN_C\\001_p,M_P_GN\\celoe,M_MN_C\\005_p",
+        u"Bukvi\\._b", nullptr, u"M_MN_C\\020_b,M_MN_C\\005_p"}},
+      {"a point between digit groups",
+       u"1.2,3",
+       {u"M_MN_C\\001_p", u"Bukvi\\._b", nullptr, nullptr,
+        u"M_MN_C\\002_p,M_MN_C\\003_p,"},
+       u"00002"},
       {"a letter ends a run",
        u"2x3",
        {u"M_MN_C\\002_p", u"Bukvi\\x_b", u"M_MN_C\\003_p"}},
   };
   for (const CharacterLineCase& c : cases) CheckCharacterLine(c);
+}
+
+TEST(DigitRunTest, OnlyStyleTwoOnTheLastElementReadsDigitGroups) {
+  // Every other value reads a decimal, also those whose low byte or low
+  // half is 2.
+  const int32_t styles[] = {INT32_MIN, -2,        -1,    0,        1,
+                            2,         3,         4,     10,       0x102,
+                            0x10002,   0x2000000, 0x202, INT32_MAX};
+  for (int32_t style : styles) {
+    SCOPED_TRACE("style " + std::to_string(style));
+    Formula f;
+    Node last = f.Character(u'3', style);
+    Node line = f.Line({f.Character(u'1'), f.Character(u','), f.Character(u'2'),
+                        f.Character(u','), last});
+    SpeakChecked(f, line);
+    EXPECT_EQ(host::ToUtf8(f.TextOf(last)),
+              style == 2 ? "M_MN_C\\001_p,M_MN_C\\002_p,M_MN_C\\003_p,"
+                         : "M_MN_C\\001_p,M_P_GN\\celoe,M_MN_C\\002_p,"
+                           "M_MN_C\\00,_p,M_MN_C\\003_p");
+  }
+}
+
+TEST(DigitRunTest, ElementCountIsReadBeforeEveryStepOfARun) {
+  // The second digit's GetKind changes the line's count: the run ends where
+  // the new count says, and its text is that of the digits up to there.
+  struct Case {
+    int32_t count_before, count_after;
+    int last_index;          // the run's last element
+    std::u16string read_as;  // the digits the run then holds
+  };
+  const Case cases[] = {
+      {5, 2, 1, u"12"},
+      {5, 3, 2, u"123"},
+      {2, 5, 4, u"12345"},
+      {3, 4, 3, u"1234"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("count " + std::to_string(c.count_before) + " becomes " +
+                 std::to_string(c.count_after));
+    Formula reference;
+    Node reference_line = reference.Text(c.read_as);
+    reference.Speak(reference_line, host::SharedModule().PrepareSound,
+                    host::SharedModule().Sound);
+    const int32_t size =
+        At(reference_line, static_cast<int>(c.read_as.size()) - 1)
+            ->Get(model::common::kTextSize);
+
+    Formula f;
+    Node line = f.Text(u"1x345");
+    line->Set(model::line::kCount, c.count_before);
+    Recounting two(line, model::line::kCount, c.count_after, u'2');
+    line->Get(model::line::kElements)[1] = &two;
+    f.ResetSpeech();
+    speech::SpeakLine(line, speech::kMeasurePass);
+    const int32_t two_size = model::Get(&two, model::common::kTextSize);
+    EXPECT_EQ(two_size, c.last_index == 1 ? size : host::kUnsized);
+    for (int i = 2; i < 5; ++i) {
+      EXPECT_EQ(At(line, i)->Get(model::common::kTextSize),
+                i == c.last_index ? size : host::kUnsized)
+          << "element " << i;
+    }
+  }
 }
 
 TEST(DigitRunTest, LongRunsAreReadWhole) {

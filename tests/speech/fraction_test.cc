@@ -69,9 +69,12 @@ TEST(FractionTest, NumericForm) {
       {u"0", u"5", u"M_MN_C\\000_b", u"M_MN_O\\005_1"},
       {u"1001", u"1002", u"M_MN_C\\001_p,M_GN_P\\2_p,M_MN_C\\001_p",
        u"M_MN_C\\001_p,M_GN_P\\2_b,M_MN_O\\002_2"},
-      {u"3", u"1000", u"M_MN_C\\003_p", u""},
-      {u"3", u"2000", u"M_MN_C\\003_p", u""},
-      {u"1", u"10000", u"M_MN_C\\001_p", u""},
+      {u"1", u"1001", u"M_MN_C\\001_p",
+       u"M_MN_C\\001_p,M_GN_P\\2_b,M_MN_O\\001_1"},
+      {u"1", u"1011", u"M_MN_C\\001_p",
+       u"M_MN_C\\001_p,M_GN_P\\2_b,M_MN_O\\011_1"},
+      {u"1", u"0100", u"M_MN_C\\001_p", u"M_MN_O\\100_1"},
+      {u"1", u"000", u"M_MN_C\\001_p", u"M_MN_O\\000_1"},
       {u"0000", u"5", u"", u"M_MN_O\\005_1"},
       {u"", u"", u"", u"M_MN_O\\_1"},
       {u"", u"4", u"", u"M_MN_O\\004_1"},
@@ -87,6 +90,81 @@ TEST(FractionTest, NumericForm) {
                     {s.denominator, c.denominator_text}});
     EXPECT_FALSE(in_measure);
     EXPECT_FALSE(in_fill);
+  }
+}
+
+// Digits over a denominator with no ordinal word (a last place that is not
+// "0" at thousands or above, or four or more zeros only) take the divided-by
+// form: each line is read as a number, in its last element, and "Znaki\di"
+// between them; the lines get no text of their own.
+TEST(FractionTest, DigitsOverAThousandOrMoreAreDividedBy) {
+  struct Case {
+    std::u16string numerator, denominator;
+    // Texts of the lines' last elements; null for an empty line.
+    const char16_t* numerator_text;
+    const char16_t* denominator_text;
+  };
+  const Case cases[] = {
+      {u"1", u"1000", u"M_MN_C\\001_p", u"M_MN_C\\001_p,M_GN_P\\2_b"},
+      {u"3", u"2000", u"M_MN_C\\003_p", u"M_MN_C\\002_p,M_GN_P\\2_b"},
+      {u"1", u"10000", u"M_MN_C\\001_p", u"M_MN_C\\010_p,M_GN_P\\2_b"},
+      {u"1", u"11000", u"M_MN_C\\001_p", u"M_MN_C\\011_p,M_GN_P\\2_b"},
+      {u"1", u"12000", u"M_MN_C\\001_p", u"M_MN_C\\012_p,M_GN_P\\2_b"},
+      {u"7", u"1000000", u"M_MN_C\\007_p", u"M_MN_C\\001_p,M_GN_P\\3_b"},
+      {u"5", u"0000", u"M_MN_C\\005_p", u"M_MN_C\\000_b"},
+      {u"12", u"01000", u"M_MN_C\\012_p", u"M_MN_C\\001_p,M_GN_P\\2_b"},
+      {u"0000", u"1000", u"M_MN_C\\000_b", u"M_MN_C\\001_p,M_GN_P\\2_b"},
+      {u"", u"2000", nullptr, u"M_MN_C\\002_p,M_GN_P\\2_b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(host::ToUtf8(c.numerator + u" / " + c.denominator));
+    Formula f;
+    bool in_measure = false, in_fill = false;
+    Spoken s = SpeakFractionOf(f, f.Text(c.numerator), f.Text(c.denominator),
+                               &in_measure, &in_fill);
+    std::vector<Expected> want = {{s.fraction, u"Znaki\\di"}};
+    if (c.numerator_text != nullptr) {
+      want.push_back({At(s.numerator, static_cast<int>(c.numerator.size()) - 1),
+                      c.numerator_text});
+    }
+    want.push_back(
+        {At(s.denominator, static_cast<int>(c.denominator.size()) - 1),
+         c.denominator_text});
+    ExpectTexts(f, want);
+    EXPECT_TRUE(in_measure);
+    EXPECT_TRUE(in_fill);
+  }
+}
+
+// The run before a fraction of digits is a whole number whatever the
+// fraction's form: read by the cardinal reader, which speaks nothing for
+// "0000", where a run elsewhere is read "nul".
+TEST(FractionTest, MixedNumberBeforeDigitsOverAThousand) {
+  struct Case {
+    std::u16string whole;
+    const char16_t* whole_text;
+  };
+  const Case cases[] = {
+      {u"2", u"M_MN_C\\002_p"},
+      {u"0000", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(host::ToUtf8(c.whole));
+    Formula f;
+    std::vector<Node> elements;
+    for (char16_t ch : c.whole) elements.push_back(f.Character(ch));
+    Node numerator = f.Text(u"1");
+    Node denominator = f.Text(u"1000");
+    Node fraction = f.Fraction(numerator, denominator);
+    elements.push_back(fraction);
+    Node line = f.Line(elements);
+    SpeakChecked(f, line);
+    ExpectTexts(f, {{elements[c.whole.size() - 1], c.whole_text},
+                    {fraction, u"Znaki\\di"},
+                    {At(numerator, 0), u"M_MN_C\\001_p"},
+                    {At(denominator, 3), u"M_MN_C\\001_p,M_GN_P\\2_b"}});
+    EXPECT_EQ(numerator->Get(model::common::kOrder), 0);
+    EXPECT_EQ(fraction->Get(model::fraction::kOwnText), 1);
   }
 }
 

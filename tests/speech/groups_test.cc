@@ -1,8 +1,10 @@
 // Brackets, single and multi-line elements, and function application.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "speech/speak_line.h"
 #include "tests/speech/speech_testing.h"
 
 namespace dutch {
@@ -53,6 +55,32 @@ TEST(GroupsTest, LinesHeldByElements) {
                   {At(second, 1), u"Znaki\\equal"},
                   {At(second, 2), u"M_MN_C\\002_p"},
                   {At(twelve, 1), u"M_MN_C\\012_p"}});
+}
+
+TEST(GroupsTest, MultiLineCountIsReadBeforeEveryLine) {
+  // The first line's only element changes the element's line count when
+  // asked its kind: the lines spoken are those the count then holds.
+  for (const auto& [count_before, count_after] :
+       {std::pair{3, 1}, std::pair{3, 2}, std::pair{1, 3}, std::pair{2, 3}}) {
+    SCOPED_TRACE("count " + std::to_string(count_before) + " becomes " +
+                 std::to_string(count_after));
+    Formula f;
+    Node first = f.Line({nullptr});
+    Node second = f.Text(u"b");
+    Node third = f.Text(u"c");
+    Node multi = f.MultiLine({first, second, third});
+    multi->Set(model::multi_line::kCount, count_before);
+    Recounting a(multi, model::multi_line::kCount, count_after);
+    first->Get(model::line::kElements)[0] = &a;
+    Node line = f.Line({multi});
+    f.ResetSpeech();
+    speech::SpeakLine(line, speech::kMeasurePass);
+    EXPECT_EQ(model::Get(&a, model::common::kTextSize), 10);
+    EXPECT_EQ(At(second, 0)->Get(model::common::kTextSize),
+              count_after >= 2 ? 10 : host::kUnsized);
+    EXPECT_EQ(At(third, 0)->Get(model::common::kTextSize),
+              count_after >= 3 ? 10 : host::kUnsized);
+  }
 }
 
 TEST(GroupsTest, Functions) {

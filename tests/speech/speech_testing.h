@@ -5,6 +5,7 @@
 #define TESTS_SPEECH_SPEECH_TESTING_H_
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -208,6 +209,31 @@ inline void CheckCharacterLine(const CharacterLineCase& c) {
   }
   ExpectTexts(f, want);
 }
+
+// A CharacterElement whose GetKind sets an int field of another record (a
+// line's element count, a MultiLineElement's line count), as a host
+// answering from a live field would. It is no record of a Formula: speak
+// it with the walker and read its size directly.
+class Recounting final : public model::HostObject {
+ public:
+  Recounting(model::HostObject* target, model::Field<int32_t> field,
+             int32_t new_count, char16_t ch = u'a')
+      : target_(target), field_(field), new_count_(new_count) {
+    std::memset(bytes_, 0, sizeof(bytes_));
+    model::Set(this, model::character::kCharacter, ch);
+  }
+  void UnusedSlot() override {}
+  int32_t GetKind() override {
+    model::Set(target_, field_, new_count_);
+    return model::kCharacter;
+  }
+
+ private:
+  unsigned char bytes_[model::kLargestRecordEnd];
+  model::HostObject* target_;
+  model::Field<int32_t> field_;
+  int32_t new_count_;
+};
 
 }  // namespace dutch::speech_testing
 

@@ -1,6 +1,5 @@
 // The line walker: characters and their sign words, dispatch by kind, and
 // the kinds that speech passes over.
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -181,27 +180,6 @@ TEST(WalkerTest, EverySpokenKindTogetherKeepsTheProtocol) {
   EXPECT_EQ(f.TextOf(At(line, 15)), u"Znaki\\pl");
 }
 
-// A CharacterElement whose GetKind changes the count of the line it stands
-// in, as a host answering from a live field would.
-class RecountingCharacter final : public model::HostObject {
- public:
-  RecountingCharacter(Node line, int32_t new_count)
-      : line_(line), new_count_(new_count) {
-    std::memset(bytes_, 0, sizeof(bytes_));
-    model::Set(this, model::character::kCharacter, u'a');
-  }
-  void UnusedSlot() override {}
-  int32_t GetKind() override {
-    line_->Set(model::line::kCount, new_count_);
-    return model::kCharacter;
-  }
-
- private:
-  unsigned char bytes_[model::kLargestRecordEnd];
-  Node line_;
-  int32_t new_count_;
-};
-
 TEST(WalkerTest, ElementCountIsReadBeforeEveryStep) {
   for (int32_t new_count : {1, 3}) {
     SCOPED_TRACE("count becomes " + std::to_string(new_count));
@@ -210,7 +188,7 @@ TEST(WalkerTest, ElementCountIsReadBeforeEveryStep) {
     Node c = f.Character(u'c');
     Node line = f.Line({nullptr, b, c});
     line->Set(model::line::kCount, 2);
-    RecountingCharacter a(line, new_count);
+    Recounting a(line, model::line::kCount, new_count);
     line->Get(model::line::kElements)[0] = &a;
     f.ResetSpeech();
     speech::SpeakLine(line, speech::kMeasurePass);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -41,7 +42,7 @@ std::string Slurp(const fs::path& path) {
 const fs::path& Scratch() {
   static const fs::path folder = [] {
     fs::path path = fs::temp_directory_path() /
-                    ("speak_test_" + std::to_string(std::rand()) + "_" +
+                    ("speak_test_" + std::to_string(std::random_device{}()) + "_" +
                      std::to_string(reinterpret_cast<uintptr_t>(&Slurp)));
     fs::create_directories(path);
     return path;
@@ -373,17 +374,39 @@ TEST(SpeakTest, ChecksSoundsInAFolder) {
 
   Result all = Speak({"--inventory", "--triads", "2"}, "");
   Result check = Speak({"--check-sounds", Native(folder), "--triads", "2"}, "");
-  EXPECT_EQ(check.status, 1) << check.err;
-  std::vector<std::string> missing = Lines(check.out);
-  std::vector<std::string> expected;
-  for (const std::string& name : Lines(all.out)) {
-    if (name != "Znaki\\pl" && name != "M_MN_C\\002_p")
-      expected.push_back(name);
-  }
-  EXPECT_EQ(missing, expected);
-  EXPECT_NE(check.err.find(std::to_string(expected.size()) + " of "),
+#if defined(_WIN32)
+  // Checking sounds needs libsndfile, which the Windows build lacks.
+  EXPECT_EQ(check.status, 2) << check.err;
+  EXPECT_NE(check.err.find("not available in the Windows build"),
             std::string::npos)
       << check.err;
+#else
+  // The alias of `speak bank check`: a line "NAME<tab>KIND<tab>FILE..." per
+  // name with a finding; names that cannot be files are named on stderr.
+  EXPECT_EQ(check.status, 1) << check.err;
+  const std::set<std::string> no_file = {"Bukvi\\?_b", "Bukvi\\\"_b",
+                                         "Bukvi\\|_b", "Bukvi\\/_b",
+                                         "Bukvi\\\\_b"};
+  std::vector<std::string> found;
+  for (const std::string& line : Lines(check.out)) {
+    found.push_back(line.substr(0, line.find('\t', line.find('\t') + 1)));
+  }
+  std::vector<std::string> expected;
+  for (const std::string& name : Lines(all.out)) {
+    if (no_file.count(name)) {
+      EXPECT_NE(check.err.find(" " + name), std::string::npos) << name;
+    } else if (name == "Znaki\\pl" || name == "M_MN_C\\002_p") {
+      expected.push_back(name + "\tunreadable");
+    } else {
+      expected.push_back(name + "\tmissing");
+    }
+  }
+  EXPECT_EQ(found, expected);
+  EXPECT_NE(check.err.find(std::to_string(expected.size() - 2) + " of " +
+                           std::to_string(expected.size())),
+            std::string::npos)
+      << check.err;
+#endif
 
   Result nowhere =
       Speak({"--check-sounds", Native(Scratch() / "no such folder")}, "");

@@ -104,8 +104,7 @@ constexpr int kTitleHeight = 5 * kTitleScale + 10;
 
 }  // namespace
 
-std::vector<uint8_t> ContactSheetPng(const std::vector<Strip>& strips,
-                                     int scale) {
+SheetPixels ContactSheet(const std::vector<Strip>& strips, int scale) {
   int width = 0;
   int height = kMargin;
   for (const Strip& strip : strips) {
@@ -136,7 +135,13 @@ std::vector<uint8_t> ContactSheetPng(const std::vector<Strip>& strips,
     }
     y += layout.rows * layout.slot_height;
   }
-  return EncodePng(sheet.width(), sheet.height(), sheet.bytes());
+  return SheetPixels{sheet.width(), sheet.height(), sheet.bytes()};
+}
+
+std::vector<uint8_t> ContactSheetPng(const std::vector<Strip>& strips,
+                                     int scale) {
+  const SheetPixels sheet = ContactSheet(strips, scale);
+  return EncodePng(sheet.width, sheet.height, sheet.rgb);
 }
 
 }  // namespace dutch::bitmaps

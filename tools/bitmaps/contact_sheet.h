@@ -10,7 +10,18 @@
 
 namespace dutch::bitmaps {
 
-// The sheet as PNG bytes; `scale` screen pixels a bitmap pixel.
+// The sheet's pixels: three bytes (red, green, blue) a pixel, rows
+// top-down.
+struct SheetPixels {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+};
+
+// The sheet drawn with `scale` screen pixels a bitmap pixel.
+SheetPixels ContactSheet(const std::vector<Strip>& strips, int scale);
+
+// The same sheet as PNG bytes (see EncodePng).
 std::vector<uint8_t> ContactSheetPng(const std::vector<Strip>& strips,
                                      int scale);
 

@@ -1,7 +1,9 @@
 #include "image_files.h"
 
-#include <algorithm>
-#include <string_view>
+#include <png.h>
+
+#include <stdexcept>
+#include <string>
 
 namespace dutch::bitmaps {
 namespace {
@@ -14,33 +16,6 @@ void PutLe16(std::vector<uint8_t>& out, uint32_t v) {
 void PutLe32(std::vector<uint8_t>& out, uint32_t v) {
   PutLe16(out, v & 0xFFFF);
   PutLe16(out, v >> 16);
-}
-
-void PutBe32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8)
-    out.push_back((v >> shift) & 0xFF);
-}
-
-constexpr std::array<uint32_t, 256> MakeCrcTable() {
-  std::array<uint32_t, 256> table{};
-  for (uint32_t n = 0; n < 256; ++n) {
-    uint32_t c = n;
-    for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
-  }
-  return table;
-}
-
-constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
-
-// Appends a PNG chunk: length, type, data and the CRC of type and data.
-void PutChunk(std::vector<uint8_t>& out, std::string_view type,
-              std::span<const uint8_t> data) {
-  PutBe32(out, static_cast<uint32_t>(data.size()));
-  const size_t type_at = out.size();
-  out.insert(out.end(), type.begin(), type.end());
-  out.insert(out.end(), data.begin(), data.end());
-  PutBe32(out, Crc32(std::span(out).subspan(type_at)));
 }
 
 }  // namespace
@@ -92,60 +67,27 @@ std::vector<uint8_t> EncodeBmp(const Canvas& canvas) {
 
 std::vector<uint8_t> EncodePng(int width, int height,
                                std::span<const uint8_t> rgb) {
-  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
-  std::vector<uint8_t> header;
-  PutBe32(header, width);
-  PutBe32(header, height);
-  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, no interlace
-  PutChunk(out, "IHDR", header);
-
-  // Each row starts with filter type 0 (none).
-  std::vector<uint8_t> raw;
-  const size_t row_bytes = static_cast<size_t>(width) * 3;
-  raw.reserve((row_bytes + 1) * height);
-  for (int y = 0; y < height; ++y) {
-    raw.push_back(0);
-    const auto row = rgb.subspan(y * row_bytes, row_bytes);
-    raw.insert(raw.end(), row.begin(), row.end());
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGB;
+  if (rgb.size() != static_cast<size_t>(width) * height * 3) {
+    throw std::runtime_error("PNG: the pixels do not fill the image");
   }
-
-  // A zlib stream of stored deflate blocks: each has a final-block bit, its
-  // length and that length's complement, then the bytes as they are.
-  std::vector<uint8_t> zlib = {0x78, 0x01};
-  constexpr size_t kMaxStored = 65535;
-  size_t at = 0;
-  do {
-    const size_t length = std::min(kMaxStored, raw.size() - at);
-    const bool last = at + length == raw.size();
-    zlib.push_back(last ? 1 : 0);
-    PutLe16(zlib, static_cast<uint32_t>(length));
-    PutLe16(zlib, static_cast<uint32_t>(~length & 0xFFFF));
-    zlib.insert(zlib.end(), raw.begin() + at, raw.begin() + at + length);
-    at += length;
-  } while (at < raw.size());
-  PutBe32(zlib, Adler32(raw));
-  PutChunk(out, "IDAT", zlib);
-
-  PutChunk(out, "IEND", {});
+  // The first call measures, the second writes.
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0,
+                                 nullptr)) {
+    throw std::runtime_error(std::string("PNG: ") + image.message);
+  }
+  std::vector<uint8_t> out(size);
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), 0,
+                                 nullptr)) {
+    throw std::runtime_error(std::string("PNG: ") + image.message);
+  }
+  out.resize(size);
   return out;
-}
-
-uint32_t Crc32(std::span<const uint8_t> bytes, uint32_t crc) {
-  crc = ~crc;
-  for (uint8_t b : bytes) crc = kCrcTable[(crc ^ b) & 0xFF] ^ (crc >> 8);
-  return ~crc;
-}
-
-uint32_t Adler32(std::span<const uint8_t> bytes) {
-  constexpr uint32_t kModulus = 65521;
-  uint32_t a = 1;
-  uint32_t b = 0;
-  for (uint8_t byte : bytes) {
-    a = (a + byte) % kModulus;
-    b = (b + a) % kModulus;
-  }
-  return (b << 16) | a;
 }
 
 }  // namespace dutch::bitmaps

@@ -1,5 +1,6 @@
-// File encodings: the strips as 4-bit device-independent bitmaps, the
-// contact sheet as PNG.
+// File encodings: the strips as 4-bit device-independent bitmaps, written
+// byte by byte to the module's rules; the contact sheet as PNG, through
+// libpng.
 #ifndef TOOLS_BITMAPS_IMAGE_FILES_H_
 #define TOOLS_BITMAPS_IMAGE_FILES_H_
 
@@ -24,13 +25,10 @@ inline constexpr std::array<uint32_t, 16> kStandardPalette = {
 std::vector<uint8_t> EncodeBmp(const Canvas& canvas);
 
 // A truecolour PNG (8 bits a channel, no alpha) of `rgb`, three bytes a
-// pixel, rows top-down; the image data is stored uncompressed.
+// pixel, rows top-down, compressed by libpng. Throws std::runtime_error
+// with libpng's message when it cannot encode.
 std::vector<uint8_t> EncodePng(int width, int height,
                                std::span<const uint8_t> rgb);
-
-// The checksums PNG needs: the CRC-32 of ISO 3309 and zlib's Adler-32.
-uint32_t Crc32(std::span<const uint8_t> bytes, uint32_t crc = 0);
-uint32_t Adler32(std::span<const uint8_t> bytes);
 
 }  // namespace dutch::bitmaps
 

@@ -5,14 +5,16 @@
 //   make_bitmaps --check DIR         exits 1 if the files in DIR differ
 //   make_bitmaps --contact-sheet F   writes an enlarged, numbered PNG to F
 //   make_bitmaps --scale N ...       magnification of the sheet (default 6)
+//   make_bitmaps --help
 #include <cstdio>
-#include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "CLI/CLI.hpp"
 #include "contact_sheet.h"
 #include "image_files.h"
 #include "strips.h"
@@ -65,49 +67,64 @@ bool Check(const std::vector<Strip>& strips, const std::string& dir) {
   return same;
 }
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: make_bitmaps [--scale N] [--contact-sheet FILE.png] "
-               "[--check DIR] [DIR]\n");
-  return 2;
-}
-
+// Parses the options and does what they ask. Returns 0 when done, 1 when a
+// file could not be written or the check found a difference, 2 for a usage
+// error.
 int Run(int argc, char** argv) {
-  std::optional<std::string> out_dir;
-  std::optional<std::string> check_dir;
-  std::optional<std::string> sheet_path;
+  CLI::App app(
+      "Draws the palette strips (bitmaps 177, 178 and 179) and writes them "
+      "as .bmp files, checks written files against the drawings, or writes "
+      "an enlarged, numbered contact sheet for review.",
+      "make_bitmaps");
+  std::string out_dir;
+  std::string check_dir;
+  std::string sheet_path;
   int scale = 6;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool has_value = i + 1 < argc;
-    if (arg == "--check" && has_value) {
-      check_dir = argv[++i];
-    } else if (arg == "--contact-sheet" && has_value) {
-      sheet_path = argv[++i];
-    } else if (arg == "--scale" && has_value) {
-      scale = std::atoi(argv[++i]);
-      if (scale < 1 || scale > 16) return Usage();
-    } else if (!arg.starts_with("-") && !out_dir) {
-      out_dir = arg;
-    } else {
-      return Usage();
+  app.add_option("DIR", out_dir,
+                 "write bitmap177.bmp, bitmap178.bmp and bitmap179.bmp here");
+  app.add_option("--check", check_dir,
+                 "exit 1 if the bitmaps in this folder differ from the "
+                 "drawings")
+      ->type_name("DIR");
+  app.add_option("--contact-sheet", sheet_path,
+                 "write the enlarged, numbered sheet as PNG to this file")
+      ->type_name("FILE.png");
+  app.add_option("--scale", scale, "magnification of the sheet")
+      ->check(CLI::Range(1, 16))
+      ->default_val(6)
+      ->type_name("N");
+  try {
+    app.parse(argc, argv);
+    if (out_dir.empty() && check_dir.empty() && sheet_path.empty()) {
+      throw CLI::RequiredError(
+          "one of DIR, --check DIR or --contact-sheet FILE.png");
     }
+  } catch (const CLI::ParseError& error) {
+    if (error.get_exit_code() == 0) return app.exit(error);
+    std::fprintf(stderr, "make_bitmaps: %s (see make_bitmaps --help)\n",
+                 error.what());
+    return 2;
   }
-  if (!out_dir && !check_dir && !sheet_path) return Usage();
 
   const std::vector<Strip> strips = DrawStrips();
-  if (out_dir) {
+  if (!out_dir.empty()) {
     for (const Strip& strip : strips) {
-      if (!WriteFile(*out_dir + "/" + FileName(strip),
-                     EncodeBmp(Join(strip)))) {
+      if (!WriteFile(out_dir + "/" + FileName(strip), EncodeBmp(Join(strip)))) {
         return 1;
       }
     }
   }
-  if (sheet_path && !WriteFile(*sheet_path, ContactSheetPng(strips, scale))) {
-    return 1;
+  if (!sheet_path.empty()) {
+    std::vector<uint8_t> png;
+    try {
+      png = ContactSheetPng(strips, scale);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "make_bitmaps: %s\n", error.what());
+      return 1;
+    }
+    if (!WriteFile(sheet_path, png)) return 1;
   }
-  if (check_dir && !Check(strips, *check_dir)) return 1;
+  if (!check_dir.empty() && !Check(strips, check_dir)) return 1;
   return 0;
 }
 

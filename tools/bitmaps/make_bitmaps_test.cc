@@ -1,15 +1,17 @@
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
-#include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "canvas.h"
+#include "contact_sheet.h"
 #include "image_files.h"
 #include "pixel_font.h"
 #include "strips.h"
@@ -17,37 +19,12 @@
 namespace dutch::bitmaps {
 namespace {
 
-std::span<const uint8_t> AsBytes(std::string_view s) {
-  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
-
 uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
          static_cast<uint32_t>(b[at + 3]) << 24;
 }
 uint16_t Le16(const std::vector<uint8_t>& b, size_t at) {
   return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
-}
-uint32_t Be32(const std::vector<uint8_t>& b, size_t at) {
-  return static_cast<uint32_t>(b[at]) << 24 | b[at + 1] << 16 | b[at + 2] << 8 |
-         b[at + 3];
-}
-
-TEST(ChecksumTest, KnownValues) {
-  struct Case {
-    const char* name;
-    uint32_t actual;
-    uint32_t expected;
-  };
-  const Case cases[] = {
-      {"crc of nothing", Crc32(AsBytes("")), 0},
-      {"crc check value", Crc32(AsBytes("123456789")), 0xCBF43926},
-      {"crc continued", Crc32(AsBytes("56789"), Crc32(AsBytes("1234"))),
-       0xCBF43926},
-      {"adler of nothing", Adler32(AsBytes("")), 1},
-      {"adler of Wikipedia", Adler32(AsBytes("Wikipedia")), 0x11E60398},
-  };
-  for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;
 }
 
 TEST(BmpTest, HeaderPaletteAndBottomUpNibbles) {
@@ -80,63 +57,62 @@ TEST(BmpTest, HeaderPaletteAndBottomUpNibbles) {
   EXPECT_EQ(rows, (std::vector<uint8_t>{0xFF, 0x00, 0, 0, 0x0F, 0xF0, 0, 0}));
 }
 
-// Walks the PNG's chunks and the stored blocks of its zlib stream, and
-// gives back the filtered rows.
-std::vector<uint8_t> StoredImageData(const std::vector<uint8_t>& png,
-                                     int* width, int* height) {
-  std::vector<uint8_t> zlib;
-  size_t at = 8;
-  while (at + 12 <= png.size()) {
-    const uint32_t length = Be32(png, at);
-    const std::string type(png.begin() + at + 4, png.begin() + at + 8);
-    const std::span<const uint8_t> typed(png.data() + at + 4, length + 4);
-    EXPECT_EQ(Be32(png, at + 8 + length), Crc32(typed)) << type << " CRC";
-    if (type == "IHDR") {
-      *width = static_cast<int>(Be32(png, at + 8));
-      *height = static_cast<int>(Be32(png, at + 12));
-    }
-    if (type == "IDAT") {
-      zlib.insert(zlib.end(), png.begin() + at + 8,
-                  png.begin() + at + 8 + length);
-    }
-    at += 12 + length;
+// The PNG decoded by libpng as 8-bit RGB; an empty image when libpng
+// refuses it.
+SheetPixels DecodePng(const std::vector<uint8_t>& png) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) {
+    ADD_FAILURE() << image.message;
+    return {};
   }
-  EXPECT_EQ(at, png.size());
-  std::vector<uint8_t> raw;
-  size_t z = 2;
-  bool last = false;
-  while (!last && z + 5 <= zlib.size()) {
-    last = zlib[z] & 1;
-    const uint16_t length = Le16(zlib, z + 1);
-    EXPECT_EQ(static_cast<uint16_t>(~Le16(zlib, z + 3)), length);
-    raw.insert(raw.end(), zlib.begin() + z + 5, zlib.begin() + z + 5 + length);
-    z += 5 + length;
+  image.format = PNG_FORMAT_RGB;
+  SheetPixels pixels;
+  pixels.width = static_cast<int>(image.width);
+  pixels.height = static_cast<int>(image.height);
+  pixels.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.rgb.data(), 0, nullptr)) {
+    ADD_FAILURE() << image.message;
+    return {};
   }
-  EXPECT_TRUE(last);
-  EXPECT_EQ(Be32(zlib, z), Adler32(raw));
-  return raw;
+  return pixels;
 }
 
-TEST(PngTest, StoredBlocksCarryEveryRow) {
-  // More than one stored block's worth (65535 bytes) of image data.
-  constexpr int kWidth = 200;
-  constexpr int kHeight = 120;
-  std::vector<uint8_t> rgb(kWidth * kHeight * 3);
-  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 7);
-  const std::vector<uint8_t> png = EncodePng(kWidth, kHeight, rgb);
-  ASSERT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
-  int width = 0;
-  int height = 0;
-  const std::vector<uint8_t> raw = StoredImageData(png, &width, &height);
-  EXPECT_EQ(width, kWidth);
-  EXPECT_EQ(height, kHeight);
-  ASSERT_EQ(raw.size(), static_cast<size_t>(kHeight) * (kWidth * 3 + 1));
-  for (int y = 0; y < kHeight; ++y) {
-    const auto row = raw.begin() + y * (kWidth * 3 + 1);
-    ASSERT_EQ(row[0], 0) << "filter of row " << y;
-    ASSERT_TRUE(
-        std::equal(row + 1, row + 1 + kWidth * 3, rgb.begin() + y * kWidth * 3))
-        << "row " << y;
+TEST(PngTest, DecodesToTheEncodedPixels) {
+  struct Case {
+    int width;
+    int height;
+  };
+  // One pixel, a width whose rows are not a multiple of four bytes, and
+  // more pixels than one deflate window holds.
+  for (const Case& c : {Case{1, 1}, Case{3, 2}, Case{200, 120}}) {
+    std::vector<uint8_t> rgb(c.width * c.height * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) {
+      rgb[i] = static_cast<uint8_t>(i * 7 + i / 3);
+    }
+    const SheetPixels decoded = DecodePng(EncodePng(c.width, c.height, rgb));
+    EXPECT_EQ(decoded.width, c.width);
+    EXPECT_EQ(decoded.height, c.height);
+    EXPECT_TRUE(decoded.rgb == rgb) << c.width << " x " << c.height;
+  }
+}
+
+TEST(PngTest, RefusesPixelsThatDoNotFillTheImage) {
+  const std::vector<uint8_t> rgb(2 * 2 * 3 - 1);
+  EXPECT_THROW(EncodePng(2, 2, rgb), std::runtime_error);
+}
+
+TEST(ContactSheetTest, DecodesToTheDrawnSheetAndIsCompressed) {
+  const std::vector<Strip> strips = DrawStrips();
+  for (int scale : {1, 6}) {
+    const SheetPixels drawn = ContactSheet(strips, scale);
+    const std::vector<uint8_t> png = ContactSheetPng(strips, scale);
+    const SheetPixels decoded = DecodePng(png);
+    EXPECT_EQ(decoded.width, drawn.width) << "scale " << scale;
+    EXPECT_EQ(decoded.height, drawn.height) << "scale " << scale;
+    EXPECT_TRUE(decoded.rgb == drawn.rgb) << "scale " << scale;
+    // Large flat areas: the file is a small part of the raw pixels.
+    EXPECT_LT(png.size() * 10, drawn.rgb.size()) << "scale " << scale;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "CLI/CLI.hpp"
 #include "host/utf8.h"
 #include "tools/speak/app.h"
+#include "tools/speak/bank/command.h"
 #include "tools/speak/reading/command.h"
 #include "tools/speak/reading/report.h"
 #include "tools/speak/serve/command.h"
@@ -86,6 +87,7 @@ int Run(std::vector<std::string> args) {
   AddReadOptions(read, &read_options);
   read->callback([&] { status = RunRead(read_options); });
   AddInventoryCommand(app, &status);
+  bank::AddBankCommand(app, &status);
   AddServeCommand(app, &status);
   app.callback([&] {
     if (app.get_subcommands().empty()) status = RunRead(read_here);

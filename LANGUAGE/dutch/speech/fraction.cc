@@ -46,6 +46,12 @@ std::u16string DigitsOf(model::HostObject* line) {
   return digits;
 }
 
+// True when ReadOrdinal gives the denominator, a digit line, an ordinal
+// word. Out of line like SpeakNumeric, for its string.
+[[gnu::noinline]] bool HasOrdinalDenominator(model::HostObject* denominator) {
+  return HasOrdinalWord(DigitsOf(denominator));
+}
+
 // Kept out of SpeakFraction so that its strings never sit in the frames of
 // the recursive walk.
 [[gnu::noinline]] void SpeakNumeric(model::HostObject* numerator,
@@ -78,7 +84,11 @@ void SpeakFraction(model::HostObject* fraction, int32_t pass) {
     StoreText(numerator, kNumeratorWord, pass);
     StoreText(denominator, kDenominatorWord, pass);
   } else if (top == LineClass::kLettersOrDigits ||
-             bottom == LineClass::kLettersOrDigits) {
+             bottom == LineClass::kLettersOrDigits ||
+             !HasOrdinalDenominator(denominator)) {
+    // A letter in a line, or digits over a denominator with no ordinal word
+    // (1000, 12000, 0000), which the numeric form would drop or cut to its
+    // head: 1/1000 is read "one divided by one thousand", not a bare "one".
     SpeakLine(numerator, pass);
     SpeakLine(denominator, pass);
     // Numerator, then the sign, then the denominator (which keeps 2).

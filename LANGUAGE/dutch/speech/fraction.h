@@ -13,8 +13,10 @@ namespace dutch::speech {
 // in the denominator line's. Lines of digits and the letters a-z, A-Z only,
 // with a letter somewhere, give the divided-by form: "Znaki\di" in the
 // fraction's own text, read between the lines because the numerator line's
-// order becomes 0 and the fraction's own-text position 1. Anything else
-// gives the general form: fraction, numerator and denominator words.
+// order becomes 0 and the fraction's own-text position 1. Two digit lines
+// whose denominator has no ordinal word (1000, 12000, 0000) take the
+// divided-by form too. Anything else gives the general form: fraction,
+// numerator and denominator words.
 void SpeakFraction(model::HostObject* fraction, int32_t pass);
 
 }  // namespace dutch::speech

@@ -133,6 +133,25 @@ TEST_F(OrdinalTest, ReadsEdgeCases) {
   }
 }
 
+// HasOrdinalWord answers for the reader itself: true exactly when the
+// fragments hold a word of the ordinal folder.
+TEST_F(OrdinalTest, HasOrdinalWordAgreesWithTheReading) {
+  const std::u16string kDigits[] = {
+      u"1",       u"2",       u"11",   u"21",   u"100",   u"999",   u"1000",
+      u"1001",    u"1011",    u"1100", u"2000", u"10000", u"11000", u"12000",
+      u"1000000", u"1000001", u"0",    u"000",  u"0000",  u"00000", u"0100",
+      u"01000",   u"n",       u"n000", u"1n0",  u"",
+  };
+  for (const std::u16string& digits : kDigits) {
+    const std::u16string spoken = Spoken(digits);
+    const bool speaks_word =
+        spoken.rfind(uR"(M_MN_O\)") != std::u16string::npos;
+    EXPECT_EQ(HasOrdinalWord(digits), speaks_word)
+        << "digits " << PrintToString(digits) << " read "
+        << PrintToString(spoken);
+  }
+}
+
 TEST_F(OrdinalTest, AppendsAfterEntriesAlreadyInTheList) {
   Fragments().Append(uR"(M_MN_C\003_p)");
   ReadOrdinal(u"121");

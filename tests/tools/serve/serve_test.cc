@@ -286,10 +286,15 @@ TEST_F(ServeTest, MathmlInputIsNotAvailableYet) {
             std::string::npos);
 }
 
-// The samples of a 16-bit mono WAV file, from its "data" chunk.
+// The rate and the sample bytes (the "data" chunk) of a WAV file.
 struct Wav {
   int rate = 0;
-  std::size_t samples = 0;
+  int channels = 0;
+  std::string data;
+  double seconds() const {
+    return rate > 0 ? static_cast<double>(data.size()) / (2 * channels) / rate
+                    : 0;
+  }
 };
 Wav ReadWav(const std::string& bytes) {
   auto u32 = [&](std::size_t at) {
@@ -300,8 +305,13 @@ Wav ReadWav(const std::string& bytes) {
   Wav wav;
   if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0) return wav;
   for (std::size_t at = 12; at + 8 <= bytes.size(); at += 8 + u32(at + 4)) {
-    if (bytes.compare(at, 4, "fmt ") == 0) wav.rate = u32(at + 12);
-    if (bytes.compare(at, 4, "data") == 0) wav.samples = u32(at + 4) / 2;
+    if (bytes.compare(at, 4, "fmt ") == 0) {
+      wav.channels = static_cast<unsigned char>(bytes[at + 10]);
+      wav.rate = u32(at + 12);
+    }
+    if (bytes.compare(at, 4, "data") == 0) {
+      wav.data = bytes.substr(at + 8, u32(at + 4));
+    }
   }
   return wav;
 }
@@ -313,7 +323,7 @@ TEST_F(ServeTest, AudioHasEveryFragmentWithItsTime) {
   EXPECT_EQ(answer->get_header_value("Content-Type"), "audio/wav");
   Wav wav = ReadWav(answer->body);
   ASSERT_GT(wav.rate, 0);
-  double seconds = static_cast<double>(wav.samples) / wav.rate;
+  double seconds = wav.seconds();
   Json times = Json::parse(answer->get_header_value("X-Fragment-Times"));
   ASSERT_EQ(times.size(), 7u);  // the seven fragments heard
   EXPECT_EQ(times[0][0], 0.0);
@@ -420,6 +430,72 @@ TEST_F(ServeTest, ParallelClientsGetTheSerialAnswers) {
   EXPECT_EQ(health->status, 200);
 }
 
+// With --bank the page hears what `speak --bank DIR` plays: the same
+// samples, the same fragment times.
+TEST(ServeBankTest, AudioIsTheBanksPlayback) {
+  fs::path bank = fs::temp_directory_path() /
+                  ("serve_test_bank_" + std::to_string(getpid()));
+  fs::remove_all(bank);
+  Outcome made = RunSpeak({"bank", "make", bank.string(), "--only",
+                           "^(M_MN_C\\\\00[23]_p|M_MN_O\\\\004_1|"
+                           "Znaki\\\\(pl|st)|Bukvi\\\\x_b)$"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const std::string formula = "2 3/4 + x^2";
+  fs::path wav_file = bank / "played.wav";
+  Outcome played = RunSpeak({"--bank", bank.string(), "--json", formula});
+  ASSERT_EQ(played.status, 0) << played.err;
+  Json playback = Json::parse(
+      played.out.substr(played.out.rfind("{\"playback\"")))["playback"];
+  Outcome written =
+      RunSpeak({"--bank", bank.string(), "--wav", wav_file.string(), formula});
+  ASSERT_EQ(written.status, 0) << written.err;
+  std::string file_bytes;
+  {
+    FILE* in = std::fopen(wav_file.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    char chunk[4096];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof(chunk), in)) > 0) {
+      file_bytes.append(chunk, got);
+    }
+    std::fclose(in);
+  }
+
+  ServeProcess server({"--port", "0", "--bank", bank.string()});
+  ASSERT_GT(server.port(), 0) << server.first_line();
+  httplib::Client client("127.0.0.1", server.port());
+  httplib::Result health = client.Get("/api/health");
+  ASSERT_TRUE(health);
+  EXPECT_EQ(Json::parse(health->body)["audio"], "bank");
+  httplib::Result answer =
+      client.Post("/api/audio", Body("notation", formula), "application/json");
+  ASSERT_TRUE(answer);
+  ASSERT_EQ(answer->status, 200) << answer->body;
+  Wav heard = ReadWav(answer->body);
+  Wav expected = ReadWav(file_bytes);
+  EXPECT_EQ(heard.rate, playback["rate"]);
+  EXPECT_EQ(heard.data.size() / 2, playback["frames"].get<std::size_t>());
+  EXPECT_TRUE(heard.data == expected.data) << "the samples differ";
+  Json times = Json::parse(answer->get_header_value("X-Fragment-Times"));
+  ASSERT_EQ(times.size(), playback["segments"].size());
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    EXPECT_NEAR(times[i][0].get<double>(),
+                playback["segments"][i]["start"].get<double>(), 0.0005);
+    EXPECT_NEAR(times[i][1].get<double>(),
+                playback["segments"][i]["duration"].get<double>(), 0.0005);
+  }
+
+  // A fragment the bank has no sound for: nothing is played, and why.
+  httplib::Result missing =
+      client.Post("/api/audio", Body("notation", "y"), "application/json");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->status, 500);
+  EXPECT_NE(missing->body.find("Bukvi\\\\y_b"), std::string::npos)
+      << missing->body;
+  EXPECT_EQ(server.Stop(), 0);
+  fs::remove_all(bank);
+}
+
 TEST(ServeCommandTest, RefusesWhatItCannotServe) {
   ServeProcess first({"--port", "0"});
   ASSERT_GT(first.port(), 0);
@@ -435,7 +511,7 @@ TEST(ServeCommandTest, RefusesWhatItCannotServe) {
       {{"serve", "--port", "70000"}, 2, "speak: --port"},
       {{"serve", "--bank", "/no/such/folder"},
        2,
-       "speak: /no/such/folder is not a folder"},
+       "speak: --bank: /no/such/folder is not a folder"},
       {{"serve", "--module", "/no/such/module.so"}, 2, "speak: "},
   };
   for (const Case& c : cases) {

@@ -5,10 +5,11 @@
 
 #include "host/utf8.h"
 #include "tools/speak/app.h"
+#include "tools/speak/bank/command.h"
+#include "tools/speak/bank/espeak.h"
 #include "tools/speak/notation/notation.h"
 #include "tools/speak/reading/reading.h"
 #include "tools/speak/reading/report.h"
-#include "tools/speak/reading/wav_preview.h"
 
 namespace dutch::speak {
 namespace {
@@ -65,49 +66,6 @@ int ListInventory(int triads, bool json, bool gloss) {
   return FinishOutput(kSuccess);
 }
 
-// A recording's file: folder/name.wav. Names whose sound part cannot be a
-// file name (a "/" in it) have none.
-bool HasRecording(const std::filesystem::path& folder,
-                  const std::u16string& name) {
-  std::size_t slash = name.find(u'\\');
-  if (slash == std::u16string::npos) return false;
-  std::u16string sound = name.substr(slash + 1);
-#if defined(_WIN32)
-  constexpr std::u16string_view kNotInFileNames = u"\\/:*?\"<>|";
-#else
-  constexpr std::u16string_view kNotInFileNames = u"/";
-#endif
-  if (sound.empty() || sound.find_first_of(kNotInFileNames) != sound.npos) {
-    return false;
-  }
-  std::error_code error;
-  return std::filesystem::is_regular_file(
-      folder / std::filesystem::path(name.substr(0, slash)) /
-          std::filesystem::path(sound + u".wav"),
-      error);
-}
-
-int CheckSounds(const std::string& folder_name, int triads) {
-  std::filesystem::path folder = PathFromArgument(folder_name);
-  std::error_code error;
-  if (!std::filesystem::is_directory(folder, error)) {
-    return Complain(kUsageError, folder_name + " is not a folder");
-  }
-  std::vector<std::u16string> names = Inventory(triads);
-  std::string out;
-  int missing = 0;
-  for (const std::u16string& name : names) {
-    if (HasRecording(folder, name)) continue;
-    out += host::ToUtf8(name) + "\n";
-    ++missing;
-  }
-  Print(out);
-  std::fprintf(stderr,
-               "speak: %d of %d fragment names have no recording in %s\n",
-               missing, static_cast<int>(names.size()), folder_name.c_str());
-  return FinishOutput(missing == 0 ? kSuccess : kFailure);
-}
-
 CLI::Option* AddTriadsOption(CLI::App* command, int* triads) {
   return command
       ->add_option("--triads", *triads,
@@ -142,14 +100,28 @@ void AddReadOptions(CLI::App* command, ReadOptions* options) {
   AddModuleOption(command, &options->module);
   command
       ->add_option("--wav", options->wav,
-                   "also speak the glosses with espeak-ng into FILE")
+                   "also speak the glosses with espeak-ng into FILE; with "
+                   "--bank, the fragments' sounds from the bank")
       ->type_name("FILE");
+  CLI::Option* bank =
+      command
+          ->add_option("--bank", options->bank,
+                       "play the fragments heard from the sound bank in DIR: "
+                       "with --wav into FILE, else print each one's start and "
+                       "duration")
+          ->type_name("DIR");
+  command
+      ->add_option("--gap", options->gap_ms,
+                   "with --bank: silence between fragments (default 40)")
+      ->type_name("MS")
+      ->check(CLI::Range(0.0, 10000.0).description(""))
+      ->needs(bank);
   command->add_flag("--inventory", options->inventory,
                     "the same as `speak inventory`");
   AddTriadsOption(command, &options->triads);
   command
       ->add_option("--check-sounds", options->check_sounds,
-                   "list the names with no DIR/folder/name.wav")
+                   "the same as `speak bank check DIR`")
       ->type_name("DIR");
   command->add_option("formula", options->formulas,
                       "formulas (default: one a line on standard input)");
@@ -165,7 +137,12 @@ int RunRead(const ReadOptions& options) {
     return ListInventory(options.triads, options.json, options.gloss);
   }
   if (!options.check_sounds.empty()) {
-    return CheckSounds(options.check_sounds, options.triads);
+    return bank::CheckSounds(options.check_sounds, options.triads);
+  }
+  if (!options.bank.empty()) {
+    if (int refused = bank::RefuseBank(options.bank); refused != kSuccess) {
+      return refused;
+    }
   }
 
   std::vector<Input> inputs;
@@ -211,7 +188,8 @@ int RunRead(const ReadOptions& options) {
   }
 
   bool module_fault = false;
-  std::string spoken;  // the glosses heard, for --wav
+  std::string spoken;                 // the glosses heard, for --wav
+  std::vector<std::u16string> heard;  // every formula's fragments, for --bank
   int printed = 0;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     if (parsed[i].root == nullptr) {
@@ -234,6 +212,7 @@ int RunRead(const ReadOptions& options) {
       Print((printed > 0 ? "\n" : "") + TextReport(reading, options.gloss));
     }
     ++printed;
+    heard.insert(heard.end(), reading.heard.begin(), reading.heard.end());
     if (!spoken.empty()) spoken += ". ";
     for (std::size_t k = 0; k < reading.heard.size(); ++k) {
       spoken += (k > 0 ? " " : "") + host::ToUtf8(Gloss(reading.heard[k]));
@@ -242,7 +221,11 @@ int RunRead(const ReadOptions& options) {
   int status = module_fault ? kModuleFault : bad_input ? kUsageError : kSuccess;
   status = FinishOutput(status);
   if (status != kSuccess) return status;
-  if (!options.wav.empty()) return WriteWav(options.wav, spoken);
+  if (!options.bank.empty()) {
+    return bank::PlayFromBank(options.bank, heard, options.gap_ms, options.wav,
+                              options.json);
+  }
+  if (!options.wav.empty()) return bank::WriteWav(options.wav, spoken);
   return kSuccess;
 }
 

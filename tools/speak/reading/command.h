@@ -19,6 +19,8 @@ struct ReadOptions {
   bool digit_groups = false;
   std::string module;
   std::string wav;
+  std::string bank;  // play the fragments from this sound bank
+  double gap_ms = 40;
   // Kept from before there were subcommands: `--inventory` and
   // `--check-sounds DIR` do what `speak inventory` and `speak bank check` do.
   bool inventory = false;

@@ -4,6 +4,7 @@
 #ifndef TOOLS_SPEAK_SERVE_AUDIO_H_
 #define TOOLS_SPEAK_SERVE_AUDIO_H_
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,9 +37,13 @@ class SoundSource {
                     std::string* error) = 0;
 };
 
-// Each fragment's gloss spoken by espeak-ng on its own, trimmed of the
-// silence around it; the sounds are kept for the life of the source.
+// Each fragment's gloss spoken by espeak-ng on its own and made ready as
+// `speak bank make` makes a placeholder; the sounds are kept for the life
+// of the source.
 std::unique_ptr<SoundSource> EspeakSource();
+
+// The recordings of the bank in `folder`, played as the host plays them.
+std::unique_ptr<SoundSource> BankSource(const std::filesystem::path& folder);
 
 // Silence between two fragments, as the host leaves it.
 inline constexpr double kGapSeconds = 0.04;

@@ -4,12 +4,17 @@
 #include <string>
 
 #include "tools/speak/app.h"
+#include "tools/speak/bank/command.h"
 #include "tools/speak/reading/command.h"
 
 #if !defined(_WIN32)
+#include <pthread.h>
+
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
+#include <thread>
 
 #include "tools/speak/serve/server.h"
 #endif
@@ -34,22 +39,11 @@ int RunServe(const Options&) {
 
 #else
 
-serve::Server* running = nullptr;
-
-// Ctrl+C and SIGTERM end the server's loop; requests under way finish.
-void StopRunning(int) {
-  if (running != nullptr) running->Stop();
-}
-
 int RunServe(const Options& options) {
   if (!options.bank.empty()) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(options.bank, error)) {
-      return Complain(kUsageError, options.bank + " is not a folder");
+    if (int refused = bank::RefuseBank(options.bank); refused != kSuccess) {
+      return refused;
     }
-    return Complain(kUsageError,
-                    "--bank: playback from a sound bank is not available in "
-                    "this build; without --bank the page plays espeak-ng");
   }
   std::unique_ptr<host::Module> module = LoadModule(options.module);
   if (module == nullptr) return kUsageError;
@@ -64,17 +58,33 @@ int RunServe(const Options& options) {
   std::string host = options.host.find(':') != std::string::npos
                          ? "[" + options.host + "]"
                          : options.host;
+  // Ctrl+C and SIGTERM stop the server; requests under way finish. The
+  // signals are taken by a thread of their own, blocked everywhere else
+  // from before the address is printed, so that whoever reads it may stop
+  // the server at once: one that comes before the server runs waits.
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+  std::atomic<bool> done{false};
+  std::thread watcher([&] {
+    int signal = 0;
+    sigwait(&stops, &signal);
+    // A stop before the server has started listening does nothing.
+    while (!done) {
+      server.Stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
   Print("speak: the preview page is at http://" + host + ":" +
         std::to_string(port) + "/ (Ctrl+C stops)\n");
-  if (FinishOutput(kSuccess) != kSuccess) return kFailure;
-
-  running = &server;
-  struct sigaction stop = {};
-  stop.sa_handler = StopRunning;
-  sigaction(SIGINT, &stop, nullptr);
-  sigaction(SIGTERM, &stop, nullptr);
-  bool listened = server.Listen();
-  running = nullptr;
+  bool printed = FinishOutput(kSuccess) == kSuccess;
+  bool listened = printed && server.Listen();
+  done = true;
+  pthread_kill(watcher.native_handle(), SIGTERM);  // if no signal came
+  watcher.join();
+  if (!printed) return kFailure;
   if (!listened) return Complain(kFailure, "the server stopped with an error");
   std::fputs("speak: stopped\n", stderr);
   return kSuccess;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -119,7 +120,9 @@ struct Server::State {
   std::unique_ptr<SoundSource> sound;
 
   State(host::Module& m, const ServeOptions& o) : module(m), options(o) {
-    if (options.bank.empty()) sound = EspeakSource();
+    sound = options.bank.empty()
+                ? EspeakSource()
+                : BankSource(std::filesystem::path(options.bank));
   }
 
   // The reading of a request's formula, or the error to answer instead.
@@ -183,14 +186,14 @@ struct Server::State {
     http.Get("/page.css", page(kPageCss, "text/css; charset=utf-8"));
     http.Get("/page.js", page(kPageJs, "text/javascript; charset=utf-8"));
 
-    http.Get("/api/health", [this](const httplib::Request&,
-                                   httplib::Response& response) {
-      SendJson(response, 200,
-               {{"version", Version()},
-                {"status", "ok"},
-                {"mathml", false},
-                {"audio", sound != nullptr ? Json(sound->Kind()) : Json()}});
-    });
+    http.Get("/api/health",
+             [this](const httplib::Request&, httplib::Response& response) {
+               SendJson(response, 200,
+                        {{"version", Version()},
+                         {"status", "ok"},
+                         {"mathml", false},
+                         {"audio", sound->Kind()}});
+             });
 
     http.Post("/api/read", [this](const httplib::Request& request,
                                   httplib::Response& response) {
@@ -205,16 +208,12 @@ struct Server::State {
         SendJson(response, answer.status, answer.json);
         return;
       }
-      if (sound == nullptr) {
-        SendJson(response, 501,
-                 Problem("playback from a sound bank is not available in "
-                         "this build"));
-        return;
-      }
       Audio audio;
       std::string error;
       if (!sound->Play(answer.heard, &audio, &error)) {
-        SendJson(response, 500, Problem(error));
+        // The bank lacks a sound, or espeak-ng cannot be run: the request
+        // is fine, the server cannot answer it.
+        SendJson(response, 500, Problem("no sound: " + error));
         return;
       }
       // Where every heard fragment lies in the sound: [start, duration]

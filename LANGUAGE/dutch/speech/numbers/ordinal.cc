@@ -9,26 +9,35 @@
 
 namespace dutch::speech {
 
+namespace {
+
+// Where the tail of `digits` begins: at its last character that is not "0",
+// or one earlier when that character ends the string after a "1" (11 to 19
+// end the number as one word). Without a place that is not "0" the tail is
+// the whole string.
+std::size_t TailBegin(std::u16string_view digits) {
+  const std::size_t last_nonzero = digits.find_last_not_of(u'0');
+  if (last_nonzero == std::u16string_view::npos) return 0;
+  if (last_nonzero + 1 == digits.size() && last_nonzero > 0 &&
+      digits[last_nonzero - 1] == u'1') {
+    return last_nonzero - 1;
+  }
+  return last_nonzero;
+}
+
+}  // namespace
+
 void AppendOrdinal(std::u16string_view digits) {
   FragmentList& list = Fragments();
   numbers_internal::ReserveFor(list, digits.size());
   const std::size_t size = digits.size();
-  const std::size_t last_nonzero = digits.find_last_not_of(u'0');
-  // Without a place that is not "0" the tail is the whole string and the
-  // head, all zeros, is silent.
-  std::size_t tail_begin = 0;
-  if (last_nonzero != std::u16string_view::npos) {
-    tail_begin = last_nonzero;
-    if (last_nonzero + 1 == size && last_nonzero > 0 &&
-        digits[last_nonzero - 1] == u'1') {
-      --tail_begin;  // 11 to 19 end the number as one word.
-    }
-    // The head is the digits before the tail with the tail's places as
-    // zeros; AppendCardinal counts those zeros instead of writing them.
-    const std::u16string_view before_tail = digits.substr(0, tail_begin);
-    if (before_tail.find_first_not_of(u'0') != std::u16string_view::npos) {
-      numbers_internal::AppendCardinal(list, before_tail, size - tail_begin);
-    }
+  const std::size_t tail_begin = TailBegin(digits);
+  // The head is the digits before the tail with the tail's places as zeros;
+  // AppendCardinal counts those zeros instead of writing them. A head of
+  // zeros only (all of a string of zeros) is silent.
+  const std::u16string_view before_tail = digits.substr(0, tail_begin);
+  if (before_tail.find_first_not_of(u'0') != std::u16string_view::npos) {
+    numbers_internal::AppendCardinal(list, before_tail, size - tail_begin);
   }
 
   const std::size_t tail_size = size - tail_begin;
@@ -44,5 +53,9 @@ void AppendOrdinal(std::u16string_view digits) {
 }
 
 void ReadOrdinal(std::u16string digits) { AppendOrdinal(digits); }
+
+bool HasOrdinalWord(std::u16string_view digits) {
+  return digits.size() - TailBegin(digits) <= 3;
+}
 
 }  // namespace dutch::speech

@@ -19,6 +19,11 @@ void ReadOrdinal(std::u16string digits);
 // instead of in a copy whose tail is overwritten with zeros.
 void AppendOrdinal(std::u16string_view digits);
 
+// True when ReadOrdinal speaks an ordinal word for `digits`: its tail has at
+// most three characters. False from a last place that is not "0" at
+// thousands or above (1000, 12000), and for four or more zeros only.
+bool HasOrdinalWord(std::u16string_view digits);
+
 }  // namespace dutch::speech
 
 #endif  // LANGUAGE_DUTCH_SPEECH_NUMBERS_ORDINAL_H_

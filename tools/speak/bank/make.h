@@ -1,0 +1,42 @@
+// `speak bank make`: a complete placeholder bank, every fragment name
+// spoken by espeak-ng's Dutch voice from its gloss, trimmed and brought to
+// one peak level, with the manifest bank.tsv beside the sounds.
+#ifndef TOOLS_SPEAK_BANK_MAKE_H_
+#define TOOLS_SPEAK_BANK_MAKE_H_
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/speak/bank/sound.h"
+
+namespace dutch::speak::bank {
+
+// The "software" text of every placeholder: files without it are
+// recordings, which make never replaces.
+std::string PlaceholderSoftware();
+
+// Whether the file described by `info` is a placeholder made here
+// (libsndfile adds its own name to the software text).
+bool IsPlaceholder(const WavInfo& info);
+
+// A synthesized sound made ready for the bank: leading and trailing
+// silence cut off (a few milliseconds kept, faded), the loudest sample at
+// the bank's common peak. False when the sound is silent throughout.
+bool Finish(Sound* sound);
+
+struct MakeOptions {
+  int triads = 7;
+  std::string only;  // a regular expression; names that match it, if set
+  bool force = false;
+  int jobs = 0;  // 0: one per core
+};
+
+// Makes the bank in `folder` (`speak bank make DIR`) and returns the exit
+// status: 0 when every name that can be a file has its sound, 1 when some
+// could not be made, 2 for bad options or no espeak-ng.
+int RunMake(const std::string& folder, const MakeOptions& options);
+
+}  // namespace dutch::speak::bank
+
+#endif  // TOOLS_SPEAK_BANK_MAKE_H_

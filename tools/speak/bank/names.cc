@@ -1,0 +1,119 @@
+#include "tools/speak/bank/names.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <map>
+
+#include "host/utf8.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <unicode/uchar.h>
+#endif
+
+namespace dutch::speak::bank {
+namespace {
+
+// Characters that Windows refuses in a file name ("/" also Linux).
+constexpr std::u16string_view kNotInFileNames = u"\\/:*?\"<>|";
+
+// Names Windows keeps for devices, with any extension ("nul.wav").
+constexpr std::array<std::u16string_view, 22> kDeviceNames = {
+    u"CON",  u"PRN",  u"AUX",  u"NUL",  u"COM1", u"COM2", u"COM3", u"COM4",
+    u"COM5", u"COM6", u"COM7", u"COM8", u"COM9", u"LPT1", u"LPT2", u"LPT3",
+    u"LPT4", u"LPT5", u"LPT6", u"LPT7", u"LPT8", u"LPT9"};
+
+// Why `part` cannot be a file or folder name, or empty.
+std::string PartProblem(std::u16string_view part, const char* what) {
+  if (part.empty()) return std::string("the ") + what + " is empty";
+  for (char16_t ch : part) {
+    if (ch < 0x20)
+      return std::string("a ") + what + " cannot hold a control character";
+    if (kNotInFileNames.find(ch) != std::u16string_view::npos) {
+      char code[16];
+      std::snprintf(code, sizeof(code), "U+%04X", static_cast<unsigned>(ch));
+      return std::string("a ") + what + " cannot hold " +
+             host::ToUtf8(std::u16string(1, ch)) + " (" + code + ") on " +
+             (ch == u'/' ? "Windows or Linux" : "Windows");
+    }
+  }
+  if (part.back() == u' ' || part.back() == u'.') {
+    return std::string("a ") + what +
+           " cannot end in a space or \".\" on Windows";
+  }
+  std::u16string stem = UpperCase(part.substr(0, part.find(u'.')));
+  for (std::u16string_view device : kDeviceNames) {
+    if (stem == device) {
+      return "\"" + host::ToUtf8(stem) + "\" is a device name on Windows";
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string SoundFile::Relative() const {
+  return host::ToUtf8(folder) + "/" + host::ToUtf8(file);
+}
+
+std::filesystem::path SoundFile::In(const std::filesystem::path& bank) const {
+  return bank / std::filesystem::path(folder) / std::filesystem::path(file);
+}
+
+SoundFile FileOf(std::u16string_view name) {
+  SoundFile sound;
+  std::size_t slash = name.find(u'\\');
+  if (slash == std::u16string_view::npos) {
+    sound.problem = "the name has no folder (no \"\\\")";
+    return sound;
+  }
+  sound.folder = name.substr(0, slash);
+  sound.file = std::u16string(name.substr(slash + 1)) + u".wav";
+  sound.problem = PartProblem(sound.folder, "folder name");
+  if (sound.problem.empty()) {
+    sound.problem = PartProblem(name.substr(slash + 1), "file name");
+  }
+  return sound;
+}
+
+std::u16string UpperCase(std::u16string_view text) {
+  std::u16string upper(text);
+#if defined(_WIN32)
+  if (!upper.empty()) {
+    CharUpperBuffW(reinterpret_cast<wchar_t*>(upper.data()),
+                   static_cast<DWORD>(upper.size()));
+  }
+  // Some casing tables (Wine's) leave the final sigma as it is; Unicode's
+  // simple mapping, which ICU follows, makes it a capital sigma.
+  std::replace(upper.begin(), upper.end(), u'\u03C2', u'\u03A3');
+#else
+  for (char16_t& ch : upper) {
+    UChar32 mapped = u_toupper(ch);
+    if (mapped <= 0xFFFF) ch = static_cast<char16_t>(mapped);
+  }
+#endif
+  return upper;
+}
+
+std::vector<std::vector<std::u16string>> CaseCollisions(
+    const std::vector<std::u16string>& names) {
+  std::map<std::u16string, std::size_t> group_of;
+  std::vector<std::vector<std::u16string>> groups;
+  for (const std::u16string& name : names) {
+    SoundFile sound = FileOf(name);
+    if (!sound.ok()) continue;
+    std::u16string key = UpperCase(sound.folder + u"/" + sound.file);
+    auto [at, fresh] = group_of.emplace(key, groups.size());
+    if (fresh) groups.emplace_back();
+    groups[at->second].push_back(name);
+  }
+  std::vector<std::vector<std::u16string>> collisions;
+  for (auto& group : groups) {
+    if (group.size() > 1) collisions.push_back(std::move(group));
+  }
+  return collisions;
+}
+
+}  // namespace dutch::speak::bank

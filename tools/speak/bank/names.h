@@ -1,0 +1,45 @@
+// Where each fragment's sound lies in a sound bank: "folder/name.wav"
+// under the bank's folder, the name split at its first backslash. Names
+// that cannot be a file on Windows or Linux, and names that share one file
+// on a case-insensitive file system (the host's), are told apart here.
+#ifndef TOOLS_SPEAK_BANK_NAMES_H_
+#define TOOLS_SPEAK_BANK_NAMES_H_
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dutch::speak::bank {
+
+struct SoundFile {
+  std::u16string folder;  // "Znaki"
+  std::u16string file;    // "pl.wav"
+  // Why the name has no file of its own ("a file name cannot hold \"|\""),
+  // empty when it has one.
+  std::string problem;
+
+  bool ok() const { return problem.empty(); }
+  // "Znaki/pl.wav": the file relative to the bank, "/" between the parts.
+  std::string Relative() const;
+  std::filesystem::path In(const std::filesystem::path& bank) const;
+};
+
+// The file of fragment `name`. The file part must be a valid file name on
+// both systems, because a bank made here is meant to be played by the
+// host on Windows.
+SoundFile FileOf(std::u16string_view name);
+
+// `text` in capitals, one UTF-16 unit at a time by the simple mappings of
+// Unicode: how a case-insensitive file system compares names ("σ", "ς"
+// and "Σ" are one).
+std::u16string UpperCase(std::u16string_view text);
+
+// The groups of `names` (two or more each, in the order given) whose files
+// differ only in letter case. Names that cannot be files are left out.
+std::vector<std::vector<std::u16string>> CaseCollisions(
+    const std::vector<std::u16string>& names);
+
+}  // namespace dutch::speak::bank
+
+#endif  // TOOLS_SPEAK_BANK_NAMES_H_
