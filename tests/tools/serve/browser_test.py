@@ -77,7 +77,7 @@ def type_formula(driver, text):
 
 def rows(driver):
     return driver.execute_script("""
-        return [...document.querySelectorAll('#texts li')].map(li => ({
+        return [...document.querySelectorAll('#texts li:not(.silent)')].map(li => ({
           place: li.querySelector('.place').textContent,
           fragments: [...li.querySelectorAll('.names code')]
                          .map(c => c.textContent),
@@ -128,7 +128,7 @@ def check_playback(driver):
     while True:
         sample = driver.execute_script("""
             const a = document.getElementById('audio');
-            const lis = [...document.querySelectorAll('#texts li')];
+            const lis = [...document.querySelectorAll('#texts li:not(.silent)')];
             return {time: a.currentTime, paused: a.paused,
                     now: lis.findIndex(li => li.classList.contains('now')),
                     starts: lis.map(li => parseFloat(li.dataset.start))};""")

@@ -138,6 +138,39 @@
     return place;
   }
 
+  // Whether place `a` ("2.10", "3 open") comes before `b` in reading order.
+  function placeBefore(a, b) {
+    const parts = (place) => place.split(' ')[0].split('.').map(Number);
+    const x = parts(a);
+    const y = parts(b);
+    for (let i = 0; i < Math.min(x.length, y.length); ++i) {
+      if (x[i] !== y[i]) return x[i] < y[i];
+    }
+    return x.length < y.length;
+  }
+
+  // A row for a part that the module does not speak, among the texts at
+  // its place in reading order; it has no number of its own.
+  function addSilentRow(part) {
+    const row = make('li', 'silent');
+    const names = make('span', 'names');
+    names.append(make('span', 'form', part.form));
+    row.append(placeLabel({place: part.place, slot: 'own'}), names,
+               make('span', 'glosses', 'not spoken'));
+    const next = [...list.children].find((other) =>
+      other.dataset.place !== undefined &&
+      placeBefore(part.place, other.dataset.place));
+    list.insertBefore(row, next || null);
+    const shown = display.querySelector(
+        `[data-place="${CSS.escape(part.place)}"]`);
+    if (shown) shown.classList.add('silent');
+  }
+
+  // The row of text `index` of the reading.
+  function rowOf(index) {
+    return list.querySelector(`li[data-index="${index}"]`);
+  }
+
   function showReading(json, body) {
     reading = {body, json, fragmentText: []};
     list.replaceChildren();
@@ -145,12 +178,13 @@
     json.texts.forEach((text, index) => {
       const row = make('li');
       row.dataset.index = index;
+      row.dataset.place = text.place === '' ? '0' : text.place;
       const names = make('span', 'names');
       for (const fragment of text.fragments) names.append(make('code', '', fragment));
       const glosses = make('span', 'glosses', (text.glosses || []).join(' · '));
       if (text.fragments.length === 0) {
-        row.classList.add('silent');
-        glosses.textContent = 'not spoken';
+        row.classList.add('empty');
+        glosses.textContent = 'no fragment';
       }
       row.append(placeLabel(text), names, glosses);
       list.append(row);
@@ -166,9 +200,12 @@
       heard.append(span);
     });
     showFormula(json);
+    const silent = json.silent || [];
+    for (const part of silent) addSilentRow(part);
     const count = json.texts.length;
     live.textContent = `${count} ${count === 1 ? 'text' : 'texts'}. ` +
-        `Heard: ${words.join(' ')}`;
+        `Heard: ${words.join(' ')}` +
+        (silent.length > 0 ? `. Not spoken: ${silent.map((p) => p.form).join(', ')}` : '');
     playButton.disabled = json.sequence.length === 0 || !health.audio;
   }
 
@@ -237,7 +274,7 @@
     shown = fragment;
     if (fragment < 0 || !reading) return;
     const index = times[fragment].text;
-    const row = list.children[index];
+    const row = rowOf(index);
     if (row) {
       row.classList.add('now');
       row.setAttribute('aria-current', 'true');
@@ -281,8 +318,8 @@
       delete row.dataset.start;
       delete row.dataset.end;
     }
-    times.forEach((time, k) => {
-      const row = list.children[time.text];
+    times.forEach((time) => {
+      const row = rowOf(time.text);
       if (!row) return;
       if (row.dataset.start === undefined) row.dataset.start = time.start;
       row.dataset.end = time.start + time.duration;
