@@ -31,6 +31,7 @@
 #include <new>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "exports/exports.h"
@@ -612,6 +613,230 @@ BENCHMARK(BM_FormulaLinearity)
     ->Iterations(21)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// --- Through the exports, beside the floor --------------------------------
+//
+// What a host pays: PrepareSound then Sound on records in place, buffers
+// given. Each row times the module and the floor of the same records in
+// the same run, in turn. The floor is what any module must do: two walks
+// over the records that ask each its kind through the virtual call and
+// read its character (once a pass), and one copy of the texts the passes
+// produce into the host's buffers.
+
+// The records of a formula and its texts after one request, for the floor.
+struct Floor {
+  std::vector<model::HostObject*> records;
+  struct Text {
+    char16_t* buffer;
+    std::u16string text;
+  };
+  std::vector<Text> texts;
+  std::size_t text_characters = 0;
+
+  // Adds every record of `formula`, in the order the host made them, and
+  // every text the last request gave it.
+  void Add(const Formula& formula) {
+    for (const host::Record& record : formula.records()) {
+      auto* object = const_cast<host::Record*>(&record);
+      records.push_back(object);
+      const std::pair<host::Slot, model::Field<char16_t*>> slots[] = {
+          {host::Slot::kOwn, model::common::kTextBuffer},
+          {host::Slot::kOpen, model::bracket::kOpenBuffer},
+          {host::Slot::kClose, model::bracket::kCloseBuffer}};
+      for (const auto& [slot, field] : slots) {
+        if (!formula.HasText(&record, slot)) continue;
+        texts.push_back(
+            {model::Get(object, field), formula.TextOf(&record, slot)});
+        text_characters += texts.back().text.size();
+      }
+    }
+  }
+
+  void Run() const {
+    uint32_t sum = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (model::HostObject* record : records) {
+        sum += static_cast<uint32_t>(model::KindOf(record)) +
+               model::Get(record, model::character::kCharacter);
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+    for (const Text& text : texts) {
+      std::copy(text.text.begin(), text.text.end(), text.buffer);
+      text.buffer[text.text.size()] = u'\0';
+    }
+    benchmark::ClobberMemory();
+  }
+};
+
+// Times `module` and `floor` in turn, `repeat` times each per iteration;
+// the iteration time is the module's. Counters: both per `unit` (items of
+// one repeat: numbers, elements) in ns, and their ratio.
+template <typename Module, typename FloorRun>
+void BesideFloor(benchmark::State& state, double units, int repeat,
+                 Module module, FloorRun floor) {
+  double module_seconds = 0;
+  double floor_seconds = 0;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < repeat; ++i) module();
+    const Clock::time_point middle = Clock::now();
+    for (int i = 0; i < repeat; ++i) floor();
+    const double seconds = Seconds(middle - start);
+    module_seconds += seconds;
+    floor_seconds += Seconds(Clock::now() - middle);
+    state.SetIterationTime(seconds);
+  }
+  const double n = static_cast<double>(state.iterations()) * repeat * units;
+  state.counters["module_ns"] = 1e9 * module_seconds / n;
+  state.counters["floor_ns"] = 1e9 * floor_seconds / n;
+  state.counters["over_floor"] = module_seconds / floor_seconds;
+}
+
+constexpr int kLineNumbers = 1000;
+
+// kLineNumbers numbers of 1 to 9 digits (the first of the ICU set), each a
+// line of its digits, spoken once so that their buffers are in place.
+struct NumberLines {
+  Formula formula;
+  std::vector<Node> lines;
+  std::vector<std::int64_t> values;
+  Floor floor;
+
+  NumberLines() {
+    const NumberSet& set = Numbers(9);
+    for (int i = 0; i < kLineNumbers; ++i) {
+      lines.push_back(formula.Text(set.digits[i]));
+      values.push_back(set.values[i]);
+    }
+    for (Node line : lines) formula.Speak(line, PrepareSound, Sound);
+    floor.Add(formula);
+  }
+};
+
+// 1,000 numbers read 100 times through the exports, beside their floor and
+// ICU's spell-out of the same numbers in the same run (targets: within 2.5
+// times the floor, at least 8 times faster than ICU).
+void BM_ExportsNumbers(benchmark::State& state) {
+  NumberLines numbers;
+  icu::RuleBasedNumberFormat& format = DutchSpellOut();
+  constexpr int kReads = 100;
+  double icu_seconds = 0;
+  double module_seconds = 0;
+  double floor_seconds = 0;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    for (int r = 0; r < kReads; ++r) {
+      for (Node line : numbers.lines) {
+        PrepareSound(line);
+        Sound(line);
+      }
+    }
+    const Clock::time_point after_module = Clock::now();
+    for (int r = 0; r < kReads; ++r) numbers.floor.Run();
+    const Clock::time_point after_floor = Clock::now();
+    for (int r = 0; r < kReads; ++r) {
+      for (std::int64_t value : numbers.values) {
+        icu::UnicodeString text;
+        format.format(value, text);
+        benchmark::DoNotOptimize(text.getBuffer());
+      }
+    }
+    const double seconds = Seconds(after_module - start);
+    module_seconds += seconds;
+    floor_seconds += Seconds(after_floor - after_module);
+    icu_seconds += Seconds(Clock::now() - after_floor);
+    state.SetIterationTime(seconds);
+  }
+  const double n =
+      static_cast<double>(state.iterations()) * kReads * kLineNumbers;
+  state.counters["module_ns"] = 1e9 * module_seconds / n;
+  state.counters["floor_ns"] = 1e9 * floor_seconds / n;
+  state.counters["icu_ns"] = 1e9 * icu_seconds / n;
+  state.counters["over_floor"] = module_seconds / floor_seconds;
+  state.counters["icu_over_module"] = icu_seconds / module_seconds;
+}
+
+// One run of `digits` digits, its floor beside it (targets: within 2.5
+// times at 10^3 in cache, within 1.5 times at 10^6).
+void BM_ExportsDigitRun(benchmark::State& state) {
+  const std::size_t digits = static_cast<std::size_t>(state.range(0));
+  static constexpr char16_t kCycle[] = u"123456789000405060700890";
+  std::u16string text(digits, u'0');
+  for (std::size_t i = 0; i < digits; ++i) {
+    text[i] = kCycle[i % (std::size(kCycle) - 1)];
+  }
+  text.back() = u'7';
+  Formula formula;
+  Node line = formula.Text(text);
+  formula.Speak(line, PrepareSound, Sound);
+  Floor floor;
+  floor.Add(formula);
+  const int repeat = digits >= 100000 ? 1 : static_cast<int>(100000 / digits);
+  BesideFloor(
+      state, static_cast<double>(digits), repeat,
+      [line] {
+        PrepareSound(line);
+        Sound(line);
+      },
+      [&floor] { floor.Run(); });
+  state.counters["text_chars"] = static_cast<double>(floor.text_characters);
+}
+
+// Formulas of mixed kinds, both passes, per element beside the floor
+// (target: time per element within 1.3 times from 10^2 to 10^4).
+void BM_ExportsFormula(benchmark::State& state) {
+  MixedFormula mixed(static_cast<std::size_t>(state.range(0)));
+  Floor floor;
+  floor.Add(mixed.formula);
+  const double elements = static_cast<double>(mixed.formula.size());
+  const int repeat = static_cast<int>(std::max(1.0, 100000 / elements));
+  BesideFloor(
+      state, elements, repeat,
+      [&mixed] {
+        PrepareSound(mixed.root);
+        Sound(mixed.root);
+      },
+      [&floor] { floor.Run(); });
+  state.counters["elements"] = elements;
+}
+
+// The overview formula 2 3/4 + x^2: numbering and both passes, beside the
+// floor of its records and texts.
+void BM_ExportsOverview(benchmark::State& state) {
+  Formula formula;
+  Node root =
+      formula.Line({formula.Character(u'2'),
+                    formula.Fraction(formula.Text(u"3"), formula.Text(u"4")),
+                    formula.Character(u'+'), formula.Character(u'x'),
+                    formula.Power(formula.Text(u"2"))});
+  OrderFormula(root);
+  formula.Speak(root, PrepareSound, Sound);
+  Floor floor;
+  floor.Add(formula);
+  BesideFloor(
+      state, 1, 1000,
+      [root] {
+        OrderFormula(root);
+        PrepareSound(root);
+        Sound(root);
+      },
+      [&floor] { floor.Run(); });
+  state.counters["records"] = static_cast<double>(formula.size());
+}
+
+BENCHMARK(BM_ExportsNumbers)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportsDigitRun)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportsFormula)
+    ->RangeMultiplier(10)
+    ->Range(100, 10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportsOverview)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace dutch

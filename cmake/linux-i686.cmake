@@ -1,4 +1,9 @@
 # 32-bit Linux build with the system g++ (Debian's g++-multilib).
+file(GLOB dutch_multilib /usr/lib/gcc/x86_64-linux-gnu/*/32/libstdc++.so)
+if(NOT dutch_multilib)
+  message(FATAL_ERROR "g++ cannot build 32-bit programs: apt-get install "
+                      "g++-multilib")
+endif()
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER gcc)

@@ -1,4 +1,8 @@
 # 32-bit Windows build with Debian's mingw-w64 (posix thread model).
+if(NOT EXISTS /usr/bin/i686-w64-mingw32-g++-posix)
+  message(FATAL_ERROR "the i686 mingw-w64 compiler is missing: apt-get install "
+                      "g++-mingw-w64-i686 binutils-mingw-w64-i686")
+endif()
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)

@@ -4,13 +4,13 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build pkg-config googletest
+  cmake ninja-build googletest
   g++ g++-multilib
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386
-  libgtest-dev:i386 libgmock-dev:i386 libbenchmark-dev:i386 libicu-dev:i386
-  clang libclang-rt-14-dev
-  espeak-ng
+  libbenchmark-dev:i386 libicu-dev:i386
+  clang libclang-rt-14-dev lld
+  espeak-ng unzip
   libcli11-dev nlohmann-json3-dev libpng-dev:i386 libsndfile1-dev:i386
   libcpp-httplib-dev:i386 chromium chromium-driver python3-selenium
 )

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds both modules and runs every test: natively for
 # libdutch.so, under Wine for dutch.dll, the unit tests again under
-# AddressSanitizer and UBSan, the preview page in headless Chromium, and the
-# formula fuzzer for a minute.
+# AddressSanitizer and UBSan, the preview page in headless Chromium, the
+# release packages (scripts/package.sh) and the formula fuzzer for a minute.
 #
-#   DUTCH_SKIP_SANITIZE=1  DUTCH_SKIP_FUZZ=1  DUTCH_FUZZ_SECONDS=N
+#   DUTCH_SKIP_SANITIZE=1  DUTCH_SKIP_PACKAGE=1  DUTCH_SKIP_FUZZ=1
+#   DUTCH_FUZZ_SECONDS=N
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 jobs=$(nproc)
@@ -38,6 +39,9 @@ stage "preview page (headless Chromium)" \
 stage "dutch.dll (under Wine)" run_preset windows
 if [ "${DUTCH_SKIP_SANITIZE:-0}" != 1 ]; then
   stage "libdutch.so (AddressSanitizer, UBSan)" run_preset sanitize
+fi
+if [ "${DUTCH_SKIP_PACKAGE:-0}" != 1 ]; then
+  stage "release packages" bash scripts/package.sh
 fi
 if [ "${DUTCH_SKIP_FUZZ:-0}" != 1 ]; then
   stage "formula fuzzer" bash scripts/fuzz.sh "${DUTCH_FUZZ_SECONDS:-60}"

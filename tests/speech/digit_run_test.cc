@@ -162,6 +162,13 @@ TEST(DigitRunTest, LongRunsAreReadWhole) {
   const Case cases[] = {
       {"1 and 999 zeros", u"1" + zeros_999, u"M_MN_C\\001_p,M_GN_P\\334_b"},
       {"1111,1 and 299 ones", u"1111," + ones_300, expected_decimal},
+      {"a separator past the first chunk",
+       u"1" + std::u16string(299, u'0') + u",5",
+       u"M_MN_C\\100_p,M_GN_P\\100_b,M_P_GN\\celoe,M_MN_C\\005_p"},
+      {"a separator first in the second chunk",
+       u"1" + std::u16string(255, u'0') + u",05",
+       u"M_MN_C\\001_p,M_GN_P\\86_b,M_P_GN\\celoe,M_MN_C\\000_p,"
+       u"M_MN_C\\005_p"},
   };
   for (const Case& c : cases) {
     std::vector<const char16_t*> texts(c.run.size() + 1, nullptr);

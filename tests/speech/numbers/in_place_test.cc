@@ -1,10 +1,13 @@
 // The readers on views (AppendCardinal, AppendDecimal, AppendDigitGroups,
-// AppendOrdinal) against the readers that take their own copy, and the
-// number words of every triad against the word rules spelled out here.
+// AppendOrdinal) against the readers that take their own copy, digit runs'
+// texts measured and written in place against the readers, and the number
+// words of every triad against the word rules spelled out here.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "speech/fragment_list.h"
 #include "speech/numbers/cardinal.h"
@@ -127,29 +130,97 @@ TEST_F(InPlaceTest, ViewsAppendAfterEntriesAlreadyInTheList) {
   }
 }
 
-TEST_F(InPlaceTest, NumberTextsMeasureAndWriteLikeTheReaders) {
-  constexpr char16_t kGuard = u'#';
+// Runs as SpeakDigitRun gathers them ("0" to "9" and ","): the texts of
+// kTexts that are runs, and every power of ten up to 10^40 and around
+// 10^300, where the scale numbers gain a digit.
+std::vector<std::u16string> Runs() {
+  std::vector<std::u16string> runs;
   for (const std::u16string& text : kTexts) {
-    for (const bool digit_groups : {false, true}) {
-      const std::u16string expected =
-          digit_groups ? ReadDigitGroups(text) : ReadDecimal(text);
-      const std::string name =
-          (digit_groups ? "digit groups of " : "decimal of ") +
-          PrintToString(text);
-      const std::size_t length = NumberTextLength(text, digit_groups);
-      EXPECT_EQ(length, expected.size()) << name;
-      EXPECT_TRUE(Fragments().empty()) << name;
+    if (text.find_first_not_of(u"0123456789,") == std::u16string::npos) {
+      runs.push_back(text);
+    }
+  }
+  for (std::size_t zeros = 0; zeros <= 40; ++zeros) {
+    runs.push_back(u"1" + std::u16string(zeros, u'0'));
+  }
+  for (const char16_t* run :
+       {u"999999999", u"100000000", u"001000000", u"1001000", u"000000000",
+        u"0000", u"123000456", u"10000001", u"110011011"}) {
+    runs.push_back(run);
+  }
+  for (std::size_t zeros = 296; zeros <= 303; ++zeros) {
+    runs.push_back(u"9" + std::u16string(zeros, u'0') + u"1");
+    runs.push_back(u"1" + std::u16string(zeros, u'0'));
+  }
+  return runs;
+}
 
-      // Written whole into a buffer of its length, and cut at a capacity
-      // below it; never past the capacity, never through the list.
-      for (const std::size_t capacity : {length, length / 2}) {
-        std::u16string buffer(length + 4, kGuard);
-        WriteNumberText(text, digit_groups, buffer.data(), capacity);
-        EXPECT_EQ(buffer, expected.substr(0, capacity) +
-                              std::u16string(length + 4 - capacity, kGuard))
-            << name << " into " << capacity << " characters";
-        EXPECT_TRUE(Fragments().empty()) << name;
-      }
+// The run's text measured and written in place, against the reader that
+// builds it in the list: the same length, and exactly the text and its
+// terminator in a buffer of that size, nothing written past it.
+void ExpectRunText(const std::u16string& run, RunReading reading) {
+  std::u16string expected;
+  const char* name = "";
+  switch (reading) {
+    case RunReading::kDecimal:
+      expected = ReadDecimal(run);
+      name = "decimal";
+      break;
+    case RunReading::kDigitGroups:
+      expected = ReadDigitGroups(run);
+      name = "digit groups";
+      break;
+    case RunReading::kWholeNumber:
+      AppendCardinal(run);
+      expected = Fragments().TakeJoined();
+      name = "whole number";
+      break;
+  }
+  constexpr char16_t kGuard = u'#';
+  const std::size_t length = RunTextLength(run, run.find(u','), reading);
+  ASSERT_EQ(length, expected.size()) << name << " of " << PrintToString(run);
+  std::u16string buffer(length + 4, kGuard);
+  WriteRunText(run, run.find(u','), reading, buffer.data(), length);
+  EXPECT_EQ(buffer, expected + u'\0' + std::u16string(3, kGuard))
+      << name << " of " << PrintToString(run);
+  EXPECT_TRUE(Fragments().empty()) << name << " of " << PrintToString(run);
+
+  // A short run without a separator also reads from its value.
+  if (run.empty() || run.size() > 9 || run.find(u',') != std::u16string::npos) {
+    return;
+  }
+  std::uint32_t value = 0;
+  for (const char16_t digit : run) value = 10 * value + (digit - u'0');
+  ASSERT_EQ(ShortRunTextLength(value, run.size(), reading), expected.size())
+      << name << " of the value of " << PrintToString(run);
+  std::u16string short_buffer(length + 4, kGuard);
+  WriteShortRunText(value, run.size(), reading, short_buffer.data(), length);
+  EXPECT_EQ(short_buffer, expected + u'\0' + std::u16string(3, kGuard))
+      << name << " of the value of " << PrintToString(run);
+}
+
+TEST_F(InPlaceTest, RunTextsMeasureAndWriteLikeTheReaders) {
+  for (const std::u16string& run : Runs()) {
+    ExpectRunText(run, RunReading::kDecimal);
+    ExpectRunText(run, RunReading::kDigitGroups);
+    if (run.find(u',') == std::u16string::npos) {
+      ExpectRunText(run, RunReading::kWholeNumber);
+    }
+  }
+}
+
+TEST_F(InPlaceTest, EveryNumberUpToFiveDigitsMeasuresAndWritesLikeTheReaders) {
+  // Every triad in every place of a number of one or two triads, with and
+  // without leading zeros and a fractional part.
+  for (int value = 0; value < 100000; ++value) {
+    std::u16string digits;
+    for (const char ch : std::to_string(value)) digits += char16_t(ch);
+    ExpectRunText(digits, RunReading::kDecimal);
+    ExpectRunText(digits, RunReading::kWholeNumber);
+    if (value % 97 == 0) {
+      ExpectRunText(u"00" + digits, RunReading::kWholeNumber);
+      ExpectRunText(u"0," + digits, RunReading::kDecimal);
+      ExpectRunText(digits + u"," + digits, RunReading::kDigitGroups);
     }
   }
 }

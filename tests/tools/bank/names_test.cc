@@ -51,10 +51,12 @@ TEST(BankNamesTest, CaseCollisionsAsAFileSystemWithoutCaseSeesThem) {
   EXPECT_EQ(UpperCase(u"x_b"), u"X_B");
   std::vector<std::u16string> names = {
       u"Bukvi\\a_b", u"Bukvi\\A_b", u"Bukvi\\σ_b", u"Bukvi\\ς_b",
-      u"Bukvi\\Σ_b", u"Bukvi\\?_b", u"Znaki\\pl",  u"M_MN_C\\002_p"};
+      u"Bukvi\\Σ_b", u"Bukvi\\?_b", u"Znaki\\pl",  u"M_MN_C\\002_p",
+      u"Bukvi\\ϑ_b", u"Bukvi\\θ_b"};
   std::vector<std::vector<std::u16string>> expected = {
       {u"Bukvi\\a_b", u"Bukvi\\A_b"},
-      {u"Bukvi\\σ_b", u"Bukvi\\ς_b", u"Bukvi\\Σ_b"}};
+      {u"Bukvi\\σ_b", u"Bukvi\\ς_b", u"Bukvi\\Σ_b"},
+      {u"Bukvi\\ϑ_b", u"Bukvi\\θ_b"}};
   EXPECT_EQ(CaseCollisions(names), expected);
 }
 

@@ -182,10 +182,18 @@ int RunCheck(const std::string& folder, int triads) {
                          " names cannot be files and are not checked: " + list);
   }
   if (!report.collisions.empty()) {
+    std::string list;
+    for (const std::vector<std::u16string>& group : report.collisions) {
+      list += list.empty() ? "" : "; ";
+      for (std::size_t i = 0; i < group.size(); ++i) {
+        list += (i > 0 ? " " : "") + host::ToUtf8(group[i]);
+      }
+    }
     Complain(status, std::to_string(report.collisions.size()) +
                          " groups of names differ only in letter case and "
                          "share one file on a case-insensitive file system "
-                         "such as the host's (speak bank script lists them)");
+                         "such as the host's: " +
+                         list);
   }
   if (!report.unknown.empty()) {
     std::string list;

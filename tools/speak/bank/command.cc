@@ -166,7 +166,13 @@ int PlayFromBank(const std::string& folder,
 void AddBankCommand(CLI::App& app, int* status) {
   CLI::App* bank = app.add_subcommand(
       "bank", "the sound bank: its recording script, placeholders, audit");
-  bank->require_subcommand(1);
+  bank->callback([bank, status] {
+    if (bank->get_subcommands().empty()) {
+      *status = Complain(kUsageError,
+                         "speak bank needs a command: script, make or check "
+                         "(see speak bank --help)");
+    }
+  });
 
   struct Options {
     std::string target;

@@ -305,7 +305,8 @@ int RunMake(const std::string& folder, const MakeOptions& options) {
         WriteWav(job.file.In(bank), sound, PlaceholderSoftware(), gloss,
                  &job.error);
       }
-      std::filesystem::remove(spoken, error);
+      std::error_code ignored;  // one per thread
+      std::filesystem::remove(spoken, ignored);
       job.done = job.error.empty();
       progress.Step();
     }
@@ -319,7 +320,8 @@ int RunMake(const std::string& folder, const MakeOptions& options) {
   for (std::thread& thread : pool) thread.join();
   if (!to_make.empty()) std::filesystem::remove_all(temp, error);
   if (no_espeak) {
-    WriteManifest(bank, all, &temp_pattern);
+    std::string ignored;  // the message below says what matters
+    WriteManifest(bank, all, &ignored);
     return Complain(kFailure,
                     "espeak-ng is not installed (apt-get install espeak-ng); "
                     "no sounds made");

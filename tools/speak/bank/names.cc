@@ -1,9 +1,9 @@
 #include "tools/speak/bank/names.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
+#include <utility>
 
 #include "host/utf8.h"
 
@@ -52,6 +52,17 @@ std::string PartProblem(std::u16string_view part, const char* what) {
   return "";
 }
 
+#if defined(_WIN32)
+constexpr std::pair<char16_t, char16_t> kGreekCapitals[] = {
+    {u'\u03C2', u'\u03A3'},  // ς Σ
+    {u'\u03D1', u'\u0398'},  // ϑ Θ
+    {u'\u03D5', u'\u03A6'},  // ϕ Φ
+    {u'\u03D6', u'\u03A0'},  // ϖ Π
+    {u'\u03F1', u'\u03A1'},  // ϱ Ρ
+    {u'\u03F5', u'\u0395'},  // ϵ Ε
+};
+#endif
+
 }  // namespace
 
 std::string SoundFile::Relative() const {
@@ -85,9 +96,14 @@ std::u16string UpperCase(std::u16string_view text) {
     CharUpperBuffW(reinterpret_cast<wchar_t*>(upper.data()),
                    static_cast<DWORD>(upper.size()));
   }
-  // Some casing tables (Wine's) leave the final sigma as it is; Unicode's
-  // simple mapping, which ICU follows, makes it a capital sigma.
-  std::replace(upper.begin(), upper.end(), u'\u03C2', u'\u03A3');
+  // Some casing tables (Wine's) leave the final sigma and the variant
+  // Greek forms as they are; Unicode's simple mappings, which ICU follows
+  // in the Linux build, make them capitals.
+  for (char16_t& ch : upper) {
+    for (const auto& [from, to] : kGreekCapitals) {
+      if (ch == from) ch = to;
+    }
+  }
 #else
   for (char16_t& ch : upper) {
     UChar32 mapped = u_toupper(ch);

@@ -1,6 +1,9 @@
 #include "speech/numbers/decimal.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "speech/fragment_list.h"
@@ -10,14 +13,13 @@
 namespace dutch::speech {
 namespace {
 
-using numbers_internal::BasicWordBatch;
 using numbers_internal::CardinalWords;
+using numbers_internal::InPlace;
 using numbers_internal::kCommaWord;
+using numbers_internal::kZeroThenComma;
 using numbers_internal::ReserveFor;
-using numbers_internal::TextWriter;
 using numbers_internal::WithoutLeadingZeros;
 using numbers_internal::WordBatch;
-using numbers_internal::WordCount;
 
 template <typename Out>
 void FractionDigitWords(Out& out, std::u16string_view part) {
@@ -66,17 +68,160 @@ void DigitGroupWords(Out& out, std::u16string_view text) {
   out.Fragment(std::u16string_view());
 }
 
-// The words of a digit run's number, read as digit groups or as a decimal.
-template <typename Out>
-void NumberWords(Out& words, std::u16string_view text, bool digit_groups) {
-  if (digit_groups) {
-    DigitGroupWords(words, text);
-  } else {
-    DecimalWords(words, text);
+// The comma word and a fraction digit's word in the in-place form, each
+// followed by its ",".
+inline constexpr std::array<char16_t, 13> kCommaWordThenComma = {
+    u'M', u'_', u'P', u'_', u'G', u'N', u'\\',
+    u'c', u'e', u'l', u'o', u'e', u','};
+inline constexpr std::array<char16_t, 13> kFractionDigitThenComma = {
+    u'M', u'_', u'M', u'N', u'_', u'C', u'\\',
+    u'0', u'0', u'0', u'_', u'p', u','};
+inline constexpr std::size_t kFractionDigitAt = 9;
+static_assert(kCommaWord.size() + 1 == kCommaWordThenComma.size());
+
+// `number` read as a decimal: its whole part without its leading zeros,
+// whether it has a comma, and the part after the comma that is spoken
+// (without its zeros at the end).
+struct DecimalParts {
+  std::u16string_view whole;
+  bool comma;
+  std::u16string_view fraction;
+
+  // `at` is the position of the first ",", or npos.
+  DecimalParts(std::u16string_view number, std::size_t at) {
+    whole = WithoutLeadingZeros(number.substr(0, at));
+    comma = at != std::u16string_view::npos;
+    if (comma) {
+      fraction = number.substr(at + 1);
+      fraction = fraction.substr(0, fraction.find_last_not_of(u'0') + 1);
+    }
+  }
+};
+
+std::size_t DecimalWritten(std::u16string_view number, std::size_t comma) {
+  const DecimalParts parts(number, comma);
+  std::size_t written = numbers_internal::CardinalWritten(parts.whole);
+  if (parts.comma) {
+    written += kCommaWordThenComma.size() +
+               parts.fraction.size() * kFractionDigitThenComma.size();
+  }
+  return written;
+}
+
+void WriteDecimal(std::u16string_view number, std::size_t comma, InPlace& out) {
+  const DecimalParts parts(number, comma);
+  numbers_internal::WriteCardinal(parts.whole, out);
+  if (!parts.comma) return;
+  out.Put(kCommaWordThenComma, kCommaWordThenComma.size());
+  for (const char16_t ch : parts.fraction) {
+    out.Put(kFractionDigitThenComma,
+            kFractionDigitThenComma.size())[kFractionDigitAt] = ch;
   }
 }
 
+// The groups of a run read as digit groups, each given to `group`; what it
+// returns (the characters written) is summed. A group that speaks nothing
+// (an empty one) still takes its ",", and a last "," ends the text.
+template <typename Group>
+std::size_t EachGroup(std::u16string_view text, Group group) {
+  std::size_t written = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t begin = pos;
+    while (pos < text.size() && IsDigit(text[pos])) ++pos;
+    const std::u16string_view digits = text.substr(begin, pos - begin);
+    if (pos < text.size()) ++pos;  // The separator, whatever it is.
+    written += group(WithoutLeadingZeros(digits));
+  }
+  return written;
+}
+
+std::size_t GroupsWritten(std::u16string_view text) {
+  if (text.empty()) return 0;
+  return 1 + EachGroup(text, [](std::u16string_view digits) {
+           const std::size_t written =
+               numbers_internal::CardinalWritten(digits);
+           return written == 0 ? 1 : written;
+         });
+}
+
+void WriteGroups(std::u16string_view text, InPlace& out) {
+  if (text.empty()) return;
+  EachGroup(text, [&out](std::u16string_view digits) {
+    char16_t* const before = out.at();
+    numbers_internal::WriteCardinal(digits, out);
+    if (out.at() == before) out.Put(u',');
+    return std::size_t{0};
+  });
+  out.Put(u',');
+}
+
 }  // namespace
+
+std::size_t RunTextLength(std::u16string_view run, std::size_t first_comma,
+                          RunReading reading) {
+  std::size_t written = 0;
+  switch (reading) {
+    case RunReading::kDecimal:
+      written = DecimalWritten(run, first_comma);
+      break;
+    case RunReading::kDigitGroups:
+      written = GroupsWritten(run);
+      break;
+    case RunReading::kWholeNumber:
+      written = numbers_internal::CardinalWritten(run);
+      break;
+  }
+  return written == 0 ? 0 : written - 1;
+}
+
+void WriteRunText(std::u16string_view run, std::size_t first_comma,
+                  RunReading reading, char16_t* buffer, std::size_t length) {
+  // The in-place form takes the text and one more character.
+  InPlace out(buffer, buffer + length + 1);
+  switch (reading) {
+    case RunReading::kDecimal:
+      WriteDecimal(run, first_comma, out);
+      break;
+    case RunReading::kDigitGroups:
+      WriteGroups(run, out);
+      break;
+    case RunReading::kWholeNumber:
+      numbers_internal::WriteCardinal(run, out);
+      break;
+  }
+  // Over the last word's ",", or the first character of an empty text.
+  buffer[length] = u'\0';
+}
+
+std::size_t ShortRunTextLength(std::uint32_t value, std::size_t digits,
+                               RunReading reading) {
+  // Leading zeros change nothing but the number zero: a decimal (or a
+  // group) drops them down to one "0", a whole number of four or more
+  // zeros is silent.
+  std::size_t written = 0;
+  if (value != 0) {
+    written = numbers_internal::SmallCardinalWritten(value);
+  } else if (reading != RunReading::kWholeNumber || digits <= 3) {
+    written = kZeroThenComma.size();
+  }
+  if (reading == RunReading::kDigitGroups) ++written;  // the "," after it
+  return written == 0 ? 0 : written - 1;
+}
+
+void WriteShortRunText(std::uint32_t value, std::size_t digits,
+                       RunReading reading, char16_t* buffer,
+                       std::size_t length) {
+  // The in-place form takes the text and one more character.
+  InPlace out(buffer, buffer + length + 1);
+  if (value != 0) {
+    numbers_internal::WriteSmallCardinal(value, out);
+  } else if (reading != RunReading::kWholeNumber || digits <= 3) {
+    out.Put(kZeroThenComma, kZeroThenComma.size());
+  }
+  if (reading == RunReading::kDigitGroups) out.Put(u',');
+  buffer[length] = u'\0';
+}
 
 void AppendDecimal(std::u16string_view text) {
   FragmentList& list = Fragments();
@@ -103,19 +248,6 @@ void AppendDigitGroups(std::u16string_view text) {
   ReserveFor(list, text.size());
   WordBatch batch(list);
   DigitGroupWords(batch, text);
-}
-
-std::size_t NumberTextLength(std::u16string_view text, bool digit_groups) {
-  WordCount count;
-  NumberWords(count, text, digit_groups);
-  return count.JoinedLength();
-}
-
-void WriteNumberText(std::u16string_view text, bool digit_groups,
-                     char16_t* buffer, std::size_t capacity) {
-  TextWriter writer(buffer, capacity);
-  BasicWordBatch<TextWriter> batch(writer);
-  NumberWords(batch, text, digit_groups);
 }
 
 std::u16string ReadDigitGroups(std::u16string text) {

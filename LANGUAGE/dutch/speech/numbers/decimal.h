@@ -3,6 +3,7 @@
 #define LANGUAGE_DUTCH_SPEECH_NUMBERS_DECIMAL_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -38,16 +39,33 @@ std::u16string ReadDigitGroups(std::u16string text);
 // the caller to take and clear. An empty `text` appends nothing.
 void AppendDigitGroups(std::u16string_view text);
 
-// The length of the text that ReadDigitGroups (`digit_groups`) or
-// ReadDecimal returns for `text` on an empty Fragments(), found without
-// building it: what the measure pass of a digit run needs.
-std::size_t NumberTextLength(std::u16string_view text, bool digit_groups);
+// How SpeakDigitRun reads a run of "0" to "9" and ",": as a decimal number
+// (ReadDecimal), as digit groups (ReadDigitGroups), or, when the run holds
+// no "," and stands before a digit fraction, as a whole number
+// (ReadCardinal).
+enum class RunReading { kDecimal, kDigitGroups, kWholeNumber };
 
-// Writes that text into `buffer`, at most `capacity` characters of it and no
-// terminator, without going through Fragments(). With a capacity of
-// NumberTextLength it is the whole text.
-void WriteNumberText(std::u16string_view text, bool digit_groups,
-                     char16_t* buffer, std::size_t capacity);
+// The length of the run's text, found from per-triad tables without
+// building it: what the measure pass stores and the fill pass tests the
+// buffer with. `first_comma` is the position of the run's first ",", or
+// npos when it has none, as the walk over the run saw it.
+std::size_t RunTextLength(std::u16string_view run, std::size_t first_comma,
+                          RunReading reading);
+
+// Writes the run's text, of `length` (RunTextLength) characters, and its
+// terminator into `buffer`, which holds at least length + 1 characters:
+// exactly those characters, straight from the word tables.
+void WriteRunText(std::u16string_view run, std::size_t first_comma,
+                  RunReading reading, char16_t* buffer, std::size_t length);
+
+// A run of one to nine digits and no ",", given by its value and its
+// number of digits: RunTextLength and WriteRunText from the value alone,
+// which the walk over the run reads on its way.
+std::size_t ShortRunTextLength(std::uint32_t value, std::size_t digits,
+                               RunReading reading);
+void WriteShortRunText(std::uint32_t value, std::size_t digits,
+                       RunReading reading, char16_t* buffer,
+                       std::size_t length);
 
 }  // namespace dutch::speech
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -125,69 +126,6 @@ class BasicWordBatch {
 
 using WordBatch = BasicWordBatch<FragmentList>;
 
-// The words of a batch counted, not written: what a reader would hand to an
-// empty FragmentList comes to JoinedLength() characters. Put gives back a
-// scratch area for the characters a caller fills in.
-class WordCount {
- public:
-  void MakeRoom() {}
-
-  template <std::size_t N>
-  char16_t* Put(const std::array<char16_t, N>&, std::size_t length,
-                std::size_t count) {
-    static_assert(N <= kScratch);
-    length_ += length;
-    count_ += count;
-    return scratch_.data();
-  }
-  void NumberWord(char16_t, char16_t, char16_t, char16_t) {
-    length_ += kNumberWord.size();
-    ++count_;
-  }
-  void Word(std::u16string_view folder, std::u16string_view body, char16_t) {
-    length_ += 3 + folder.size() + body.size();
-    ++count_;
-  }
-  void Fragment(std::u16string_view fragment) {
-    length_ += 1 + fragment.size();
-    ++count_;
-  }
-  std::size_t entries() const { return count_; }
-
-  // The entries joined with "," between each two.
-  std::size_t JoinedLength() const { return count_ == 0 ? 0 : length_ - 1; }
-
- private:
-  static constexpr std::size_t kScratch = 32;
-  std::array<char16_t, kScratch> scratch_;
-  std::size_t length_ = 0;
-  std::size_t count_ = 0;
-};
-
-// A target that joins the entries straight into a caller's buffer of
-// `capacity` characters: the first entry loses its ",", as in a
-// FragmentList, and nothing is written past the capacity.
-class TextWriter {
- public:
-  TextWriter(char16_t* buffer, std::size_t capacity)
-      : at_(buffer), left_(capacity) {}
-
-  void AppendSeparated(std::u16string_view separated, std::size_t count) {
-    if (count == 0) return;
-    if (count_ == 0) separated.remove_prefix(1);
-    const std::size_t length = std::min(separated.size(), left_);
-    at_ = std::copy_n(separated.data(), length, at_);
-    left_ -= length;
-    count_ += count;
-  }
-  std::size_t size() const { return count_; }
-
- private:
-  char16_t* at_;
-  std::size_t left_;
-  std::size_t count_ = 0;
-};
-
 // At least as many joined characters as any reader appends for a number
 // text of `length` characters: one word per character, a scale word per
 // triad and a little for the words of an empty text. Reserving it up front
@@ -214,10 +152,61 @@ inline void ReserveFor(FragmentList& list, std::size_t length) {
 void AppendCardinal(FragmentList& list, std::u16string_view digits,
                     std::size_t zeros = 0);
 
-// The words of AppendCardinal given to `out`: a WordBatch, a WordCount or
-// a BasicWordBatch<TextWriter>.
+// The words of AppendCardinal given to `out`, a WordBatch.
 template <typename Out>
 void CardinalWords(Out& out, std::u16string_view digits, std::size_t zeros = 0);
+
+// Texts written in place, straight into a caller's buffer: every word is
+// followed by its "," instead of preceded by it, so that a text of one or
+// more words is all but the last character written, and its terminator goes
+// over that last ",".
+//
+// The writer copies a table entry whole while the buffer has room for it,
+// so that the choice of words costs no branch, and only the entry's own
+// characters near the buffer's end: it never writes at or past `end`.
+class InPlace {
+ public:
+  InPlace(char16_t* at, char16_t* end) : at_(at), end_(end) {}
+
+  // Writes the first `length` characters of `text` and returns where they
+  // start, for the caller to fill in variable characters.
+  template <std::size_t N>
+  char16_t* Put(const std::array<char16_t, N>& text, std::size_t length) {
+    char16_t* const start = at_;
+    if (static_cast<std::size_t>(end_ - at_) >= N) {
+      std::copy(text.begin(), text.end(), at_);
+    } else {
+      std::copy_n(text.begin(), length, at_);
+    }
+    at_ += length;
+    return start;
+  }
+  void Put(std::u16string_view text) {
+    at_ = std::copy(text.begin(), text.end(), at_);
+  }
+  void Put(char16_t ch) { *at_++ = ch; }
+
+  char16_t* at() const { return at_; }
+
+ private:
+  char16_t* at_;
+  char16_t* end_;
+};
+
+// The zero word in that form.
+inline constexpr std::array<char16_t, 13> kZeroThenComma = {
+    u'M', u'_', u'M', u'N', u'_', u'C', u'\\',
+    u'0', u'0', u'0', u'_', u'b', u','};
+
+// For `digits` of "0" to "9" only (leading zeros allowed): the characters
+// that the words of ReadCardinal's text take in the in-place form, counted
+// from per-triad tables without building a word, and the words written.
+std::size_t CardinalWritten(std::u16string_view digits);
+void WriteCardinal(std::u16string_view digits, InPlace& out);
+
+// The same for a number of value 1 to 999,999,999, given by its value.
+std::size_t SmallCardinalWritten(std::uint32_t value);
+void WriteSmallCardinal(std::uint32_t value, InPlace& out);
 
 // The joined text of `list`, leaving the list empty. A short text is
 // copied, so that the list keeps its buffer for the next one; a long text
