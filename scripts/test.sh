@@ -2,10 +2,11 @@
 # Sets up the machine, builds both modules and runs every test: natively for
 # libdutch.so, under Wine for dutch.dll, the unit tests again under
 # AddressSanitizer and UBSan, the preview page in headless Chromium, the
-# release packages (scripts/package.sh) and the formula fuzzer for a minute.
+# release packages (scripts/package.sh), the formula fuzzer for a minute and
+# the MathML fuzzer for half a minute.
 #
 #   DUTCH_SKIP_SANITIZE=1  DUTCH_SKIP_PACKAGE=1  DUTCH_SKIP_FUZZ=1
-#   DUTCH_FUZZ_SECONDS=N
+#   DUTCH_FUZZ_SECONDS=N  DUTCH_MATHML_FUZZ_SECONDS=N
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 jobs=$(nproc)
@@ -45,6 +46,8 @@ if [ "${DUTCH_SKIP_PACKAGE:-0}" != 1 ]; then
 fi
 if [ "${DUTCH_SKIP_FUZZ:-0}" != 1 ]; then
   stage "formula fuzzer" bash scripts/fuzz.sh "${DUTCH_FUZZ_SECONDS:-60}"
+  stage "MathML fuzzer" bash scripts/fuzz_mathml.sh \
+    "${DUTCH_MATHML_FUZZ_SECONDS:-30}"
 fi
 
 echo "stages: $passed passed, $failed failed"

@@ -638,5 +638,102 @@ TEST(SpeakTest, WavPreviewWithEspeak) {
 }
 #endif
 
+TEST(SpeakTest, NamedFunctionsAndSubscriptsAreMarkedSilent) {
+  Result json = Speak({"--json", "\\sin(x)+x_1"}, "");
+  ASSERT_EQ(json.status, 0) << json.err;
+  std::vector<Json> readings = Readings(json.out);
+  ASSERT_EQ(readings.size(), 1u);
+  EXPECT_EQ(readings[0]["silent"],
+            Json::parse(R"json([{"place": "1", "kind": 30, "form": "sin(x)"
+},
+                            {"place": "4", "kind": 42, "form": "_{1}"}])json"));
+  EXPECT_EQ(Texts(readings[0]),
+            (std::vector<std::string>{"Znaki\\pl", "Bukvi\\x_b"}));
+
+  // In the text report each silent part stands at its place.
+  Result text = Speak({"\\sin(x)+x_1"}, "");
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(Lines(text.out),
+            (std::vector<std::string>{
+                "\\sin(x)+x_1",
+                "  1       silent: sin(x), kind 30, not spoken by the module",
+                "  2       Znaki\\pl", "  3       Bukvi\\x_b",
+                "  4       silent: _{1}, kind 42, not spoken by the module",
+                "  heard:  Znaki\\pl Bukvi\\x_b"}));
+}
+
+#if defined(_WIN32)
+TEST(SpeakTest, MathmlInputIsNotAvailableOnWindows) {
+  Result result = Speak({"--mathml"}, "<math><mi>x</mi></math>");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("not available"), std::string::npos) << result.err;
+}
+#else
+TEST(SpeakTest, PrintMathmlThenMathmlReadsAsTheNotation) {
+  const std::string formulas =
+      "2\\frac{3}{4}+x^2\nf'(x)=\\left(x+1\\right)^{-1}\n"
+      "\\cases{x+y=1 \\\\ x-y=2}\n\\sqrt[3]{8}\\cdot 2,5\n"
+      "\\log_2(x)+\\matrix{1&2}\n";
+  Result mathml = Speak({"--print-mathml"}, formulas);
+  ASSERT_EQ(mathml.status, 0) << mathml.err;
+  ASSERT_EQ(Lines(mathml.out).size(), 5u);
+  Result notation = Speak({"--json"}, formulas);
+  Result again = Speak({"--json", "--mathml"}, mathml.out);
+  ASSERT_EQ(again.status, 0) << again.err;
+  std::vector<Json> expected = Readings(notation.out);
+  std::vector<Json> readings = Readings(again.out);
+  ASSERT_EQ(readings.size(), expected.size());
+  for (std::size_t i = 0; i < readings.size(); ++i) {
+    EXPECT_EQ(readings[i]["texts"], expected[i]["texts"]) << i;
+    EXPECT_EQ(readings[i]["silent"], expected[i]["silent"]) << i;
+    EXPECT_EQ(readings[i]["sequence"], expected[i]["sequence"]) << i;
+  }
+}
+
+TEST(SpeakTest, MathmlAcrossLinesWithABadFormulaAmongThem) {
+  const std::string input =
+      "<math xmlns=\"http://www.w3.org/1998/Math/MathML\">\n"
+      "  <mfrac><mn>1</mn><mn>2</mn></mfrac>\n"
+      "</math>\n"
+      "<math>\n  <mfrac><mn>1</mn></mfrac>\n</math>\n"
+      "<math><mi>x</mi><mo>&minus;</mo><mn>3.5</mn></math>\n";
+  Result result = Speak({"--mathml", "--json"}, input);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(Lines(result.err),
+            (std::vector<std::string>{
+                "speak: line 5, column 3: <mfrac> needs 2 children "
+                "(numerator, denominator), found 1"}));
+  std::vector<Json> readings = Readings(result.out);
+  ASSERT_EQ(readings.size(), 3u);
+  EXPECT_EQ(readings[0]["formula"],
+            "<math xmlns=\"http://www.w3.org/1998/Math/MathML\"><mfrac><mn>1"
+            "</mn><mn>2</mn></mfrac></math>");
+  EXPECT_EQ(Texts(readings[0]),
+            (std::vector<std::string>{"M_MN_C\\001_p", "M_MN_O\\002_2"}));
+  EXPECT_EQ(readings[1]["error"]["line"], 5);
+  EXPECT_EQ(readings[1]["error"]["column"], 3);
+  EXPECT_EQ(
+      Texts(readings[2]),
+      (std::vector<std::string>{"Bukvi\\x_b", "Znaki\\mi",
+                                "M_MN_C\\003_p,M_P_GN\\celoe,M_MN_C\\005_p"}));
+
+  // As text: nothing on standard output for the bad formula.
+  Result text = Speak({"--mathml"}, input);
+  EXPECT_EQ(text.status, 2);
+  EXPECT_EQ(text.out.find("mfrac><mn>1</mn></mfrac>"), std::string::npos);
+  EXPECT_NE(text.out.find("M_P_GN\\celoe"), std::string::npos);
+
+  // Arguments: each one a document; its messages name it.
+  Result args =
+      Speak({"--mathml", "<math><mi>x</mi></math>", "<math><y/></math>"}, "");
+  EXPECT_EQ(args.status, 2);
+  EXPECT_NE(args.err.find("speak: formula 2, line 1, column 7: "),
+            std::string::npos)
+      << args.err;
+  EXPECT_NE(args.out.find("Bukvi\\x_b"), std::string::npos);
+}
+#endif
+
 }  // namespace
 }  // namespace dutch

@@ -71,9 +71,11 @@ int Run(std::vector<std::string> args) {
       "speak");
   app.set_version_flag("--version", std::string("speak ") + Version());
   std::string docs = DocsFolder();
-  app.footer(docs.empty() ? "Usage and notation: README.md and NOTATION.md."
-                          : "Usage and notation: " + docs + "/README.md and " +
-                                docs + "/NOTATION.md");
+  app.footer(docs.empty()
+                 ? "Usage and notation: README.md, NOTATION.md and "
+                   "MATHML.md."
+                 : "Usage and notation: " + docs + "/README.md, " + docs +
+                       "/NOTATION.md and " + docs + "/MATHML.md");
   app.require_subcommand(0, 1);
 
   int status = kSuccess;

@@ -79,12 +79,12 @@ constexpr Fixed kFixed[] = {
 
 // Letters and signs whose example is more than the character itself.
 constexpr std::pair<char16_t, std::string_view> kSignExamples[] = {
-    {u'%', "50\\%"}, {u'°', "90°"},        {u'€', "€5"},
-    {u'$', "\\$5"},  {u'·', "a·b"},        {u'×', "a×b"},
-    {u'÷', "a÷b"},   {u'±', "±3"},         {u'≈', "π≈3,14"},
-    {u',', "a,b"},   {u'/', "a\\slash b"}, {u'\\', "\\backslash"},
-    {u'\'', "\\'"},  {u'{', "\\{"},        {u'}', "\\}"},
-    {u'[', "\\["},   {u']', "\\]"},        {u'^', "\\^"},
+    {u'%', "50\\%"},       {u'°', "90°"},         {u'€', "€5"},
+    {u'$', "\\$5"},        {u'·', "a\\text{·}b"}, {u'×', "a\\text{×}b"},
+    {u'÷', "a\\text{÷}b"}, {u'±', "±3"},          {u'≈', "π≈3,14"},
+    {u',', "a,b"},         {u'/', "a\\slash b"},  {u'\\', "\\backslash"},
+    {u'\'', "\\'"},        {u'{', "\\{"},         {u'}', "\\}"},
+    {u'[', "\\["},         {u']', "\\]"},         {u'^', "\\^"},
     {u'_', "\\_"},
 };
 

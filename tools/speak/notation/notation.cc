@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/speak/notation/named_functions.h"
+
 namespace dutch::speak {
 namespace {
 
@@ -92,13 +94,54 @@ bool IsAsciiLetter(char32_t c) {
   return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
 }
 bool IsAsciiDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t'; }
+// Spaces, and what documents put for them: no-break and thin spaces, the
+// other Unicode spaces and a byte-order mark.
+bool IsSpace(char32_t c) {
+  return c == U' ' || c == U'\t' || c == 0xA0 || c == 0xFEFF ||
+         (c >= 0x2000 && c <= 0x200B) || c == 0x202F || c == 0x205F ||
+         c == 0x2060 || c == 0x3000;
+}
+
+// Signs that documents write for the notation's own: the character the
+// notation means by them.
+struct TypedSign {
+  char32_t typed;
+  char16_t meant;
+};
+constexpr std::array<TypedSign, 5> kTypedSigns{{
+    {0x2212, u'-'},  // minus sign
+    {0x00D7, u'*'},  // multiplication sign
+    {0x00B7, u'*'},  // middle dot
+    {0x22C5, u'*'},  // dot operator
+    {0x00F7, u':'},  // division sign
+}};
+
+char16_t MeantSign(char32_t c) {
+  for (const TypedSign& sign : kTypedSigns) {
+    if (sign.typed == c) return sign.meant;
+  }
+  return 0;
+}
+
+// The digit of a superscript digit (² is 2), or -1.
+int SuperscriptDigit(char32_t c) {
+  if (c == 0x00B9) return 1;
+  if (c == 0x00B2) return 2;
+  if (c == 0x00B3) return 3;
+  if (c == 0x2070 || (c >= 0x2074 && c <= 0x2079)) {
+    return static_cast<int>(c - 0x2070);
+  }
+  return -1;
+}
+
+constexpr char32_t kRadicalSign = 0x221A;
 
 // A character that may name a function: a letter of any script.
 bool IsNameCharacter(char32_t c) {
   if (IsAsciiLetter(c)) return true;
   return c >= 0x80 && c != 0x2264 && c != 0x2265 && c != 0x2260 &&
-         c != kPrimeMark;
+         c != kPrimeMark && !IsSpace(c) && MeantSign(c) == 0 &&
+         SuperscriptDigit(c) < 0 && c != kRadicalSign;
 }
 
 std::string Utf8(std::u32string_view text) {
@@ -130,6 +173,10 @@ enum class Kind {
   kRadicand,         // "\sqrt{..}"
   kIndexedRadicand,  // "\sqrt[..]{..}"
   kExponent,         // "^{..}"
+  kSubscript,        // "_{..}"
+  kNamedScript,      // "\sin^{..}", "\log_{..}": a script of a named function
+  kNamedArgument,    // "\sin(..)", "\log{..}"
+  kRadicalGroup,     // "√(..)"
   kBracket,          // "\left( .. \right)" and "[..]"
   kArgument,         // "f(..)", "f'(..)", "\fn φ(..)"
   kSingleLine,       // "\line{..}"
@@ -153,6 +200,23 @@ struct Frame {
   std::vector<std::vector<Node>> rows;  // finished rows of a matrix
   std::vector<Node> row;                // finished cells of the current row
   std::u32string environment;           // of a "\begin" group
+  // A named function being read: its kind, exponent and base lines, and
+  // for a script group which one it is ('^' or '_').
+  int32_t named_kind = 0;
+  Node power = nullptr;
+  Node base = nullptr;
+  char script = 0;
+  std::string named_opener;  // "\\sin", for messages
+  int named_column = 0;
+};
+
+// A named function whose scripts and argument are still to come.
+struct PendingNamed {
+  int32_t kind = 0;
+  Node power = nullptr;
+  Node base = nullptr;
+  int column = 0;
+  std::string opener;
 };
 
 Frame NewFrame(Kind kind, Closer closer, int column, std::string opener,
@@ -306,6 +370,23 @@ class Parser {
     } else if (c == U'^') {
       ++pos_;
       Exponent(column);
+    } else if (c == U'_') {
+      ++pos_;
+      Subscript(column);
+    } else if (char16_t sign = MeantSign(c); sign != 0) {
+      ++pos_;
+      Emit(Character(sign));
+    } else if (SuperscriptDigit(c) >= 0) {
+      std::vector<Node> digits;
+      while (SuperscriptDigit(Peek()) >= 0) {
+        digits.push_back(
+            Character(static_cast<char16_t>(u'0' + SuperscriptDigit(Peek()))));
+        ++pos_;
+      }
+      Emit(formula_.Power(formula_.Line(std::move(digits))));
+    } else if (c == kRadicalSign) {
+      ++pos_;
+      Radical(column);
     } else if (c == U'&') {
       ++pos_;
       Ampersand(column);
@@ -379,7 +460,8 @@ class Parser {
 
   void Parenthesis(char32_t c, int column) {
     Frame& top = Top();
-    if (top.kind == Kind::kArgument) {
+    if (top.kind == Kind::kArgument || top.kind == Kind::kNamedArgument ||
+        top.kind == Kind::kRadicalGroup) {
       if (c == U'(') {
         ++top.parens;
       } else if (top.parens == 0) {
@@ -426,33 +508,153 @@ class Parser {
     return cell;
   }
 
-  void Exponent(int column) {
+  // A script after "^" or "_" that is not a group: a whole number, one
+  // character command or one character. Returns its line, or null: at "{"
+  // (which the caller opens as a group) or after a failure.
+  Node SimpleScript(char mark, int column) {
     SkipSpaces();
     char32_t c = Peek();
     int at = Column();
-    if (c == U'{') {
-      ++pos_;
-      Push(Kind::kExponent, Closer::kBrace, column, "^{");
-    } else if (IsAsciiDigit(c)) {
+    std::string shown = std::string("\"") + mark + "\"";
+    if (c == U'{') return nullptr;
+    if (IsAsciiDigit(c)) {
       std::size_t start = pos_;
       while (IsAsciiDigit(Peek())) ++pos_;
-      Emit(formula_.Power(Digits(text_.substr(start, pos_ - start))));
-    } else if (c == U'\\') {
+      return Digits(text_.substr(start, pos_ - start));
+    }
+    if (c == U'\\') {
       ++pos_;
       const CharacterCommand* command = FindCharacter(CommandName());
       if (command == nullptr) {
-        Fail(at, "\"^\" takes {...}, a number or one character");
+        Fail(at, shown + " takes {...}, a number or one character");
+        return nullptr;
+      }
+      return formula_.Line({Character(command->character)});
+    }
+    if (AtEnd() || c == U'}' || c == U']' || c == U'^' || c == U'_' ||
+        c == U'&' || c == U'[') {
+      Fail(AtEnd() ? column : at,
+           shown + (mark == '^' ? " needs an exponent" : " needs a subscript"));
+      return nullptr;
+    }
+    if (!Fits(c, at)) return nullptr;
+    ++pos_;
+    char16_t sign = MeantSign(c);
+    return formula_.Line(
+        {Character(sign != 0 ? sign : static_cast<char16_t>(c))});
+  }
+
+  void Exponent(int column) {
+    if (Node line = SimpleScript('^', column)) {
+      Emit(formula_.Power(line));
+    } else if (error_.message.empty()) {
+      ++pos_;
+      Push(Kind::kExponent, Closer::kBrace, column, "^{");
+    }
+  }
+
+  // A subscript stands after its base as the host's two-line element: the
+  // subscript its first line, the second line empty.
+  void Subscript(int column) {
+    if (Node line = SimpleScript('_', column)) {
+      Emit(formula_.TwoLine(line, formula_.Line({})));
+    } else if (error_.message.empty()) {
+      ++pos_;
+      Push(Kind::kSubscript, Closer::kBrace, column, "_{");
+    }
+  }
+
+  // After "√": a {..} group, "(..)" (the parentheses only mark the
+  // radicand), a whole number or one character.
+  void Radical(int column) {
+    SkipSpaces();
+    if (Peek() == U'(') {
+      if (Push(Kind::kRadicalGroup, Closer::kParen, column, "√(")) ++pos_;
+      return;
+    }
+    if (Peek() == U'{') {
+      if (Push(Kind::kRadicand, Closer::kBrace, column, "√{")) ++pos_;
+      return;
+    }
+    Node line = SimpleScript('^', column);
+    if (line != nullptr) {
+      Emit(formula_.SquareRoot(line));
+    } else if (!error_.message.empty()) {
+      error_.message =
+          "\"√\" needs a radicand: {...}, (...), a number or one "
+          "character";
+    }
+  }
+
+  // "\sin" and the other named functions: optional "^" exponent (and for
+  // \log a "_" base), then the argument: "(..)", "{..}", or the letters and
+  // digits that follow ("\sin 2x").
+  void ContinueNamed(PendingNamed pending) {
+    while (error_.message.empty()) {
+      SkipSpaces();
+      char32_t c = Peek();
+      bool base = c == U'_' && pending.base == nullptr &&
+                  pending.kind == FindNamedFunction("log")->kind;
+      if ((c == U'^' && pending.power == nullptr) || base) {
+        char mark = static_cast<char>(c);
+        int column = Column();
+        ++pos_;
+        Node line = SimpleScript(mark, column);
+        if (line == nullptr) {
+          if (!error_.message.empty()) return;
+          if (!Push(Kind::kNamedScript, Closer::kBrace, column,
+                    std::string(1, mark) + "{")) {
+            return;
+          }
+          ++pos_;
+          Top().named_kind = pending.kind;
+          Top().power = pending.power;
+          Top().base = pending.base;
+          Top().script = mark;
+          Top().named_opener = pending.opener;
+          Top().named_column = pending.column;
+          return;
+        }
+        (mark == '^' ? pending.power : pending.base) = line;
+        continue;
+      }
+      break;
+    }
+    if (!error_.message.empty()) return;
+    char32_t c = Peek();
+    if (c == U'(' || c == U'{') {
+      Kind kind = Kind::kNamedArgument;
+      if (!Push(kind, c == U'(' ? Closer::kParen : Closer::kBrace,
+                pending.column, pending.opener + (c == U'(' ? "(" : "{"))) {
         return;
       }
-      Emit(formula_.Power(formula_.Line({Character(command->character)})));
-    } else if (AtEnd() || c == U'}' || c == U']' || c == U'^' || c == U'&' ||
-               c == U'[') {
-      Fail(AtEnd() ? column : at, "\"^\" needs an exponent");
-    } else if (Fits(c, at)) {
       ++pos_;
-      Emit(
-          formula_.Power(formula_.Line({Character(static_cast<char16_t>(c))})));
+      Top().named_kind = pending.kind;
+      Top().power = pending.power;
+      Top().base = pending.base;
+      return;
     }
+    std::vector<Node> argument;
+    while (IsAsciiLetter(Peek()) || IsAsciiDigit(Peek())) {
+      argument.push_back(Character(static_cast<char16_t>(Peek())));
+      ++pos_;
+    }
+    Emit(Named(pending.kind, pending.power, pending.base, std::move(argument)));
+  }
+
+  // The host's record of a named function, as the host builds it.
+  Node Named(int32_t kind, Node power, Node base, std::vector<Node> argument) {
+    host::Formula& f = formula_;
+    Node raised = f.Power(power != nullptr ? power : f.Line({}));
+    Node line = f.Line(std::move(argument));
+    if (base != nullptr) {
+      return f.BasedFunction(raised, base, f.Bracket(line));
+    }
+    if (kind >= model::kBracketedFunctionFirst &&
+        kind <= model::kBracketedFunctionLast) {
+      return f.BracketedFunction(kind, raised, f.Bracket(line));
+    }
+    return f.LineFunction(kind, raised, line);
   }
 
   // Reads "{name}" after \begin or \end.
@@ -540,6 +742,10 @@ class Parser {
       }
     } else if (name == U"fn") {
       FunctionCommand(column);
+    } else if (name == U"text") {
+      Text(column);
+    } else if (const NamedFunction* function = FindNamedFunction(Utf8(name))) {
+      ContinueNamed({function->kind, nullptr, nullptr, column, shown});
     } else {
       Fail(column, "unknown command " + shown);
     }
@@ -558,6 +764,27 @@ class Parser {
       return true;
     }
     return false;
+  }
+
+  // "\text{..}": each character as it stands (spaces dropped), with none
+  // of the notation's meanings: "\text{×}" is the character ×.
+  void Text(int column) {
+    SkipSpaces();
+    if (Peek() != U'{') {
+      Fail(Column(), "\\text needs {characters}");
+      return;
+    }
+    std::size_t close = text_.find(U'}', pos_);
+    if (close == std::u32string::npos) {
+      Fail(column, "\"\\text{\" is never closed (expected \"}\")");
+      return;
+    }
+    for (++pos_; pos_ < close; ++pos_) {
+      if (IsSpace(Peek())) continue;
+      if (!Fits(Peek(), Column())) return;
+      Emit(Character(static_cast<char16_t>(Peek())));
+    }
+    ++pos_;
   }
 
   // "\fn" NAME primes "(": any one character as a function's name.
@@ -633,6 +860,24 @@ class Parser {
         break;
       case Kind::kExponent:
         Emit(f.Power(f.Line(std::move(frame.elements))));
+        break;
+      case Kind::kSubscript:
+        Emit(f.TwoLine(f.Line(std::move(frame.elements)), f.Line({})));
+        break;
+      case Kind::kRadicalGroup:
+        Emit(f.SquareRoot(f.Line(std::move(frame.elements))));
+        break;
+      case Kind::kNamedScript: {
+        PendingNamed pending{frame.named_kind, frame.power, frame.base,
+                             frame.named_column, frame.named_opener};
+        (frame.script == '^' ? pending.power : pending.base) =
+            f.Line(std::move(frame.elements));
+        ContinueNamed(pending);
+        break;
+      }
+      case Kind::kNamedArgument:
+        Emit(Named(frame.named_kind, frame.power, frame.base,
+                   std::move(frame.elements)));
         break;
       case Kind::kBracket:
         Emit(f.Bracket(f.Line(std::move(frame.elements))));

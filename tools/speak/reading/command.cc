@@ -7,9 +7,14 @@
 #include "tools/speak/app.h"
 #include "tools/speak/bank/command.h"
 #include "tools/speak/bank/espeak.h"
+#include "tools/speak/mathml/to_mathml.h"
 #include "tools/speak/notation/notation.h"
 #include "tools/speak/reading/reading.h"
 #include "tools/speak/reading/report.h"
+
+#if DUTCH_SPEAK_MATHML_INPUT
+#include "tools/speak/mathml/from_mathml.h"
+#endif
 
 namespace dutch::speak {
 namespace {
@@ -17,6 +22,8 @@ namespace {
 struct Input {
   std::string text;
   std::string where;  // "formula 2" or "line 3", for messages
+  int line = 1;       // where a MathML formula starts in its input
+  int column = 1;
 };
 
 // Formulas of standard input: one a line, blank lines skipped.
@@ -49,6 +56,20 @@ std::string ParseMessage(const Input& input, const ParseError& error) {
   return "speak: " + input.where + ", column " + std::to_string(error.column) +
          ": " + error.message + "\n  " + input.text + "\n  " + caret + "^\n";
 }
+
+#if DUTCH_SPEAK_MATHML_INPUT
+// The <math> elements of each input, each a formula of its own.
+std::vector<Input> MathmlInputs(const std::vector<Input>& inputs) {
+  std::vector<Input> out;
+  for (const Input& input : inputs) {
+    for (MathmlPiece& piece : SplitMathml(input.text)) {
+      out.push_back(
+          {std::move(piece.text), input.where, piece.line, piece.column});
+    }
+  }
+  return out;
+}
+#endif
 
 int ListInventory(int triads, bool json, bool gloss) {
   std::vector<std::u16string> names = Inventory(triads);
@@ -97,6 +118,11 @@ void AddReadOptions(CLI::App* command, ReadOptions* options) {
                     "the Dutch word(s) beside each fragment");
   command->add_flag("--digit-groups", options->digit_groups,
                     "read every digit run as digit groups (style 2)");
+  command->add_flag("--mathml", options->mathml,
+                    "the formulas are MathML: each a <math> element (on "
+                    "standard input one after another, across lines)");
+  command->add_flag("--print-mathml", options->print_mathml,
+                    "print each formula as MathML instead of reading it");
   AddModuleOption(command, &options->module);
   command
       ->add_option("--wav", options->wav,
@@ -145,18 +171,34 @@ int RunRead(const ReadOptions& options) {
     }
   }
 
+#if !DUTCH_SPEAK_MATHML_INPUT
+  if (options.mathml) {
+    return Complain(kUsageError,
+                    "--mathml is not available in the Windows build");
+  }
+#endif
   std::vector<Input> inputs;
   for (std::size_t i = 0; i < options.formulas.size(); ++i) {
     inputs.push_back({UnmarkFormula(options.formulas[i]),
                       "formula " + std::to_string(i + 1)});
   }
   if (inputs.empty() && !StandardInputIsTerminal()) {
-    inputs = InputLines(ReadStandardInput());
+    if (options.mathml) {
+      inputs.push_back({ReadStandardInput(), ""});
+    } else {
+      inputs = InputLines(ReadStandardInput());
+    }
   }
+#if DUTCH_SPEAK_MATHML_INPUT
+  if (options.mathml) inputs = MathmlInputs(inputs);
+#endif
   if (inputs.empty()) {
     return Complain(kUsageError,
-                    "no formula given (as arguments, or one a line on "
-                    "standard input; see speak --help)");
+                    options.mathml
+                        ? "no formula given (as arguments, or <math> "
+                          "elements on standard input; see speak --help)"
+                        : "no formula given (as arguments, or one a line on "
+                          "standard input; see speak --help)");
   }
 
   // Every formula is parsed before anything is spoken; one that does not
@@ -165,18 +207,59 @@ int RunRead(const ReadOptions& options) {
     std::unique_ptr<host::Formula> formula = std::make_unique<host::Formula>();
     host::Formula::Node root = nullptr;
     ParseError error;
+    int line = 0;  // of a MathML error
   };
   std::vector<Parsed> parsed(inputs.size());
   ParseOptions parse_options;
   parse_options.style = options.digit_groups ? 2 : 0;
   bool bad_input = false;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
+#if DUTCH_SPEAK_MATHML_INPUT
+    if (options.mathml) {
+      MathmlOptions mathml_options;
+      mathml_options.style = parse_options.style;
+      MathmlError error;
+      parsed[i].root = FromMathml(inputs[i].text, *parsed[i].formula, &error,
+                                  mathml_options);
+      if (parsed[i].root == nullptr) {
+        // Line and column in the whole input, not in the formula alone.
+        parsed[i].line = inputs[i].line + error.line - 1;
+        parsed[i].error.column = error.line == 1
+                                     ? inputs[i].column + error.column - 1
+                                     : error.column;
+        parsed[i].error.message = error.message;
+        std::string where =
+            inputs[i].where.empty() ? "" : inputs[i].where + ", ";
+        Complain(kUsageError, where + "line " + std::to_string(parsed[i].line) +
+                                  ", column " +
+                                  std::to_string(parsed[i].error.column) +
+                                  ": " + error.message);
+        bad_input = true;
+      }
+      inputs[i].text = OneLine(inputs[i].text);
+      continue;
+    }
+#endif
     parsed[i].root = Parse(inputs[i].text, *parsed[i].formula, &parsed[i].error,
                            parse_options);
     if (parsed[i].root == nullptr) {
       std::fputs(ParseMessage(inputs[i], parsed[i].error).c_str(), stderr);
       bad_input = true;
     }
+  }
+  if (options.print_mathml) {
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      if (parsed[i].root == nullptr) continue;
+      std::string mathml = ToMathml(*parsed[i].formula, parsed[i].root);
+      if (options.json) {
+        Print(JsonLine({{"version", Version()},
+                        {"formula", inputs[i].text},
+                        {"mathml", mathml}}));
+      } else {
+        Print(mathml + "\n");
+      }
+    }
+    return FinishOutput(bad_input ? kUsageError : kSuccess);
   }
 
   std::unique_ptr<host::Module> module;
@@ -194,8 +277,10 @@ int RunRead(const ReadOptions& options) {
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     if (parsed[i].root == nullptr) {
       if (options.json) {
-        Print(JsonLine(JsonError(inputs[i].text, parsed[i].error.message,
-                                 parsed[i].error.column)));
+        Json error = JsonError(inputs[i].text, parsed[i].error.message,
+                               parsed[i].error.column);
+        if (options.mathml) error["error"]["line"] = parsed[i].line;
+        Print(JsonLine(error));
       }
       continue;
     }

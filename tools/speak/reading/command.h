@@ -17,6 +17,8 @@ struct ReadOptions {
   bool json = false;
   bool gloss = false;
   bool digit_groups = false;
+  bool mathml = false;        // the formulas are MathML
+  bool print_mathml = false;  // print each formula's MathML, not its reading
   std::string module;
   std::string wav;
   std::string bank;  // play the fragments from this sound bank

@@ -13,7 +13,8 @@ Reading ReadFormula(host::Module& module, host::Formula& formula,
   Reading reading{std::move(text),
                   host::ReadInOrder(formula, root),
                   {},
-                  formula.ProtocolFaults()};
+                  formula.ProtocolFaults(),
+                  SilentParts(root)};
   for (const host::ReadText& read : reading.texts) {
     for (std::u16string& fragment : SplitText(read.text)) {
       reading.heard.push_back(std::move(fragment));

@@ -8,6 +8,7 @@
 
 #include "host/formula.h"
 #include "host/module.h"
+#include "tools/speak/reading/silent.h"
 
 namespace dutch::speak {
 
@@ -16,6 +17,7 @@ struct Reading {
   std::vector<host::ReadText> texts;  // in reading order
   std::vector<std::u16string> heard;  // every fragment, in order
   std::vector<std::string> faults;    // protocol faults of the module
+  std::vector<SilentPart> silent;     // parts the module does not speak
 };
 
 // Numbers and speaks `root` of `formula` through `module`. The formula's

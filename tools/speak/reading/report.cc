@@ -30,7 +30,18 @@ std::string TextReport(const Reading& reading, bool gloss) {
     label.resize(std::max(label.size(), width) + 1, ' ');
     return "  " + label;
   };
+  // Parts the module does not speak stand where they would be heard.
+  std::size_t silent = 0;
+  auto silent_line = [&] {
+    const SilentPart& part = reading.silent[silent++];
+    out += column(part.place) + "silent: " + part.form + ", kind " +
+           std::to_string(part.kind) + ", not spoken by the module\n";
+  };
   for (const host::ReadText& text : reading.texts) {
+    while (silent < reading.silent.size() &&
+           PlaceBefore(reading.silent[silent].place, text.place)) {
+      silent_line();
+    }
     out += column(PlaceOf(text)) + host::ToUtf8(text.text);
     if (gloss) {
       std::string words;
@@ -41,6 +52,7 @@ std::string TextReport(const Reading& reading, bool gloss) {
     }
     out += "\n";
   }
+  while (silent < reading.silent.size()) silent_line();
   out += column("heard:");
   std::string dutch;
   for (std::size_t i = 0; i < reading.heard.size(); ++i) {
@@ -75,9 +87,15 @@ Json JsonReport(const Reading& reading, bool gloss) {
     if (gloss) item["glosses"] = JsonStrings(Glosses(fragments));
     texts.push_back(std::move(item));
   }
+  Json silent = Json::array();
+  for (const SilentPart& part : reading.silent) {
+    silent.push_back(
+        {{"place", part.place}, {"kind", part.kind}, {"form", part.form}});
+  }
   Json report = {{"version", Version()},
                  {"formula", reading.formula},
                  {"texts", std::move(texts)},
+                 {"silent", std::move(silent)},
                  {"sequence", JsonStrings(reading.heard)}};
   if (gloss) report["glosses"] = JsonStrings(Glosses(reading.heard));
   return report;

@@ -18,12 +18,14 @@ using Json = nlohmann::ordered_json;
 // The project's version, as `speak --version` prints it.
 const char* Version();
 
-// One line per text (place, text, with `gloss` the Dutch words), then the
-// fragments heard (and with `gloss` the Dutch words in order).
+// One line per text (place, text, with `gloss` the Dutch words), one per
+// part the module does not speak ("silent: ..."), then the fragments heard (and
+// with `gloss` the Dutch words in order).
 std::string TextReport(const Reading& reading, bool gloss);
 
 // {"version", "formula", "texts": [{"place", "slot", "text", "fragments"
-// (, "glosses")}], "sequence" (, "glosses")}.
+// (, "glosses")}], "silent": [{"place", "kind", "form"}], "sequence"
+// (, "glosses")}.
 Json JsonReport(const Reading& reading, bool gloss);
 
 // {"version", "formula", "error": {"message", "column"}}: a formula that

@@ -1,0 +1,413 @@
+// MathML to host records: one case per row of MATHML.md, the refusals with
+// their line and column, the limits, the splitting of a stream, and the
+// round trip notation -> MathML -> records over the notation's formulas.
+#if DUTCH_SPEAK_MATHML_INPUT
+#include "tools/speak/mathml/from_mathml.h"
+
+#include <string>
+
+#include "gtest/gtest.h"
+#include "host/formula.h"
+#include "tests/tools/notation/notation_cases.h"
+#include "tools/speak/mathml/to_mathml.h"
+#include "tools/speak/notation/notation.h"
+#include "tools/speak/notation/picture.h"
+
+namespace dutch::speak {
+namespace {
+
+struct Case {
+  const char* name;
+  const char* mathml;  // the content of one <math> element
+  const char* records;
+};
+
+std::string Math(const std::string& body) {
+  return "<math>" + body + "</math>";
+}
+
+TEST(FromMathmlTest, ConvertsEveryElementAsTheTableSays) {
+  const Case cases[] = {
+      // Tokens.
+      {"mn digits", "<mn>123</mn>", "[123]"},
+      {"mn decimal point", "<mn>3.14</mn>", "[3,14]"},
+      {"mn decimal comma", "<mn>2,5</mn>", "[2,5]"},
+      {"mn group separators dropped", "<mn>1,000,000</mn>", "[1000000]"},
+      {"mn groups and decimal", "<mn>1,234.5</mn>", "[1234,5]"},
+      {"mn Dutch groups and decimal", "<mn>1.234,5</mn>", "[1234,5]"},
+      {"mn thin spaces dropped", "<mn>1&#x2009;000&thinsp;000</mn>",
+       "[1000000]"},
+      {"mi letter", "<mi>x</mi>", "[x]"},
+      {"mi multi-letter name as its letters", "<mi>max</mi>", "[max]"},
+      {"mi mathematical italic", "<mi>&#x1D465;</mi>", "[x]"},
+      {"mi Greek", "<mi>&pi;</mi>", "[π]"},
+      {"mo minus signs", "<mo>&minus;</mo><mo>&#x2013;</mo><mo>-</mo>",
+       "[---]"},
+      {"mo times signs", "<mo>&times;</mo><mo>&sdot;</mo><mo>&middot;</mo>",
+       "[***]"},
+      {"mo division sign", "<mo>&divide;</mo>", "[:]"},
+      {"mo relations", "<mo>&le;</mo><mo>&ge;</mo><mo>&ne;</mo><mo>=</mo>",
+       "[≤≥≠=]"},
+      {"mo invisible operators vanish",
+       "<mn>2</mn><mo>&InvisibleTimes;</mo><mi>x</mi><mo>&#x2063;</mo>"
+       "<mo>&#x2064;</mo>",
+       "[2x]"},
+      {"mtext characters, spaces dropped", "<mtext>als x</mtext>", "[alsx]"},
+      {"ms characters", "<ms>ab</ms>", "[ab]"},
+      {"mspace nothing", "<mi>a</mi><mspace width=\"1em\"/><mi>b</mi>", "[ab]"},
+      {"mglyph alt text", "<mglyph src=\"x.png\" alt=\"q\"/>", "[q]"},
+      // Layout.
+      {"mrow spliced", "<mrow><mi>a</mi><mo>+</mo><mi>b</mi></mrow>", "[a+b]"},
+      {"mstyle spliced", "<mstyle displaystyle=\"true\"><mi>a</mi></mstyle>",
+       "[a]"},
+      {"mpadded single line", "<mpadded><mn>12</mn></mpadded>", "[single[12]]"},
+      {"mphantom silent", "<mi>a</mi><mphantom><mi>b</mi></mphantom>", "[a]"},
+      {"semantics first child",
+       "<semantics><mi>a</mi><annotation encoding=\"TeX\">a</annotation>"
+       "</semantics>",
+       "[a]"},
+      {"maction selection",
+       "<maction selection=\"2\"><mi>a</mi><mi>b</mi>"
+       "</maction>",
+       "[b]"},
+      {"loose parentheses stay characters",
+       "<mo>(</mo><mi>a</mi><mo>)</mo><mo>(</mo><mi>b</mi><mo>)</mo>",
+       "[(a)(b)]"},
+      {"bracket row",
+       "<mrow><mo>(</mo><mi>a</mi><mo>+</mo><mn>1</mn>"
+       "<mo>)</mo></mrow>",
+       "[br[a+1]]"},
+      {"typed parentheses in a row",
+       "<mrow><mo stretchy=\"false\">(</mo><mi>a</mi>"
+       "<mo stretchy=\"false\">)</mo></mrow>",
+       "[(a)]"},
+      {"row of two groups is no bracket",
+       "<mrow><mo>(</mo><mi>a</mi><mo>)</mo><mo>(</mo><mi>b</mi><mo>)</mo>"
+       "</mrow>",
+       "[(a)(b)]"},
+      {"absolute value bars", "<mrow><mo>|</mo><mi>x</mi><mo>|</mo></mrow>",
+       "[br[x]]"},
+      {"half-open interval",
+       "<mrow><mo>[</mo><mn>0</mn><mo>,</mo><mn>1</mn>"
+       "<mo>)</mo></mrow>",
+       "[br[0,1]]"},
+      {"mfenced default", "<mfenced><mi>a</mi><mi>b</mi></mfenced>",
+       "[br[a,b]]"},
+      {"mfenced without fences",
+       "<mfenced open=\"\" close=\"\" "
+       "separators=\"\"><mi>a</mi><mi>b</mi>"
+       "</mfenced>",
+       "[ab]"},
+      {"mfenced brace and table is a system",
+       "<mfenced open=\"{\" close=\"\"><mtable><mtr><mtd><mi>x</mi></mtd>"
+       "</mtr></mtable></mfenced>",
+       "[lines{[x]}]"},
+      // Scripts and schemata.
+      {"mfrac", "<mfrac><mn>1</mn><mn>2</mn></mfrac>", "[frac[1][2]]"},
+      {"mixed number", "<mn>2</mn><mfrac><mn>3</mn><mn>4</mn></mfrac>",
+       "[2frac[3][4]]"},
+      {"mfrac without a line is two lines",
+       "<mfrac linethickness=\"0\"><mi>n</mi><mi>k</mi></mfrac>",
+       "[pair[n][k]]"},
+      {"msqrt", "<msqrt><mi>x</mi><mo>+</mo><mn>1</mn></msqrt>", "[sqrt[x+1]]"},
+      {"mroot", "<mroot><mi>x</mi><mn>3</mn></mroot>", "[root[3][x]]"},
+      {"msup after its base", "<msup><mi>x</mi><mn>2</mn></msup>", "[xpow[2]]"},
+      {"msup of a bracket group",
+       "<msup><mrow><mo>(</mo><mi>a</mi><mo>)</mo></mrow><mn>2</mn></msup>",
+       "[br[a]pow[2]]"},
+      {"msup of a plain group",
+       "<msup><mrow><mn>2</mn><mi>x</mi></mrow><mn>3</mn></msup>",
+       "[2xpow[3]]"},
+      {"msup of primes", "<msup><mi>x</mi><mo>&prime;</mo></msup>", "[x′]"},
+      {"msub", "<msub><mi>x</mi><mn>1</mn></msub>", "[xtwo[1][]]"},
+      {"msubsup", "<msubsup><mi>x</mi><mi>i</mi><mn>2</mn></msubsup>",
+       "[xtwo[i][]pow[2]]"},
+      {"munder", "<munder><mi>lim</mi><mi>n</mi></munder>", "[limtwo[n][]]"},
+      {"mover", "<mover><mi>x</mi><mo>&#xAF;</mo></mover>", "[xtwo[][¯]]"},
+      {"munderover",
+       "<munderover><mo>&sum;</mo><mi>i</mi><mi>n</mi></munderover>",
+       "[∑two[i][n]]"},
+      {"mmultiscripts",
+       "<mmultiscripts><mi>C</mi><mi>k</mi><none/><mprescripts/><mi>n</mi>"
+       "<none/></mmultiscripts>",
+       "[two[n][]Ctwo[k][]]"},
+      {"menclose", "<menclose notation=\"box\"><mi>x</mi></menclose>",
+       "[encl[x]]"},
+      {"menclose radical",
+       "<menclose notation=\"radical\"><mi>x</mi>"
+       "</menclose>",
+       "[sqrt[x]]"},
+      {"mtable grid",
+       "<mtable><mtr><mtd><mn>1</mn></mtd><mtd/></mtr><mtr><mtd><mn>3</mn>"
+       "</mtd></mtr></mtable>",
+       "[grid2x2{[1]-[3]-}]"},
+      {"matrix in brackets",
+       "<mrow><mo>(</mo><mtable><mtr><mtd><mi>a</mi></mtd></mtr></mtable>"
+       "<mo>)</mo></mrow>",
+       "[br[grid1x1{[a]}]]"},
+      {"mlabeledtr without its label",
+       "<mtable><mlabeledtr><mtd><mtext>1</mtext></mtd><mtd><mi>x</mi></mtd>"
+       "</mlabeledtr></mtable>",
+       "[grid1x1{[x]}]"},
+      {"system of two columns joins its cells",
+       "<mrow><mo>{</mo><mtable><mtr><mtd><mi>x</mi></mtd><mtd><mo>=</mo>"
+       "<mn>1</mn></mtd></mtr><mtr><mtd><mi>y</mi></mtd><mtd><mo>=</mo>"
+       "<mn>2</mn></mtd></mtr></mtable><mo fence=\"true\"></mo></mrow>",
+       "[lines{[x=1][y=2]}]"},
+      // Functions.
+      {"f directly before parentheses",
+       "<mi>f</mi><mo stretchy=\"false\">(</mo><mi>x</mi>"
+       "<mo stretchy=\"false\">)</mo>",
+       "[fnf[x]]"},
+      {"function application on any letter",
+       "<mi>p</mi><mo>&ApplyFunction;</mo><mrow><mo>(</mo><mi>t</mi>"
+       "<mo>)</mo></mrow>",
+       "[fnp[t]]"},
+      {"other letter before parentheses",
+       "<mi>a</mi><mo>(</mo><mi>b</mi><mo>)</mo>", "[a(b)]"},
+      {"invisible times breaks an application",
+       "<mi>f</mi><mo>&it;</mo><mo>(</mo><mi>x</mi><mo>)</mo>", "[f(x)]"},
+      {"power on the closing parenthesis",
+       "<mi>f</mi><mo>(</mo><mi>x</mi><msup><mo>)</mo><mn>2</mn></msup>",
+       "[fnf[x]pow[2]]"},
+      {"primed function",
+       "<msup><mi>f</mi><mo>&prime;</mo></msup><mo>(</mo><mi>x</mi><mo>)</mo>",
+       "[fnf[′][x]]"},
+      {"double prime typed as one mark",
+       "<msup><mi>y</mi><mo>&Prime;</mo></msup><mo>(</mo><mi>x</mi><mo>)</mo>",
+       "[fny[′′][x]]"},
+      {"named function",
+       "<mi>sin</mi><mo>&af;</mo><mrow><mo>(</mo><mi>x</mi><mo>)</mo></mrow>",
+       "[fn30pow[][x]]"},
+      {"named function without parentheses",
+       "<mi>cos</mi><mo>&af;</mo><mn>2</mn><mi>x</mi><mo>+</mo><mn>1</mn>",
+       "[fn31pow[][2x]+1]"},
+      {"named function with a power",
+       "<msup><mi>tan</mi><mn>2</mn></msup><mo>&af;</mo><mi>x</mi>",
+       "[fn34pow[2][x]]"},
+      {"logarithm", "<mi>log</mi><mo>(</mo><mn>100</mn><mo>)</mo>",
+       "[fn28pow[]br[100]]"},
+      {"natural logarithm", "<mi>ln</mi><mi>x</mi>", "[fn29pow[]br[x]]"},
+      {"logarithm with a base",
+       "<msub><mi>log</mi><mn>2</mn></msub><mo>&af;</mo><mn>8</mn>",
+       "[fn27pow[][2]br[8]]"},
+      {"logarithm with base and power",
+       "<msubsup><mi>log</mi><mi>b</mi><mn>2</mn></msubsup><mi>x</mi>",
+       "[fn27pow[2][b]br[x]]"},
+      {"named function at the end", "<mi>sin</mi>", "[fn30pow[][]]"},
+      {"digit groups attribute",
+       "<mn data-number-style=\"2\">1</mn><mo data-number-style=\"2\">,</mo>"
+       "<mn>2</mn>",
+       "[1²,²2]"},
+  };
+  for (const Case& c : cases) {
+    host::Formula formula;
+    MathmlError error;
+    host::Formula::Node root = FromMathml(Math(c.mathml), formula, &error);
+    ASSERT_NE(root, nullptr) << c.name << ": " << error.line << ":"
+                             << error.column << ": " << error.message;
+    EXPECT_EQ(Picture(root), c.records) << c.name;
+  }
+}
+
+TEST(FromMathmlTest, TakesDocumentsAsToolsWriteThem) {
+  const char* documents[] = {
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<math xmlns=\"http://www.w3.org/1998/Math/MathML\"><mi>x</mi></math>",
+      "<mml:math xmlns:mml=\"http://www.w3.org/1998/Math/MathML\">"
+      "<mml:mi>x</mml:mi></mml:math>",
+      "<!DOCTYPE math PUBLIC \"-//W3C//DTD MathML 2.0//EN\" "
+      "\"http://www.w3.org/Math/DTD/mathml2/mathml2.dtd\">\n"
+      "<!-- from a web page --><math display=\"block\">\n  <mi>x</mi>\n"
+      "</math>",
+      "\xEF\xBB\xBF<math><mi><![CDATA[x]]></mi></math>",
+  };
+  for (const char* document : documents) {
+    host::Formula formula;
+    MathmlError error;
+    host::Formula::Node root = FromMathml(document, formula, &error);
+    ASSERT_NE(root, nullptr) << document << "\n" << error.message;
+    EXPECT_EQ(Picture(root), "[x]") << document;
+  }
+}
+
+struct BadCase {
+  const char* name;
+  const char* document;
+  int line;
+  int column;
+  const char* message;  // a part of the message
+};
+
+TEST(FromMathmlTest, RefusesBadInputNamingTheElementAndItsPlace) {
+  const BadCase cases[] = {
+      {"not XML", "x+1", 1, 1, "not MathML"},
+      {"unclosed element", "<math><mi>x</mi>", 1, 16, "not well-formed XML"},
+      {"mismatched tags", "<math>\n<mi>x</mo></math>", 2, 8,
+       "not well-formed XML"},
+      {"not MathML", "<html><p>x</p></html>", 1, 1, "<html>, not <math>"},
+      {"no element", "<!-- nothing -->", 1, 1, "no <math> element"},
+      {"second element", "<math/><math/>", 1, 8, "a second element"},
+      {"unknown element", "<math>\n  <mi>x</mi><mfoo/></math>", 2, 13,
+       "unknown element <mfoo>"},
+      {"HTML inside", "<math><span>x</span></math>", 1, 7,
+       "unknown element <span>"},
+      {"Content MathML", "<math><apply><plus/></apply></math>", 1, 7,
+       "Content MathML <apply>"},
+      {"mfrac with one child", "<math><mfrac><mn>1</mn></mfrac></math>", 1, 7,
+       "<mfrac> needs 2 children (numerator, denominator), found 1"},
+      {"msup with three",
+       "<math><msup><mi>x</mi><mn>1</mn><mn>2</mn></msup>"
+       "</math>",
+       1, 7, "<msup> needs 2 children"},
+      {"mroot with one", "<math><mroot><mi>x</mi></mroot></math>", 1, 7,
+       "<mroot> needs 2 children"},
+      {"msubsup with two",
+       "<math><msubsup><mi>x</mi><mi>i</mi></msubsup>"
+       "</math>",
+       1, 7, "<msubsup> needs 3 children"},
+      {"munderover with two",
+       "<math><munderover><mi>x</mi><mi>i</mi>"
+       "</munderover></math>",
+       1, 7, "<munderover> needs 3 children"},
+      {"odd multiscripts",
+       "<math><mmultiscripts><mi>x</mi><mi>i</mi>"
+       "</mmultiscripts></math>",
+       1, 7, "in pairs"},
+      {"mtd outside a table", "<math><mtd/></math>", 1, 7,
+       "<mtd> outside <mtable>"},
+      {"row of a table not mtr", "<math><mtable><mi>x</mi></mtable></math>", 1,
+       15, "<mi> inside <mtable>"},
+      {"none outside multiscripts", "<math><none/></math>", 1, 7,
+       "outside <mmultiscripts>"},
+      {"merror", "<math><merror><mtext>Undefined</mtext></merror></math>", 1, 7,
+       "<merror>"},
+      {"elementary layout", "<math><mstack/></math>", 1, 7, "<mstack>"},
+      {"text outside tokens", "<math><mrow>x</mrow></math>", 1, 13,
+       "text directly inside <mrow>"},
+      {"element in a token", "<math><mi><b>x</b></mi></math>", 1, 11,
+       "<b> inside the token <mi>"},
+      {"unknown entity", "<math>\n<mi>&foo;</mi></math>", 2, 5,
+       "unknown entity &foo;"},
+      {"lone ampersand", "<math><mi>a & b</mi></math>", 1, 13,
+       "\"&\" begins no entity"},
+      {"declared entity", "<!DOCTYPE math [<!ENTITY a \"b\">]><math/>", 1, 17,
+       "declares an entity"},
+      {"place after an entity",
+       "<math><mi>&InvisibleTimes;&ApplyFunction;</mi><mfrac/></math>", 1, 47,
+       "<mfrac> needs 2"},
+      {"beyond the BMP", "<math><mi>&#x1F600;</mi></math>", 1, 7,
+       "does not fit one host character"},
+      {"control character", "<math><mi>&#x1;</mi></math>", 1, 7,
+       "control character U+0001"},
+      {"invalid UTF-8", "<math><mi>\xC3(</mi></math>", 1, 11,
+       "not valid UTF-8"},
+      {"semantics without presentation",
+       "<math><semantics><annotation>x</annotation></semantics></math>", 1, 7,
+       "no presentation"},
+  };
+  for (const BadCase& c : cases) {
+    host::Formula formula;
+    MathmlError error;
+    EXPECT_EQ(FromMathml(c.document, formula, &error), nullptr) << c.name;
+    EXPECT_EQ(error.line, c.line) << c.name << ": " << error.message;
+    EXPECT_EQ(error.column, c.column) << c.name << ": " << error.message;
+    EXPECT_NE(error.message.find(c.message), std::string::npos)
+        << c.name << ": " << error.message;
+  }
+}
+
+TEST(FromMathmlTest, KeepsToItsLimits) {
+  auto nested = [](int depth) {
+    std::string text = "<math>";  // the <math> element counts one
+    for (int i = 1; i < depth; ++i) text += "<mrow>";
+    for (int i = 1; i < depth; ++i) text += "</mrow>";
+    return text + "</math>";
+  };
+  host::Formula formula;
+  MathmlError error;
+  EXPECT_NE(FromMathml(nested(kMaxDepth), formula, &error), nullptr)
+      << error.message;
+  EXPECT_EQ(FromMathml(nested(kMaxDepth + 1), formula, &error), nullptr);
+  EXPECT_NE(error.message.find("nested deeper than 1000"), std::string::npos);
+  EXPECT_EQ(error.column, 7 + 6 * (kMaxDepth - 1));  // the 1001st element
+
+  // Far deeper nesting is refused as quickly: the parser and the depth
+  // check run without recursion.
+  std::string deep = "<math>";
+  for (int i = 0; i < 150000; ++i) deep += "<mrow>";
+  EXPECT_EQ(FromMathml(deep, formula, &error), nullptr);
+
+  std::string big = "<math>" + std::string(kMaxMathmlBytes, ' ') + "</math>";
+  EXPECT_EQ(FromMathml(big, formula, &error), nullptr);
+  EXPECT_NE(error.message.find("at most 1 MiB"), std::string::npos);
+
+  // An entity expansion bomb is refused before anything is expanded, and
+  // an external entity is never read.
+  EXPECT_EQ(FromMathml("<!DOCTYPE m [<!ENTITY a \"aaaa\"><!ENTITY b "
+                       "\"&a;&a;&a;\">]><math><mi>&b;</mi></math>",
+                       formula, &error),
+            nullptr);
+  EXPECT_NE(error.message.find("declares an entity"), std::string::npos);
+  EXPECT_EQ(FromMathml("<!DOCTYPE m [<!ENTITY x SYSTEM \"/etc/passwd\">]>"
+                       "<math><mi>&x;</mi></math>",
+                       formula, &error),
+            nullptr);
+  EXPECT_NE(error.message.find("declares an entity"), std::string::npos);
+}
+
+TEST(FromMathmlTest, SplitsAStreamIntoItsFormulas) {
+  const std::string input =
+      "<math><mi>a</mi></math>\n"
+      "<?xml version=\"1.0\"?>\n<math>\n  <mi>b</mi>\n</math>  <math/>\n"
+      "stray text\n"
+      "<m:math xmlns:m=\"http://www.w3.org/1998/Math/MathML\"><m:mi>c</m:mi>"
+      "<!-- </math> --></m:math>\n"
+      "<math><mi>never closed</mi>\n"
+      "<math><mi>d</mi></math>\n";
+  std::vector<MathmlPiece> pieces = SplitMathml(input);
+  ASSERT_EQ(pieces.size(), 7u);
+  const int lines[] = {1, 2, 5, 6, 7, 8, 9};
+  const int columns[] = {1, 1, 10, 1, 1, 1, 1};
+  const char* records[] = {"[a]", "[b]", "[]", nullptr, "[c]", nullptr, "[d]"};
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    EXPECT_EQ(pieces[i].line, lines[i]) << i << ": " << pieces[i].text;
+    EXPECT_EQ(pieces[i].column, columns[i]) << i << ": " << pieces[i].text;
+    host::Formula formula;
+    MathmlError error;
+    host::Formula::Node root = FromMathml(pieces[i].text, formula, &error);
+    if (records[i] == nullptr) {
+      EXPECT_EQ(root, nullptr) << i << ": " << pieces[i].text;
+    } else {
+      ASSERT_NE(root, nullptr) << i << ": " << error.message;
+      EXPECT_EQ(Picture(root), records[i]) << i;
+    }
+  }
+  EXPECT_EQ(OneLine(pieces[1].text),
+            "<?xml version=\"1.0\"?><math><mi>b</mi></math>");
+}
+
+TEST(FromMathmlTest, NotationThroughMathmlBuildsTheSameRecords) {
+  for (const BuildCase& c : kNotationCases) {
+    for (int32_t style : {0, 2}) {
+      host::Formula formula;
+      ParseError parse_error;
+      ParseOptions options;
+      options.style = style;
+      host::Formula::Node root =
+          Parse(c.formula, formula, &parse_error, options);
+      ASSERT_NE(root, nullptr) << c.name;
+      std::string mathml = ToMathml(formula, root);
+      host::Formula again;
+      MathmlError error;
+      host::Formula::Node back = FromMathml(mathml, again, &error);
+      ASSERT_NE(back, nullptr) << c.name << ": " << error.message << "\n"
+                               << mathml;
+      EXPECT_EQ(Picture(back), Picture(root)) << c.name << "\n" << mathml;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dutch::speak
+#endif  // DUTCH_SPEAK_MATHML_INPUT

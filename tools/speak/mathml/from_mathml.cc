@@ -1,0 +1,1218 @@
+#include "tools/speak/mathml/from_mathml.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <utility>
+
+#include "host/utf8.h"
+#include "pugixml.hpp"
+#include "tools/speak/mathml/entities.h"
+#include "tools/speak/notation/named_functions.h"
+#include "tools/speak/notation/notation.h"
+
+namespace dutch::speak {
+namespace {
+
+using Node = host::Formula::Node;
+using Xml = pugi::xml_node;
+using Kids = std::vector<Xml>;
+
+constexpr char16_t kPrimeMark = u'\u2032';
+
+// --- Characters ---
+
+// What an operator character stands for in the host: the character the
+// sign words expect, or 0 for an operator that is not written at all.
+struct OperatorCharacter {
+  char32_t from;
+  char16_t to;
+};
+constexpr std::array<OperatorCharacter, 16> kOperatorCharacters{{
+    {0x2212, u'-'},       // minus sign
+    {0x2013, u'-'},       // en dash, as word processors write minus
+    {0x00D7, u'*'},       // multiplication sign
+    {0x22C5, u'*'},       // dot operator
+    {0x00B7, u'*'},       // middle dot
+    {0x2217, u'*'},       // asterisk operator
+    {0x00F7, u':'},       // division sign
+    {0x2236, u':'},       // ratio
+    {0x2215, u'/'},       // division slash
+    {0x2A7D, u'\u2264'},  // slanted less-than or equal to
+    {0x2A7E, u'\u2265'},  // slanted greater-than or equal to
+    {0x2061, 0},          // function application
+    {0x2062, 0},          // invisible times
+    {0x2063, 0},          // invisible separator
+    {0x2064, 0},          // invisible plus
+    {0x200B, 0},          // zero width space
+}};
+
+bool IsSpace(char32_t c) {
+  return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == 0xA0 ||
+         c == 0xFEFF || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
+         c == 0x205F || c == 0x2060 || c == 0x3000;
+}
+
+// The operator meaning of `c`: the host character, or 0 for none.
+char32_t OperatorOf(char32_t c) {
+  for (const OperatorCharacter& op : kOperatorCharacters) {
+    if (op.from == c) return op.to;
+  }
+  return IsSpace(c) ? 0 : c;
+}
+
+// Mathematical alphanumeric symbols (bold, italic, double-struck ... A to
+// z and 0 to 9) stand for their plain letter or digit; the others beyond
+// U+FFFF stay as they are and do not fit a host character.
+char32_t PlainLetter(char32_t c) {
+  if (c >= 0x1D400 && c <= 0x1D6A3) {
+    int letter = static_cast<int>((c - 0x1D400) % 52);
+    return letter < 26 ? U'A' + letter : U'a' + (letter - 26);
+  }
+  if (c >= 0x1D7CE && c <= 0x1D7FF) return U'0' + (c - 0x1D7CE) % 10;
+  if (c == 0x210E) return U'h';  // the Planck constant is italic h
+  return c;
+}
+
+bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+std::u32string Decode(std::string_view utf8) {
+  std::u32string out;
+  for (std::size_t at = 0; at < utf8.size();) {
+    long c = host::DecodeUtf8(utf8, &at);
+    out.push_back(c < 0 ? U'\uFFFD' : static_cast<char32_t>(c));
+  }
+  return out;
+}
+
+std::string Utf8(std::u32string_view text) {
+  std::string out;
+  for (char32_t c : text) host::AppendUtf8(c, &out);
+  return out;
+}
+
+std::u32string Trimmed(std::u32string text) {
+  std::size_t start = 0;
+  while (start < text.size() && IsSpace(text[start])) ++start;
+  std::size_t end = text.size();
+  while (end > start && IsSpace(text[end - 1])) --end;
+  return text.substr(start, end - start);
+}
+
+// --- Where things are ---
+
+// Maps offsets of the parsed text (entities replaced) back to lines and
+// columns of the document as given.
+class Locator {
+ public:
+  explicit Locator(std::string_view original) : original_(original) {}
+
+  // After `parsed_end` in the parsed text, offsets lie `delta` bytes
+  // further on in the original.
+  void Shift(std::size_t parsed_end, std::ptrdiff_t delta) {
+    shifts_.push_back({parsed_end, delta});
+  }
+
+  std::size_t Original(std::size_t parsed) const {
+    std::ptrdiff_t delta = 0;
+    for (const auto& [end, d] : shifts_) {
+      if (end > parsed) break;
+      delta = d;
+    }
+    return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(parsed) +
+                                    delta);
+  }
+
+  void Place(std::size_t original, MathmlError* error) const {
+    original = std::min(original, original_.size());
+    int line = 1;
+    int column = 1;
+    for (std::size_t i = 0; i < original; ++i) {
+      unsigned char byte = static_cast<unsigned char>(original_[i]);
+      if (byte == '\n') {
+        ++line;
+        column = 1;
+      } else if ((byte & 0xC0) != 0x80) {
+        ++column;
+      }
+    }
+    error->line = line;
+    error->column = column;
+  }
+
+ private:
+  std::string_view original_;
+  std::vector<std::pair<std::size_t, std::ptrdiff_t>> shifts_;
+};
+
+void Refuse(const Locator& locator, std::size_t original, std::string message,
+            MathmlError* error) {
+  locator.Place(original, error);
+  error->message = std::move(message);
+}
+
+// Copies `in` into `out` with every named entity that XML itself does not
+// know replaced by its character. Comments, CDATA sections and processing
+// instructions are copied as they stand. Refuses an unknown entity, a lone
+// "&" and a DOCTYPE that declares entities.
+bool ResolveEntities(std::string_view in, std::string* out, Locator* locator,
+                     MathmlError* error) {
+  auto copy_through = [&](std::size_t& i, std::string_view end) {
+    std::size_t stop = in.find(end, i);
+    stop = stop == std::string_view::npos ? in.size() : stop + end.size();
+    out->append(in.substr(i, stop - i));
+    i = stop;
+  };
+  std::ptrdiff_t delta = 0;
+  for (std::size_t i = 0; i < in.size();) {
+    std::string_view rest = in.substr(i);
+    if (rest.starts_with("<!--")) {
+      copy_through(i, "-->");
+    } else if (rest.starts_with("<![CDATA[")) {
+      copy_through(i, "]]>");
+    } else if (rest.starts_with("<?")) {
+      copy_through(i, "?>");
+    } else if (rest.starts_with("<!DOCTYPE")) {
+      // The declaration runs to the ">" outside its internal subset.
+      std::size_t end = i;
+      bool subset = false;
+      for (; end < in.size(); ++end) {
+        if (in[end] == '[') subset = true;
+        if (in[end] == ']') subset = false;
+        if (in[end] == '>' && !subset) break;
+      }
+      std::string_view doctype = in.substr(i, end - i);
+      std::size_t entity = doctype.find("<!ENTITY");
+      if (entity != std::string_view::npos) {
+        Refuse(*locator, i + entity,
+               "the DOCTYPE declares an entity (<!ENTITY ...>); speak "
+               "expands no declared entity",
+               error);
+        return false;
+      }
+      i = std::min(end + 1, in.size());
+      out->append(doctype);
+      if (end < in.size()) out->push_back('>');
+    } else if (in[i] == '&') {
+      std::size_t end = i + 1;
+      if (end < in.size() && in[end] == '#') {
+        out->push_back('&');
+        ++i;
+        continue;
+      }
+      while (end < in.size() &&
+             std::isalnum(static_cast<unsigned char>(in[end]))) {
+        ++end;
+      }
+      std::string_view name = in.substr(i + 1, end - i - 1);
+      if (end >= in.size() || in[end] != ';' || name.empty()) {
+        Refuse(*locator, i,
+               "\"&\" begins no entity (write &amp; for the character)", error);
+        return false;
+      }
+      if (name == "amp" || name == "lt" || name == "gt" || name == "quot" ||
+          name == "apos") {
+        out->append(in.substr(i, end + 1 - i));
+      } else if (char32_t c = FindEntity(name); c != 0) {
+        std::size_t before = out->size();
+        host::AppendUtf8(c, out);
+        delta += static_cast<std::ptrdiff_t>(end + 1 - i) -
+                 static_cast<std::ptrdiff_t>(out->size() - before);
+        locator->Shift(out->size(), delta);
+      } else {
+        Refuse(*locator, i,
+               "unknown entity &" + std::string(name) +
+                   "; (not one of the MathML entities speak knows)",
+               error);
+        return false;
+      }
+      i = end + 1;
+    } else {
+      out->push_back(in[i]);
+      ++i;
+    }
+  }
+  return true;
+}
+
+// --- Elements ---
+
+std::string_view LocalName(Xml node) {
+  std::string_view name = node.name();
+  std::size_t colon = name.find(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+bool Is(Xml node, std::string_view name) {
+  return node.type() == pugi::node_element && LocalName(node) == name;
+}
+
+constexpr std::array<std::string_view, 11> kElementaryLayout = {
+    "mstack",    "mlongdiv",  "msgroup", "msrow",
+    "msline",    "mscarries", "mscarry", "mlabeledmultiscripts",
+    "mfraction", "mtab",      "mcarries"};
+
+// Content MathML: the elements a document carries for meaning, not layout.
+constexpr std::array<std::string_view, 40> kContentElements = {
+    "apply",  "ci",       "cn",     "csymbol",   "cs",     "bind",  "bvar",
+    "share",  "cerror",   "cbytes", "plus",      "minus",  "times", "divide",
+    "power",  "root",     "eq",     "neq",       "lt",     "gt",    "leq",
+    "geq",    "sin",      "cos",    "tan",       "log",    "ln",    "exp",
+    "abs",    "int",      "sum",    "diff",      "set",    "list",  "vector",
+    "matrix", "interval", "lambda", "piecewise", "declare"};
+
+template <std::size_t N>
+bool Among(std::string_view name, const std::array<std::string_view, N>& set) {
+  return std::find(set.begin(), set.end(), name) != set.end();
+}
+
+class Converter {
+ public:
+  Converter(host::Formula& formula, const Locator& locator,
+            const MathmlOptions& options, MathmlError* error)
+      : f_(formula), locator_(locator), style_(options.style), error_(error) {}
+
+  Node Convert(Xml math) {
+    std::vector<Node> elements;
+    Row(KidsOf(math), elements);
+    if (failed_) return nullptr;
+    return f_.Line(std::move(elements));
+  }
+
+  void Fail(Xml node, std::string message) {
+    if (failed_) return;
+    failed_ = true;
+    std::size_t at = static_cast<std::size_t>(node.offset_debug());
+    at = locator_.Original(at);
+    if (node.type() == pugi::node_element && at > 0) --at;  // at the "<"
+    Refuse(locator_, at, std::move(message), error_);
+  }
+
+ private:
+  static std::string Tag(Xml node) {
+    return "<" + std::string(LocalName(node)) + ">";
+  }
+
+  // The element children of `node`; text between them is refused.
+  Kids KidsOf(Xml node) {
+    Kids kids;
+    for (Xml kid : node.children()) {
+      if (kid.type() == pugi::node_element) {
+        kids.push_back(kid);
+      } else if (kid.type() == pugi::node_pcdata ||
+                 kid.type() == pugi::node_cdata) {
+        if (!Trimmed(Decode(kid.value())).empty()) {
+          Fail(kid, "text directly inside " + Tag(node) +
+                        " (text belongs in <mi>, <mn>, <mo> or <mtext>)");
+        }
+      }
+    }
+    return kids;
+  }
+
+  // The text of a token element: its character data, and the alt text of
+  // any <mglyph> in it.
+  std::u32string TokenText(Xml token) {
+    std::string text;
+    for (Xml kid : token.children()) {
+      if (kid.type() == pugi::node_pcdata || kid.type() == pugi::node_cdata) {
+        text += kid.value();
+      } else if (Is(kid, "mglyph")) {
+        text += kid.attribute("alt").value();
+      } else if (Is(kid, "malignmark")) {
+        // an alignment point: nothing
+      } else if (kid.type() == pugi::node_element) {
+        Fail(kid, Tag(kid) + " inside the token " + Tag(token) +
+                      " (a token holds text only)");
+      }
+    }
+    return Decode(text);
+  }
+
+  int32_t StyleOf(Xml token) const {
+    pugi::xml_attribute style = token.attribute("data-number-style");
+    return style ? static_cast<int32_t>(std::atoi(style.value())) : style_;
+  }
+
+  // One host character for `c`, or a failure at `token`.
+  bool Character(Xml token, char32_t c, int32_t style, std::vector<Node>& out) {
+    c = PlainLetter(c);
+    if (c < 0x20 || c == 0x7F || (c >= 0xD800 && c < 0xE000)) {
+      char code[16];
+      std::snprintf(code, sizeof(code), "U+%04X", static_cast<unsigned>(c));
+      Fail(token,
+           std::string("control character ") + code + " in " + Tag(token));
+      return false;
+    }
+    if (c > 0xFFFF) {
+      char code[16];
+      std::snprintf(code, sizeof(code), "U+%X", static_cast<unsigned>(c));
+      Fail(token, std::string("the character ") + code + " in " + Tag(token) +
+                      " does not fit one host character");
+      return false;
+    }
+    out.push_back(f_.Character(static_cast<char16_t>(c), style));
+    return true;
+  }
+
+  // The trimmed text of `node` if it is an <mo>; else nothing.
+  std::optional<std::u32string> OperatorText(Xml node) {
+    if (!Is(node, "mo")) return std::nullopt;
+    return Trimmed(TokenText(node));
+  }
+
+  bool IsOperator(Xml node, char32_t c) {
+    std::optional<std::u32string> text = OperatorText(node);
+    return text && text->size() == 1 && (*text)[0] == c;
+  }
+
+  // An <mo> of invisible operators only (function application, invisible
+  // times and separator).
+  bool IsInvisible(Xml node) {
+    std::optional<std::u32string> text = OperatorText(node);
+    if (!text || text->empty()) return false;
+    for (char32_t c : *text) {
+      if (c != 0x2061 && c != 0x2062 && c != 0x2063 && c != 0x2064) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // An <mo> of prime marks only; `*count` takes their number. ASCII "'"
+  // counts only inside a script (`ascii`), where tools write it for ′.
+  bool IsPrimes(Xml node, bool ascii, int* count) {
+    if (!Is(node, "mo") && !Is(node, "mi")) return false;
+    std::u32string text = Trimmed(TokenText(node));
+    if (text.empty()) return false;
+    int n = 0;
+    for (char32_t c : text) {
+      if (c == 0x2032 || (ascii && c == U'\'')) {
+        n += 1;
+      } else if (c == 0x2033) {
+        n += 2;
+      } else if (c == 0x2034) {
+        n += 3;
+      } else if (c == 0x2057) {
+        n += 4;
+      } else {
+        return false;
+      }
+    }
+    *count = n;
+    return true;
+  }
+
+  // A fence <mo>: its character (0 for an empty fence). `loose` tells a
+  // fence written as a plain character (stretchy="false", as tools write
+  // typed parentheses).
+  bool IsFence(Xml node, char32_t* c, bool* loose) {
+    std::optional<std::u32string> text = OperatorText(node);
+    if (!text) return false;
+    *loose = std::string_view(node.attribute("stretchy").value()) == "false";
+    if (text->empty()) {
+      *c = 0;
+      return std::string_view(node.attribute("fence").value()) == "true";
+    }
+    if (text->size() != 1) return false;
+    *c = (*text)[0];
+    return true;
+  }
+
+  static bool Opens(char32_t c) {
+    return c == U'(' || c == U'[' || c == U'{' || c == 0x27E8 || c == 0x2329 ||
+           c == 0x230A || c == 0x2308;
+  }
+  static bool Closes(char32_t c) {
+    return c == U')' || c == U']' || c == U'}' || c == 0x27E9 || c == 0x232A ||
+           c == 0x230B || c == 0x2309;
+  }
+  static bool Bar(char32_t c) { return c == U'|' || c == 0x2016; }
+
+  // Whether the children of an <mrow> are one bracketed group: an opening
+  // fence first, its matching closing fence last.
+  bool IsBracketRow(const Kids& kids) {
+    if (kids.size() < 2) return false;
+    char32_t open, close;
+    bool loose_open, loose_close;
+    if (!IsFence(kids.front(), &open, &loose_open) ||
+        !IsFence(kids.back(), &close, &loose_close) || loose_open ||
+        loose_close) {
+      return false;
+    }
+    if (!(Opens(open) || Bar(open) || open == 0) ||
+        !(Closes(close) || Bar(close) || close == 0)) {
+      return false;
+    }
+    if (!Opens(open)) return true;
+    int depth = 0;
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+      char32_t c;
+      bool loose;
+      if (!IsFence(kids[i], &c, &loose)) continue;
+      if (Opens(c)) ++depth;
+      if (Closes(c) || (i + 1 == kids.size() && !Opens(c))) --depth;
+      if (depth == 0) return i + 1 == kids.size();
+    }
+    return false;
+  }
+
+  // Whether the children are a brace before a table (and maybe an empty
+  // closing fence): a system of lines.
+  bool IsSystemRow(const Kids& kids) {
+    if (kids.size() < 2 || kids.size() > 3 || !Is(kids[1], "mtable")) {
+      return false;
+    }
+    char32_t c;
+    bool loose;
+    if (!IsFence(kids[0], &c, &loose) || loose || c != U'{') return false;
+    if (kids.size() == 3) {
+      return IsFence(kids[2], &c, &loose) && c == 0;
+    }
+    return true;
+  }
+
+  // The lines of a system: each row of `table` with its cells one after
+  // another (alignment columns joined).
+  Node System(Xml table) {
+    std::vector<Node> lines;
+    for (Xml row : KidsOf(table)) {
+      std::vector<Node> elements;
+      Kids cells = RowCells(row);
+      for (Xml cell : cells) Row(KidsOf(cell), elements);
+      lines.push_back(f_.Line(std::move(elements)));
+    }
+    return f_.MultiLine(std::move(lines));
+  }
+
+  // The <mtd> cells of a table row (a labelled row without its label).
+  Kids RowCells(Xml row) {
+    if (!Is(row, "mtr") && !Is(row, "mlabeledtr")) {
+      Fail(row, Tag(row) + " inside <mtable> (rows are <mtr>)");
+      return {};
+    }
+    Kids cells = KidsOf(row);
+    if (Is(row, "mlabeledtr") && !cells.empty()) cells.erase(cells.begin());
+    for (Xml cell : cells) {
+      if (!Is(cell, "mtd")) {
+        Fail(cell, Tag(cell) + " inside " + Tag(row) + " (cells are <mtd>)");
+        return {};
+      }
+    }
+    return cells;
+  }
+
+  Node Grid(Xml table) {
+    std::vector<std::vector<Node>> rows;
+    std::size_t columns = 0;
+    for (Xml row : KidsOf(table)) {
+      std::vector<Node> cells;
+      for (Xml cell : RowCells(row)) {
+        Kids content = KidsOf(cell);
+        cells.push_back(content.empty() ? nullptr : LineOf(content));
+      }
+      columns = std::max(columns, cells.size());
+      rows.push_back(std::move(cells));
+    }
+    std::vector<Node> all;
+    for (auto& row : rows) {
+      row.resize(columns, nullptr);
+      all.insert(all.end(), row.begin(), row.end());
+    }
+    return f_.Grid(static_cast<int32_t>(rows.size()),
+                   static_cast<int32_t>(columns), std::move(all));
+  }
+
+  Node LineOf(const Kids& kids) {
+    std::vector<Node> elements;
+    Row(kids, elements);
+    return f_.Line(std::move(elements));
+  }
+  Node LineOf(Xml node) { return LineOf(Kids{node}); }
+  Node EmptyLine() { return f_.Line({}); }
+
+  // The children of <mfenced> with its separators between them.
+  void Fenced(Xml fenced, std::vector<Node>& out) {
+    pugi::xml_attribute attribute = fenced.attribute("separators");
+    std::u32string separators;
+    for (char32_t c : Decode(attribute ? attribute.value() : ",")) {
+      if (!IsSpace(c)) separators.push_back(c);
+    }
+    Kids kids = KidsOf(fenced);
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+      if (i > 0 && !separators.empty()) {
+        char32_t c =
+            OperatorOf(separators[std::min(i - 1, separators.size() - 1)]);
+        if (c != 0) Character(fenced, c, style_, out);
+      }
+      Row({kids[i]}, out);
+    }
+  }
+
+  static std::u32string FenceAttribute(Xml node, const char* name,
+                                       const char* missing) {
+    pugi::xml_attribute attribute = node.attribute(name);
+    return Trimmed(Decode(attribute ? attribute.value() : missing));
+  }
+
+  // --- Named functions and function application ---
+
+  // A named function's name with its scripts, found without converting
+  // anything (a script is converted once, when the function is built).
+  struct Head {
+    int32_t kind = 0;
+    Xml power;  // the exponent, if any
+    Xml base;   // the base of a logarithm with a base
+  };
+
+  const NamedFunction* NamedMi(Xml node) {
+    if (!Is(node, "mi")) return nullptr;
+    return FindNamedFunction(Utf8(Trimmed(TokenText(node))));
+  }
+
+  // Whether `node` is a named function's name, with its scripts.
+  bool HeadOf(Xml node, Head* head) {
+    if (const NamedFunction* function = NamedMi(node)) {
+      *head = {function->kind, Xml(), Xml()};
+      return true;
+    }
+    bool sup = Is(node, "msup"), sub = Is(node, "msub"),
+         subsup = Is(node, "msubsup");
+    if (!sup && !sub && !subsup) return false;
+    Kids kids = KidsOf(node);
+    if (kids.size() != (subsup ? 3u : 2u)) return false;
+    const NamedFunction* function = NamedMi(kids[0]);
+    if (function == nullptr) return false;
+    if (sup) {
+      *head = {function->kind, kids[1], Xml()};
+      return true;
+    }
+    if (function->name != "log") return false;
+    *head = {kLogWithBase, subsup ? kids[2] : Xml(), kids[1]};
+    return true;
+  }
+
+  // A group in parentheses at kids[at]: loose "(" .. ")" characters among
+  // the kids, or (when `grouped`) one <mrow> or <mfenced> in parentheses.
+  // On success `inner` holds the elements inside and `*next` the index
+  // after the group; a script on the closing parenthesis goes to `after`.
+  bool ParenGroup(const Kids& kids, std::size_t at, bool grouped,
+                  std::vector<Node>* inner, std::size_t* next,
+                  std::vector<Node>* after) {
+    if (at >= kids.size()) return false;
+    Xml first = kids[at];
+    if (IsOperator(first, U'(')) {
+      std::size_t close = closers_.back()[at];
+      if (close == kNone) return false;
+      Row(Kids(kids.begin() + at + 1, kids.begin() + close), *inner);
+      if (!Is(kids[close], "mo")) {
+        Scripts(kids[close], KidsOf(kids[close]), *after);
+      }
+      *next = close + 1;
+      return true;
+    }
+    if (!grouped) return false;
+    if (Is(first, "mrow")) {
+      Kids parts = KidsOf(first);
+      if (parts.size() >= 2 && IsOperator(parts.front(), U'(') &&
+          IsOperator(parts.back(), U')')) {
+        Row(Kids(parts.begin() + 1, parts.end() - 1), *inner);
+        *next = at + 1;
+        return true;
+      }
+    }
+    if (Is(first, "mfenced") && FenceAttribute(first, "open", "(") == U"(" &&
+        FenceAttribute(first, "close", ")") == U")") {
+      Fenced(first, *inner);
+      *next = at + 1;
+      return true;
+    }
+    return false;
+  }
+
+  // The scripts of an <msup>, <msub> or <msubsup> after its base.
+  void Scripts(Xml node, const Kids& kids, std::vector<Node>& out) {
+    if (Is(node, "msub") || Is(node, "msubsup")) {
+      out.push_back(f_.TwoLine(LineOf(kids[1]), EmptyLine()));
+    }
+    if (Is(node, "msup") || Is(node, "msubsup")) {
+      Xml sup = kids[Is(node, "msup") ? 1 : 2];
+      int primes = 0;
+      if (IsPrimes(sup, true, &primes)) {
+        for (int i = 0; i < primes; ++i) {
+          out.push_back(f_.Character(kPrimeMark, style_));
+        }
+      } else {
+        out.push_back(f_.Power(LineOf(sup)));
+      }
+    }
+  }
+
+  // A named function at kids[at] and its argument; returns the next index.
+  std::size_t Named(const Kids& kids, std::size_t at, const Head& head,
+                    std::vector<Node>& out) {
+    std::size_t next = at + 1;
+    while (next < kids.size() && IsInvisible(kids[next])) ++next;
+    std::vector<Node> argument, after;
+    std::size_t after_group;
+    if (ParenGroup(kids, next, true, &argument, &after_group, &after)) {
+      next = after_group;
+    } else {
+      // Without parentheses the argument runs to the next operator.
+      Head other;
+      while (next < kids.size() && !failed_ && !Is(kids[next], "mo") &&
+             !HeadOf(kids[next], &other)) {
+        next = Item(kids, next, argument);
+      }
+    }
+    Node line = f_.Line(std::move(argument));
+    Node power = f_.Power(head.power ? LineOf(head.power) : EmptyLine());
+    if (head.kind == kLogWithBase) {
+      out.push_back(
+          f_.BasedFunction(power, LineOf(head.base), f_.Bracket(line)));
+    } else if (head.kind >= model::kBracketedFunctionFirst &&
+               head.kind <= model::kBracketedFunctionLast) {
+      out.push_back(f_.BracketedFunction(head.kind, power, f_.Bracket(line)));
+    } else {
+      out.push_back(f_.LineFunction(head.kind, power, line));
+    }
+    out.insert(out.end(), after.begin(), after.end());
+    return next;
+  }
+
+  // A letter <mi> of one character: that character.
+  bool LetterMi(Xml node, char16_t* letter) {
+    if (!Is(node, "mi")) return false;
+    std::u32string text = Trimmed(TokenText(node));
+    if (text.size() != 1) return false;
+    char32_t c = PlainLetter(text[0]);
+    if (c > 0xFFFF || c < 0x20 || IsDigit(c)) return false;
+    *letter = static_cast<char16_t>(c);
+    return true;
+  }
+
+  // f(x), g(x), h(x) with "(" right after the letter; any letter with an
+  // explicit function application before its parentheses; a letter with
+  // prime marks before "(". Returns the next index, or `at` for none.
+  std::size_t Application(const Kids& kids, std::size_t at,
+                          std::vector<Node>& out) {
+    char16_t name = 0;
+    int primes = 0;
+    std::size_t next = at + 1;
+    Xml kid = kids[at];
+    if (Is(kid, "msup")) {
+      Kids parts = KidsOf(kid);
+      if (parts.size() != 2 || !LetterMi(parts[0], &name) ||
+          !IsPrimes(parts[1], true, &primes)) {
+        return at;
+      }
+    } else if (LetterMi(kid, &name)) {
+      if (next < kids.size() && IsPrimes(kids[next], false, &primes)) ++next;
+    } else {
+      return at;
+    }
+    bool applied = next < kids.size() && IsOperator(kids[next], 0x2061);
+    if (applied) ++next;
+    bool letter = name == u'f' || name == u'g' || name == u'h';
+    if (!applied && primes == 0 && !letter) return at;
+    std::vector<Node> argument, after;
+    std::size_t end;
+    if (!ParenGroup(kids, next, applied, &argument, &end, &after)) return at;
+    int32_t style = StyleOf(Is(kid, "msup") ? KidsOf(kid)[0] : kid);
+    Node name_node = f_.Character(name, style);
+    Node argument_node = f_.Argument(std::move(argument));
+    if (primes > 0) {
+      std::vector<Node> marks;
+      for (int i = 0; i < primes; ++i) {
+        marks.push_back(f_.Character(kPrimeMark, style));
+      }
+      out.push_back(f_.PrimedFunction(name_node, f_.Line(std::move(marks)),
+                                      argument_node));
+    } else {
+      out.push_back(f_.Function(name_node, argument_node));
+    }
+    out.insert(out.end(), after.begin(), after.end());
+    return end;
+  }
+
+  // --- Rows and elements ---
+
+  // Converts the elements of a row into `out`.
+  void Row(const Kids& kids, std::vector<Node>& out) {
+    closers_.push_back(Closers(kids));
+    for (std::size_t i = 0; i < kids.size() && !failed_;) {
+      i = Item(kids, i, out);
+    }
+    closers_.pop_back();
+  }
+
+  // For each loose "(" among `kids`, the index of its ")" (or of a script
+  // whose base is that ")", as tools write f(x)^2); kNone where unmatched.
+  // Found once per row, so that no application scans the row again.
+  std::vector<std::size_t> Closers(const Kids& kids) {
+    std::vector<std::size_t> closers(kids.size(), kNone);
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+      Xml kid = kids[i];
+      bool closes = IsOperator(kid, U')');
+      if (!closes &&
+          (Is(kid, "msup") || Is(kid, "msub") || Is(kid, "msubsup"))) {
+        Xml base = kid.first_child();
+        while (base && base.type() != pugi::node_element) {
+          base = base.next_sibling();
+        }
+        closes = base && IsOperator(base, U')') &&
+                 KidsOf(kid).size() == (Is(kid, "msubsup") ? 3u : 2u);
+      }
+      if (IsOperator(kid, U'(')) {
+        open.push_back(i);
+      } else if (closes && !open.empty()) {
+        closers[open.back()] = i;
+        open.pop_back();
+      }
+    }
+    return closers;
+  }
+
+  // Converts kids[at] (with what it applies to); returns the next index.
+  std::size_t Item(const Kids& kids, std::size_t at, std::vector<Node>& out) {
+    Head head;
+    if (HeadOf(kids[at], &head)) return Named(kids, at, head, out);
+    std::size_t next = Application(kids, at, out);
+    if (next != at) return next;
+    Element(kids[at], out);
+    return at + 1;
+  }
+
+  bool Arity(Xml node, const Kids& kids, std::size_t count, const char* parts) {
+    if (kids.size() == count) return true;
+    Fail(node, Tag(node) + " needs " + std::to_string(count) + " children (" +
+                   parts + "), found " + std::to_string(kids.size()));
+    return false;
+  }
+
+  // The base of a script: a group becomes its bracket or its elements.
+  void Base(Xml base, std::vector<Node>& out) { Row({base}, out); }
+
+  void Number(Xml token, std::vector<Node>& out) {
+    int32_t style = StyleOf(token);
+    std::u32string text;
+    for (char32_t c : TokenText(token)) {
+      if (!IsSpace(c)) text.push_back(c);
+    }
+    // One "." or "," is the decimal separator; with both, the last one; a
+    // repeated one groups digits and is dropped.
+    std::size_t points = std::count(text.begin(), text.end(), U'.');
+    std::size_t commas = std::count(text.begin(), text.end(), U',');
+    char32_t decimal = 0;
+    if (points > 0 && commas > 0) {
+      decimal = text.rfind(U'.') > text.rfind(U',') ? U'.' : U',';
+      if ((decimal == U'.' ? points : commas) > 1) decimal = 0;
+    } else if (points == 1) {
+      decimal = U'.';
+    } else if (commas == 1) {
+      decimal = U',';
+    }
+    for (char32_t c : text) {
+      if (c == U'.' || c == U',') {
+        if (c == decimal && !Character(token, U',', style, out)) return;
+        continue;
+      }
+      char32_t mapped = OperatorOf(c);
+      if (mapped != 0 && !Character(token, mapped, style, out)) return;
+    }
+  }
+
+  void Element(Xml node, std::vector<Node>& out) {
+    std::string_view name = LocalName(node);
+    int32_t style = StyleOf(node);
+    if (name == "mi" || name == "mtext" || name == "ms") {
+      for (char32_t c : TokenText(node)) {
+        if (IsSpace(c) || (name == "mi" && OperatorOf(c) == 0)) continue;
+        if (!Character(node, c, style, out)) return;
+      }
+    } else if (name == "mn") {
+      Number(node, out);
+    } else if (name == "mo") {
+      for (char32_t c : TokenText(node)) {
+        char32_t mapped = OperatorOf(c);
+        if (mapped != 0 && !Character(node, mapped, style, out)) return;
+      }
+    } else if (name == "mspace" || name == "mphantom" ||
+               name == "maligngroup" || name == "malignmark" ||
+               name == "annotation" || name == "annotation-xml") {
+      // Space, invisible content and annotations are not read.
+    } else if (name == "mrow" || name == "mstyle" || name == "math") {
+      Kids kids = KidsOf(node);
+      if (name == "mrow" && IsSystemRow(kids)) {
+        out.push_back(System(kids[1]));
+      } else if (name == "mrow" && IsBracketRow(kids)) {
+        out.push_back(
+            f_.Bracket(LineOf(Kids(kids.begin() + 1, kids.end() - 1))));
+      } else {
+        Row(kids, out);
+      }
+    } else if (name == "mpadded") {
+      out.push_back(f_.SingleLine(LineOf(KidsOf(node))));
+    } else if (name == "mfenced") {
+      std::u32string open = FenceAttribute(node, "open", "(");
+      std::u32string close = FenceAttribute(node, "close", ")");
+      Kids kids = KidsOf(node);
+      if (open == U"{" && close.empty() && kids.size() == 1 &&
+          Is(kids[0], "mtable")) {
+        out.push_back(System(kids[0]));
+      } else if (open.empty() && close.empty()) {
+        Fenced(node, out);
+      } else {
+        std::vector<Node> inner;
+        Fenced(node, inner);
+        out.push_back(f_.Bracket(f_.Line(std::move(inner))));
+      }
+    } else if (name == "mfrac") {
+      Kids kids = KidsOf(node);
+      if (!Arity(node, kids, 2, "numerator, denominator")) return;
+      std::string thickness = node.attribute("linethickness").value();
+      bool no_line = !thickness.empty() &&
+                     (IsDigit(static_cast<unsigned char>(thickness[0])) ||
+                      thickness[0] == '.') &&
+                     std::strtod(thickness.c_str(), nullptr) == 0;
+      if (no_line) {
+        out.push_back(f_.LinePair(LineOf(kids[0]), LineOf(kids[1])));
+      } else {
+        out.push_back(f_.Fraction(LineOf(kids[0]), LineOf(kids[1])));
+      }
+    } else if (name == "msqrt") {
+      out.push_back(f_.SquareRoot(LineOf(KidsOf(node))));
+    } else if (name == "mroot") {
+      Kids kids = KidsOf(node);
+      if (!Arity(node, kids, 2, "radicand, index")) return;
+      out.push_back(f_.IndexedRoot(LineOf(kids[1]), LineOf(kids[0])));
+    } else if (name == "msup" || name == "msub") {
+      Kids kids = KidsOf(node);
+      if (!Arity(node, kids, 2,
+                 name == "msup" ? "base, superscript" : "base, subscript")) {
+        return;
+      }
+      Base(kids[0], out);
+      Scripts(node, kids, out);
+    } else if (name == "msubsup") {
+      Kids kids = KidsOf(node);
+      if (!Arity(node, kids, 3, "base, subscript, superscript")) return;
+      Base(kids[0], out);
+      Scripts(node, kids, out);
+    } else if (name == "munder" || name == "mover" || name == "munderover") {
+      Kids kids = KidsOf(node);
+      std::size_t count = name == "munderover" ? 3 : 2;
+      if (!Arity(node, kids, count,
+                 name == "munder"  ? "base, underscript"
+                 : name == "mover" ? "base, overscript"
+                                   : "base, underscript, overscript")) {
+        return;
+      }
+      Base(kids[0], out);
+      Node under = name == "mover" ? EmptyLine() : LineOf(kids[1]);
+      Node over = name == "munder"  ? EmptyLine()
+                  : name == "mover" ? LineOf(kids[1])
+                                    : LineOf(kids[2]);
+      out.push_back(f_.TwoLine(under, over));
+    } else if (name == "mmultiscripts") {
+      Multiscripts(node, out);
+    } else if (name == "menclose") {
+      std::string notation = node.attribute("notation").value();
+      Node inner = LineOf(KidsOf(node));
+      if (notation.find("radical") != std::string::npos) {
+        out.push_back(f_.SquareRoot(inner));
+      } else {
+        out.push_back(f_.Enclosure(inner));
+      }
+    } else if (name == "mtable") {
+      out.push_back(Grid(node));
+    } else if (name == "semantics") {
+      Kids kids = KidsOf(node);
+      if (kids.empty() || Is(kids[0], "annotation") ||
+          Is(kids[0], "annotation-xml")) {
+        Fail(node, "<semantics> holds no presentation before its annotations");
+        return;
+      }
+      Row({kids[0]}, out);
+    } else if (name == "maction") {
+      Kids kids = KidsOf(node);
+      int selection = std::max(1, node.attribute("selection").as_int(1));
+      if (static_cast<std::size_t>(selection) <= kids.size()) {
+        Row({kids[selection - 1]}, out);
+      }
+    } else if (name == "mglyph") {
+      for (char32_t c : Decode(node.attribute("alt").value())) {
+        if (!IsSpace(c) && !Character(node, c, style, out)) return;
+      }
+    } else if (name == "merror") {
+      Fail(node, "<merror>: the document marks this part as an error");
+    } else if (name == "mtr" || name == "mtd" || name == "mlabeledtr") {
+      Fail(node, Tag(node) + " outside <mtable>");
+    } else if (name == "none" || name == "mprescripts") {
+      Fail(node, Tag(node) + " outside <mmultiscripts>");
+    } else if (Among(name, kElementaryLayout)) {
+      Fail(node, Tag(node) +
+                     " (elementary arithmetic layout) is not read; "
+                     "write the sum as a row");
+    } else if (Among(name, kContentElements)) {
+      Fail(node, "Content MathML " + Tag(node) +
+                     " is not read; speak reads Presentation MathML");
+    } else {
+      Fail(node, "unknown element " + Tag(node));
+    }
+  }
+
+  // <mmultiscripts>: base, pairs of subscript and superscript after it,
+  // then <mprescripts/> and the pairs before it (<none/> for a gap).
+  void Multiscripts(Xml node, std::vector<Node>& out) {
+    Kids kids = KidsOf(node);
+    if (kids.empty() || Is(kids[0], "mprescripts")) {
+      Fail(node, "<mmultiscripts> needs a base first");
+      return;
+    }
+    std::size_t split = kids.size();
+    for (std::size_t i = 1; i < kids.size(); ++i) {
+      if (Is(kids[i], "mprescripts")) split = i;
+    }
+    if ((split - 1) % 2 != 0 ||
+        (split < kids.size() && (kids.size() - split - 1) % 2 != 0)) {
+      Fail(node,
+           "<mmultiscripts> needs its scripts in pairs (subscript, "
+           "superscript; <none/> for a gap)");
+      return;
+    }
+    auto line = [&](Xml script) {
+      return Is(script, "none") ? EmptyLine() : LineOf(script);
+    };
+    for (std::size_t i = split + 1; i + 1 < kids.size(); i += 2) {
+      out.push_back(f_.TwoLine(line(kids[i]), line(kids[i + 1])));
+    }
+    Base(kids[0], out);
+    for (std::size_t i = 1; i + 1 < split; i += 2) {
+      if (!Is(kids[i], "none")) {
+        out.push_back(f_.TwoLine(LineOf(kids[i]), EmptyLine()));
+      }
+      if (!Is(kids[i + 1], "none"))
+        out.push_back(f_.Power(LineOf(kids[i + 1])));
+    }
+  }
+
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  host::Formula& f_;
+  const Locator& locator_;
+  std::vector<std::vector<std::size_t>> closers_;  // of the rows being read
+  int32_t style_;
+  MathmlError* error_;
+  bool failed_ = false;
+};
+
+// The first element nested deeper than kMaxDepth, or an empty node.
+Xml TooDeep(Xml root) {
+  std::vector<std::pair<Xml, int>> stack = {{root, 1}};
+  while (!stack.empty()) {
+    auto [node, depth] = stack.back();
+    stack.pop_back();
+    if (depth > kMaxDepth) return node;
+    for (Xml kid = node.first_child(); kid; kid = kid.next_sibling()) {
+      if (kid.type() == pugi::node_element) stack.push_back({kid, depth + 1});
+    }
+  }
+  return Xml();
+}
+
+bool IsSpaceByte(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+}  // namespace
+
+host::Formula::Node FromMathml(std::string_view document,
+                               host::Formula& formula, MathmlError* error,
+                               const MathmlOptions& options) {
+  Locator locator(document);
+  if (document.size() > kMaxMathmlBytes) {
+    Refuse(locator, 0,
+           "the document takes " + std::to_string(document.size()) +
+               " bytes; speak reads MathML of at most 1 MiB",
+           error);
+    return nullptr;
+  }
+  std::size_t bad = 0;
+  if (!host::IsValidUtf8(document, &bad)) {
+    Refuse(locator, bad, "not valid UTF-8", error);
+    return nullptr;
+  }
+  std::string text;
+  if (!ResolveEntities(document, &text, &locator, error)) return nullptr;
+
+  pugi::xml_document xml;
+  pugi::xml_parse_result result = xml.load_buffer(
+      text.data(), text.size(), pugi::parse_default | pugi::parse_declaration,
+      pugi::encoding_utf8);
+  if (result.status == pugi::status_no_document_element) {
+    Refuse(locator, 0, "not MathML: no <math> element", error);
+    return nullptr;
+  }
+  if (!result) {
+    std::string what = result.description();
+    if (!what.empty()) what[0] = static_cast<char>(std::tolower(what[0]));
+    Refuse(locator, locator.Original(static_cast<std::size_t>(result.offset)),
+           "not well-formed XML: " + what, error);
+    return nullptr;
+  }
+  Xml root;
+  int roots = 0;
+  for (Xml node : xml.children()) {
+    if (node.type() == pugi::node_element) {
+      if (++roots == 2) {
+        Converter(formula, locator, options, error)
+            .Fail(node, "a second element <" + std::string(node.name()) +
+                            "> after the <math> element");
+        return nullptr;
+      }
+      root = node;
+    } else if (node.type() == pugi::node_pcdata) {
+      Converter(formula, locator, options, error)
+          .Fail(node, "not MathML: text outside the <math> element");
+      return nullptr;
+    }
+  }
+  if (!root) {
+    Refuse(locator, 0, "not MathML: no <math> element", error);
+    return nullptr;
+  }
+  Converter converter(formula, locator, options, error);
+  if (LocalName(root) != "math") {
+    converter.Fail(root, "not MathML: the document is <" +
+                             std::string(root.name()) + ">, not <math>");
+    return nullptr;
+  }
+  if (Xml deep = TooDeep(root)) {
+    converter.Fail(deep, "elements nested deeper than " +
+                             std::to_string(kMaxDepth) +
+                             "; speak does not run it");
+    return nullptr;
+  }
+  return converter.Convert(root);
+}
+
+std::vector<MathmlPiece> SplitMathml(std::string_view input) {
+  std::vector<MathmlPiece> pieces;
+  int line = 1;
+  int column = 1;
+  std::size_t counted = 0;
+  // Line and column of `offset`, counted on from the last call.
+  auto advance = [&](std::size_t offset) {
+    for (; counted < offset; ++counted) {
+      unsigned char byte = static_cast<unsigned char>(input[counted]);
+      if (byte == '\n') {
+        ++line;
+        column = 1;
+      } else if ((byte & 0xC0) != 0x80) {
+        ++column;
+      }
+    }
+  };
+  // Whether a tag named math (any prefix) starts at `at`: "<math" or
+  // "</math", then a character that ends the name.
+  auto math_tag = [&](std::size_t at, bool closing) {
+    std::size_t i = at + (closing ? 2 : 1);
+    if (input.substr(at, closing ? 2 : 1) != (closing ? "</" : "<")) {
+      return false;
+    }
+    std::size_t name_end = i;
+    while (name_end < input.size() &&
+           (std::isalnum(static_cast<unsigned char>(input[name_end])) ||
+            input[name_end] == ':' || input[name_end] == '-' ||
+            input[name_end] == '_' || input[name_end] == '.')) {
+      ++name_end;
+    }
+    std::string_view name = input.substr(i, name_end - i);
+    std::size_t colon = name.rfind(':');
+    if (colon != std::string_view::npos) name = name.substr(colon + 1);
+    return name == "math";
+  };
+  std::size_t i = 0;
+  if (input.starts_with("\xEF\xBB\xBF")) i = 3;
+  while (i < input.size()) {
+    while (i < input.size() && IsSpaceByte(input[i])) ++i;
+    if (i >= input.size()) break;
+    std::size_t start = i;
+    bool inside = false;
+    std::size_t end = input.size();
+    while (i < input.size()) {
+      std::string_view rest = input.substr(i);
+      if (rest.starts_with("<!--") || rest.starts_with("<![CDATA[")) {
+        std::string_view close = rest[2] == '-' ? "-->" : "]]>";
+        std::size_t stop = input.find(close, i);
+        i = stop == std::string_view::npos ? input.size() : stop + close.size();
+        continue;
+      }
+      if (!inside && input[i] == '<' && i > start && input[start] != '<') {
+        // Stray text before a tag is a piece of its own.
+        end = i;
+        break;
+      }
+      if (math_tag(i, false)) {
+        if (inside) {  // a new formula: the open one is never closed
+          end = i;
+          break;
+        }
+        inside = true;
+        std::size_t close = input.find('>', i);
+        if (close == std::string_view::npos) {
+          i = input.size();
+          break;
+        }
+        i = close + 1;
+        if (input[close - 1] == '/') {  // <math/>
+          end = i;
+          break;
+        }
+        continue;
+      }
+      if (inside && math_tag(i, true)) {
+        std::size_t close = input.find('>', i);
+        end = close == std::string_view::npos ? input.size() : close + 1;
+        i = end;
+        break;
+      }
+      ++i;
+    }
+    advance(start);
+    pieces.push_back(
+        {std::string(input.substr(start, end - start)), line, column});
+    i = end;
+  }
+  return pieces;
+}
+
+std::string OneLine(std::string_view document) {
+  std::string out;
+  for (std::size_t i = 0; i < document.size();) {
+    if (!IsSpaceByte(document[i])) {
+      out.push_back(document[i++]);
+      continue;
+    }
+    std::size_t end = i;
+    bool breaks = false;
+    while (end < document.size() && IsSpaceByte(document[end])) {
+      breaks = breaks || document[end] == '\n';
+      ++end;
+    }
+    bool between_tags = !out.empty() && out.back() == '>' &&
+                        end < document.size() && document[end] == '<';
+    if (!out.empty() && end < document.size() && !(breaks && between_tags)) {
+      out.push_back(' ');
+    }
+    i = end;
+  }
+  return out;
+}
+
+}  // namespace dutch::speak

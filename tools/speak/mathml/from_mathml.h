@@ -1,0 +1,61 @@
+// Presentation MathML turned into the host's formula records (MATHML.md):
+// each <math> element becomes one FormulaLine, built with the test host as
+// the host builds the same formula.
+#ifndef TOOLS_SPEAK_MATHML_FROM_MATHML_H_
+#define TOOLS_SPEAK_MATHML_FROM_MATHML_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/formula.h"
+
+namespace dutch::speak {
+
+// A document (one <math> element) may take at most this many bytes, and
+// nest its elements at most kMaxDepth (the notation's limit) deep.
+inline constexpr std::size_t kMaxMathmlBytes = 1 << 20;
+
+struct MathmlError {
+  int line = 0;    // 1-based
+  int column = 0;  // 1-based, in characters (code points) of the line
+  std::string message;
+};
+
+struct MathmlOptions {
+  // Number-reading style of every CharacterElement (2: digit groups).
+  int32_t style = 0;
+};
+
+// Converts `document`, which holds one <math> element (with or without the
+// MathML namespace, an XML declaration, comments and a DOCTYPE that declares
+// no entity), into records of `formula`. Returns the root FormulaLine, or
+// null with `error` set; its line and column count from the document's
+// start. The named entities of school mathematics are resolved; no DTD or
+// other file is read.
+host::Formula::Node FromMathml(std::string_view document,
+                               host::Formula& formula, MathmlError* error,
+                               const MathmlOptions& options = {});
+
+// One formula of a stream of MathML: the text of one <math> element (with
+// whatever stands before it: declaration, comments) and where it starts.
+struct MathmlPiece {
+  std::string text;
+  int line = 1;
+  int column = 1;
+};
+
+// Splits `input` into its <math> elements, one after another across lines.
+// Text that is not inside one becomes a piece of its own, which FromMathml
+// then refuses, so that a stray piece costs only itself.
+std::vector<MathmlPiece> SplitMathml(std::string_view input);
+
+// `document` on one line for a report: the line breaks and indentation
+// between tags dropped, other runs of white space made one space.
+std::string OneLine(std::string_view document);
+
+}  // namespace dutch::speak
+
+#endif  // TOOLS_SPEAK_MATHML_FROM_MATHML_H_
