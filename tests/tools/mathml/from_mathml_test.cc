@@ -85,6 +85,10 @@ TEST(FromMathmlTest, ConvertsEveryElementAsTheTableSays) {
        "<mrow><mo>(</mo><mi>a</mi><mo>)</mo><mo>(</mo><mi>b</mi><mo>)</mo>"
        "</mrow>",
        "[(a)(b)]"},
+      {"fences in rows of their own",
+       "<mrow><mrow><mo>(</mo></mrow><mfrac linethickness=\"0\"><mi>n</mi>"
+       "<mi>k</mi></mfrac><mrow><mo>)</mo></mrow></mrow>",
+       "[br[pair[n][k]]]"},
       {"absolute value bars", "<mrow><mo>|</mo><mi>x</mi><mo>|</mo></mrow>",
        "[br[x]]"},
       {"half-open interval",
