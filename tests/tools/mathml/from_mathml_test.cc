@@ -55,6 +55,8 @@ TEST(FromMathmlTest, ConvertsEveryElementAsTheTableSays) {
       {"mtext characters, spaces dropped", "<mtext>als x</mtext>", "[alsx]"},
       {"ms characters", "<ms>ab</ms>", "[ab]"},
       {"mspace nothing", "<mi>a</mi><mspace width=\"1em\"/><mi>b</mi>", "[ab]"},
+      {"alignment marks vanish",
+       "<maligngroup/><mi>x</mi><mi>a<malignmark/>b</mi>", "[xab]"},
       {"mglyph alt text", "<mglyph src=\"x.png\" alt=\"q\"/>", "[q]"},
       // Layout.
       {"mrow spliced", "<mrow><mi>a</mi><mo>+</mo><mi>b</mi></mrow>", "[a+b]"},
