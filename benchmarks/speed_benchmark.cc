@@ -652,7 +652,8 @@ struct Floor {
     }
   }
 
-  void Run() const {
+  // Not inlined, so that callgrind can count it apart.
+  __attribute__((noinline)) void Run() const {
     uint32_t sum = 0;
     for (int pass = 0; pass < 2; ++pass) {
       for (model::HostObject* record : records) {

@@ -7,30 +7,12 @@
 
 #include "speech/fragment_list.h"
 #include "speech/numbers/digit.h"
+#include "speech/numbers/in_place.h"
 #include "speech/numbers/word.h"
 
 namespace dutch::speech {
 namespace numbers_internal {
 namespace {
-
-// The number words of a triad's places, by the rules of ReadTriad, given
-// to `add(a, b, c, suffix)` for the word "M_MN_C\" + a + b + c + "_" +
-// suffix. One set of rules serves the tables below and the triads that hold
-// characters other than digits.
-template <typename Add>
-constexpr void HundredsWord(char16_t h, char16_t t, char16_t u, Add add) {
-  // A word takes "_b" when another word of its own triad follows it.
-  if (h != u'0') add(h, u'0', u'0', t == u'0' && u == u'0' ? u'p' : u'b');
-}
-template <typename Add>
-constexpr void TensAndUnitsWords(char16_t t, char16_t u, Add add) {
-  if (t == u'1') {
-    add(u'0', u'1', u, u'p');  // After a teen no units word is spoken.
-  } else {
-    if (t != u'0') add(u'0', t, u'0', u == u'0' ? u'p' : u'b');
-    if (u != u'0') add(u'0', u'0', u, u'p');
-  }
-}
 
 // Up to N / 13 number words, each with its "," in front.
 template <std::size_t N>
@@ -51,10 +33,6 @@ struct Words {
     ++count;
   }
 };
-
-constexpr char16_t DigitChar(int digit) {
-  return static_cast<char16_t>(u'0' + digit);
-}
 
 // The hundreds word by hundreds digit and whether the tens and units are
 // both "0" (index 2 * h + 1 then).
@@ -167,86 +145,6 @@ inline void Triad(Out& out, char16_t h, char16_t t, char16_t u,
             scaled && (zero_scale || h != u'0' || t != u'0' || u != u'0'));
 }
 
-// --- Texts written in place ---------------------------------------------
-//
-// The same words in the form the in-place writers use: each followed by its
-// "," rather than preceded by it, so that a text of one or more words is
-// all but the last character written, and the terminator goes over that
-// last ",".
-
-template <std::size_t N>
-struct WordsThenComma {
-  std::array<char16_t, N> text{};
-  std::size_t length = 0;
-
-  constexpr void Add(char16_t a, char16_t b, char16_t c, char16_t suffix) {
-    for (std::size_t i = 1; i < kNumberWord.size(); ++i) {
-      text[length + i - 1] = kNumberWord[i];
-    }
-    text[length + kBodyAt - 1] = a;
-    text[length + kBodyAt] = b;
-    text[length + kBodyAt + 1] = c;
-    text[length + kSuffixAt - 1] = suffix;
-    text[length + kNumberWord.size() - 1] = u',';
-    length += kNumberWord.size();
-  }
-};
-
-constexpr std::array<WordsThenComma<13>, 20> MakeHundredsThenComma() {
-  std::array<WordsThenComma<13>, 20> table;
-  for (int h = 0; h < 10; ++h) {
-    for (int rest_zero = 0; rest_zero < 2; ++rest_zero) {
-      WordsThenComma<13>& words = table[2 * h + rest_zero];
-      HundredsWord(DigitChar(h), rest_zero ? u'0' : u'1', u'0',
-                   [&words](char16_t a, char16_t b, char16_t c, char16_t x) {
-                     words.Add(a, b, c, x);
-                   });
-    }
-  }
-  return table;
-}
-inline constexpr std::array<WordsThenComma<13>, 20> kHundredsThenComma =
-    MakeHundredsThenComma();
-
-constexpr std::array<WordsThenComma<26>, 100> MakeTensAndUnitsThenComma() {
-  std::array<WordsThenComma<26>, 100> table;
-  for (int t = 0; t < 10; ++t) {
-    for (int u = 0; u < 10; ++u) {
-      WordsThenComma<26>& words = table[10 * t + u];
-      TensAndUnitsWords(DigitChar(t), DigitChar(u),
-                        [&words](char16_t a, char16_t b, char16_t c,
-                                 char16_t x) { words.Add(a, b, c, x); });
-    }
-  }
-  return table;
-}
-inline constexpr std::array<WordsThenComma<26>, 100> kTensAndUnitsThenComma =
-    MakeTensAndUnitsThenComma();
-
-// The characters that the words of the triad of value v take, commas
-// included, so that a text's length needs no word built.
-constexpr std::array<std::uint8_t, 1000> MakeTriadWritten() {
-  std::array<std::uint8_t, 1000> table{};
-  for (int v = 0; v < 1000; ++v) {
-    const int h = v / 100;
-    const int rest = v % 100;
-    table[v] = static_cast<std::uint8_t>(
-        kHundredsThenComma[2 * h + (rest == 0)].length +
-        kTensAndUnitsThenComma[rest].length);
-  }
-  return table;
-}
-inline constexpr std::array<std::uint8_t, 1000> kTriadWritten =
-    MakeTriadWritten();
-
-inline constexpr std::array<char16_t, 11> kScaleWordThenComma = {
-    u'M', u'_', u'G', u'N', u'_', u'P', u'\\', u'2', u'_', u'b', u','};
-inline constexpr std::size_t kScaleNumberThenAt = 7;
-inline constexpr std::size_t kScaleEndThenAt = 9;
-
-// A scale word takes "M_GN_P\", its number, "_", the end form and ",".
-constexpr std::size_t kScaleWordWritten = kScaleFolder.size() + 3;
-
 // Calls visit(value, last) for each triad of `digits` ("0" to "9" only)
 // from the first to the last that holds a digit other than "0", which is
 // `found` - 1 (so `found` is at least 1): its value 0 to 999, and whether it
@@ -304,28 +202,6 @@ std::size_t CardinalWritten(std::u16string_view digits) {
   return written;
 }
 
-namespace {
-
-// Writes the words of the triad of value 0 to 999 (none for 0).
-void WriteTriad(std::uint32_t value, InPlace& out) {
-  const std::uint32_t rest = value % 100;
-  const WordsThenComma<13>& hundreds =
-      kHundredsThenComma[2 * (value / 100) + (rest == 0)];
-  out.Put(hundreds.text, hundreds.length);
-  const WordsThenComma<26>& tens_and_units = kTensAndUnitsThenComma[rest];
-  out.Put(tens_and_units.text, tens_and_units.length);
-}
-
-// Writes the scale word of a one-digit scale number.
-void WriteScaleWord(char16_t number, char16_t end_form, InPlace& out) {
-  char16_t* const word =
-      out.Put(kScaleWordThenComma, kScaleWordThenComma.size());
-  word[kScaleNumberThenAt] = number;
-  word[kScaleEndThenAt] = end_form;
-}
-
-}  // namespace
-
 void WriteCardinal(std::u16string_view digits, InPlace& out) {
   if (digits.empty()) return;
   const std::size_t found = EndOfNonzero(digits);
@@ -350,27 +226,6 @@ void WriteCardinal(std::u16string_view digits, InPlace& out) {
     }
     if (!last) scale.Decrement();
   });
-}
-
-std::size_t SmallCardinalWritten(std::uint32_t value) {
-  const std::uint32_t low = value % 1000;
-  const std::uint32_t middle = value / 1000 % 1000;
-  const std::uint32_t high = value / 1000000;
-  return kTriadWritten[high] + kTriadWritten[middle] + kTriadWritten[low] +
-         ((high != 0) + (middle != 0)) * kScaleWordThenComma.size();
-}
-
-void WriteSmallCardinal(std::uint32_t value, InPlace& out) {
-  const std::uint32_t low = value % 1000;
-  const std::uint32_t middle = value / 1000 % 1000;
-  const std::uint32_t high = value / 1000000;
-  WriteTriad(high, out);
-  if (high != 0) {
-    WriteScaleWord(u'3', middle != 0 || low != 0 ? u'p' : u'b', out);
-  }
-  WriteTriad(middle, out);
-  if (middle != 0) WriteScaleWord(u'2', low != 0 ? u'p' : u'b', out);
-  WriteTriad(low, out);
 }
 
 template <typename Out>

@@ -8,6 +8,7 @@
 
 #include "speech/fragment_list.h"
 #include "speech/numbers/digit.h"
+#include "speech/numbers/in_place.h"
 #include "speech/numbers/word.h"
 
 namespace dutch::speech {
@@ -191,35 +192,6 @@ void WriteRunText(std::u16string_view run, std::size_t first_comma,
       break;
   }
   // Over the last word's ",", or the first character of an empty text.
-  buffer[length] = u'\0';
-}
-
-std::size_t ShortRunTextLength(std::uint32_t value, std::size_t digits,
-                               RunReading reading) {
-  // Leading zeros change nothing but the number zero: a decimal (or a
-  // group) drops them down to one "0", a whole number of four or more
-  // zeros is silent.
-  std::size_t written = 0;
-  if (value != 0) {
-    written = numbers_internal::SmallCardinalWritten(value);
-  } else if (reading != RunReading::kWholeNumber || digits <= 3) {
-    written = kZeroThenComma.size();
-  }
-  if (reading == RunReading::kDigitGroups) ++written;  // the "," after it
-  return written == 0 ? 0 : written - 1;
-}
-
-void WriteShortRunText(std::uint32_t value, std::size_t digits,
-                       RunReading reading, char16_t* buffer,
-                       std::size_t length) {
-  // The in-place form takes the text and one more character.
-  InPlace out(buffer, buffer + length + 1);
-  if (value != 0) {
-    numbers_internal::WriteSmallCardinal(value, out);
-  } else if (reading != RunReading::kWholeNumber || digits <= 3) {
-    out.Put(kZeroThenComma, kZeroThenComma.size());
-  }
-  if (reading == RunReading::kDigitGroups) out.Put(u',');
   buffer[length] = u'\0';
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "speech/numbers/in_place.h"
+
 namespace dutch::speech {
 
 // Reads `text` as a number whose first "," is the decimal comma: the whole
@@ -61,11 +63,35 @@ void WriteRunText(std::u16string_view run, std::size_t first_comma,
 // A run of one to nine digits and no ",", given by its value and its
 // number of digits: RunTextLength and WriteRunText from the value alone,
 // which the walk over the run reads on its way.
-std::size_t ShortRunTextLength(std::uint32_t value, std::size_t digits,
-                               RunReading reading);
-void WriteShortRunText(std::uint32_t value, std::size_t digits,
-                       RunReading reading, char16_t* buffer,
-                       std::size_t length);
+inline std::size_t ShortRunTextLength(std::uint32_t value, std::size_t digits,
+                                      RunReading reading) {
+  // Leading zeros change nothing but the number zero: a decimal (or a
+  // group) drops them down to one "0", a whole number of four or more
+  // zeros is silent.
+  std::size_t written = 0;
+  if (value != 0) {
+    written = numbers_internal::SmallCardinalWritten(value);
+  } else if (reading != RunReading::kWholeNumber || digits <= 3) {
+    written = numbers_internal::kZeroThenComma.size();
+  }
+  if (reading == RunReading::kDigitGroups) ++written;  // the "," after it
+  return written == 0 ? 0 : written - 1;
+}
+
+inline void WriteShortRunText(std::uint32_t value, std::size_t digits,
+                              RunReading reading, char16_t* buffer,
+                              std::size_t length) {
+  // The in-place form takes the text and one more character.
+  numbers_internal::InPlace out(buffer, buffer + length + 1);
+  if (value != 0) {
+    numbers_internal::WriteSmallCardinal(value, out);
+  } else if (reading != RunReading::kWholeNumber || digits <= 3) {
+    out.Put(numbers_internal::kZeroThenComma,
+            numbers_internal::kZeroThenComma.size());
+  }
+  if (reading == RunReading::kDigitGroups) out.Put(u',');
+  buffer[length] = u'\0';
+}
 
 }  // namespace dutch::speech
 

@@ -156,58 +156,6 @@ void AppendCardinal(FragmentList& list, std::u16string_view digits,
 template <typename Out>
 void CardinalWords(Out& out, std::u16string_view digits, std::size_t zeros = 0);
 
-// Texts written in place, straight into a caller's buffer: every word is
-// followed by its "," instead of preceded by it, so that a text of one or
-// more words is all but the last character written, and its terminator goes
-// over that last ",".
-//
-// The writer copies a table entry whole while the buffer has room for it,
-// so that the choice of words costs no branch, and only the entry's own
-// characters near the buffer's end: it never writes at or past `end`.
-class InPlace {
- public:
-  InPlace(char16_t* at, char16_t* end) : at_(at), end_(end) {}
-
-  // Writes the first `length` characters of `text` and returns where they
-  // start, for the caller to fill in variable characters.
-  template <std::size_t N>
-  char16_t* Put(const std::array<char16_t, N>& text, std::size_t length) {
-    char16_t* const start = at_;
-    if (static_cast<std::size_t>(end_ - at_) >= N) {
-      std::copy(text.begin(), text.end(), at_);
-    } else {
-      std::copy_n(text.begin(), length, at_);
-    }
-    at_ += length;
-    return start;
-  }
-  void Put(std::u16string_view text) {
-    at_ = std::copy(text.begin(), text.end(), at_);
-  }
-  void Put(char16_t ch) { *at_++ = ch; }
-
-  char16_t* at() const { return at_; }
-
- private:
-  char16_t* at_;
-  char16_t* end_;
-};
-
-// The zero word in that form.
-inline constexpr std::array<char16_t, 13> kZeroThenComma = {
-    u'M', u'_', u'M', u'N', u'_', u'C', u'\\',
-    u'0', u'0', u'0', u'_', u'b', u','};
-
-// For `digits` of "0" to "9" only (leading zeros allowed): the characters
-// that the words of ReadCardinal's text take in the in-place form, counted
-// from per-triad tables without building a word, and the words written.
-std::size_t CardinalWritten(std::u16string_view digits);
-void WriteCardinal(std::u16string_view digits, InPlace& out);
-
-// The same for a number of value 1 to 999,999,999, given by its value.
-std::size_t SmallCardinalWritten(std::uint32_t value);
-void WriteSmallCardinal(std::uint32_t value, InPlace& out);
-
 // The joined text of `list`, leaving the list empty. A short text is
 // copied, so that the list keeps its buffer for the next one; a long text
 // moves out with the buffer, since copying it would cost about as much
