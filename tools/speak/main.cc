@@ -11,6 +11,7 @@
 #include "tools/speak/bank/command.h"
 #include "tools/speak/reading/command.h"
 #include "tools/speak/reading/report.h"
+#include "tools/speak/serve/command.h"
 
 #if defined(_WIN32)
 // clang-format off
@@ -89,6 +90,7 @@ int Run(std::vector<std::string> args) {
   read->callback([&] { status = RunRead(read_options); });
   AddInventoryCommand(app, &status);
   bank::AddBankCommand(app, &status);
+  AddServeCommand(app, &status);
   app.callback([&] {
     if (app.get_subcommands().empty()) status = RunRead(read_here);
   });

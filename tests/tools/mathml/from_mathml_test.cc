@@ -55,6 +55,8 @@ TEST(FromMathmlTest, ConvertsEveryElementAsTheTableSays) {
       {"mtext characters, spaces dropped", "<mtext>als x</mtext>", "[alsx]"},
       {"ms characters", "<ms>ab</ms>", "[ab]"},
       {"mspace nothing", "<mi>a</mi><mspace width=\"1em\"/><mi>b</mi>", "[ab]"},
+      {"alignment marks vanish",
+       "<maligngroup/><mi>x</mi><mi>a<malignmark/>b</mi>", "[xab]"},
       {"mglyph alt text", "<mglyph src=\"x.png\" alt=\"q\"/>", "[q]"},
       // Layout.
       {"mrow spliced", "<mrow><mi>a</mi><mo>+</mo><mi>b</mi></mrow>", "[a+b]"},
@@ -85,6 +87,10 @@ TEST(FromMathmlTest, ConvertsEveryElementAsTheTableSays) {
        "<mrow><mo>(</mo><mi>a</mi><mo>)</mo><mo>(</mo><mi>b</mi><mo>)</mo>"
        "</mrow>",
        "[(a)(b)]"},
+      {"fences in rows of their own",
+       "<mrow><mrow><mo>(</mo></mrow><mfrac linethickness=\"0\"><mi>n</mi>"
+       "<mi>k</mi></mfrac><mrow><mo>)</mo></mrow></mrow>",
+       "[br[pair[n][k]]]"},
       {"absolute value bars", "<mrow><mo>|</mo><mi>x</mi><mo>|</mo></mrow>",
        "[br[x]]"},
       {"half-open interval",

@@ -409,7 +409,21 @@ class Converter {
   // A fence <mo>: its character (0 for an empty fence). `loose` tells a
   // fence written as a plain character (stretchy="false", as tools write
   // typed parentheses).
+  // A fence may stand in an <mrow> of its own, as MathJax writes the
+  // sized fences of \bigl( and \binom.
   bool IsFence(Xml node, char32_t* c, bool* loose) {
+    while (Is(node, "mrow")) {
+      Xml only;
+      int elements = 0;
+      for (Xml kid : node.children()) {
+        if (kid.type() == pugi::node_element) {
+          only = kid;
+          ++elements;
+        }
+      }
+      if (elements != 1) return false;
+      node = only;
+    }
     std::optional<std::u32string> text = OperatorText(node);
     if (!text) return false;
     *loose = std::string_view(node.attribute("stretchy").value()) == "false";

@@ -1,0 +1,248 @@
+#!/usr/bin/python3
+"""The preview page of `speak serve` in headless Chromium, as a user uses it.
+
+Starts the built speak on a free port, types formulas into the page and
+checks what it shows: the reading order, the formula, errors with their
+column, playback that highlights each text while it is heard, and user text
+kept as text. Exits 0 when every check passes.
+
+  browser_test.py --speak build/linux/bin/speak [--screenshot docs/x.png]
+"""
+
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.common.exceptions import NoAlertPresentException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+OVERVIEW = "2 3/4 + x^2"
+BROKEN = "x + \\frac{1}"
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+    print(f"browser: ok: {message}")
+
+
+def start_server(speak):
+    server = subprocess.Popen([speak, "serve", "--port", "0"],
+                              stdout=subprocess.PIPE, text=True)
+    line = server.stdout.readline()
+    address = next((w for w in line.split() if w.startswith("http://")), None)
+    if address is None:
+        server.kill()
+        raise Failure(f"speak serve printed no address: {line!r}")
+    return server, address
+
+
+def start_browser(user_data):
+    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+    driver_path = shutil.which("chromedriver")
+    if chromium is None or driver_path is None:
+        raise Failure("chromium and chromedriver must be on PATH "
+                      "(apt-get install chromium chromium-driver)")
+    options = webdriver.ChromeOptions()
+    options.binary_location = chromium
+    for flag in ["--headless", "--disable-gpu", "--disable-quic",
+                 "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync",
+                 f"--user-data-dir={user_data}", "--window-size=1000,1080"]:
+        options.add_argument(flag)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    return webdriver.Chrome(service=Service(driver_path), options=options)
+
+
+def type_formula(driver, text):
+    box = driver.find_element(By.ID, "formula")
+    box.clear()
+    # clear() sends no input event; a key does, and the page reads again.
+    box.send_keys(text if text else " " + Keys.BACKSPACE)
+
+
+def rows(driver):
+    return driver.execute_script("""
+        return [...document.querySelectorAll('#texts li:not(.silent)')].map(li => ({
+          place: li.querySelector('.place').textContent,
+          fragments: [...li.querySelectorAll('.names code')]
+                         .map(c => c.textContent),
+          glosses: li.querySelector('.glosses').textContent}));""")
+
+
+def expected_reading(speak, formula):
+    out = subprocess.run([speak, "--json", "--gloss", formula],
+                         capture_output=True, text=True, check=True).stdout
+    return json.loads(out)
+
+
+def check_reading(driver, speak):
+    expected = expected_reading(speak, OVERVIEW)
+    type_formula(driver, OVERVIEW)
+    wait = WebDriverWait(driver, 10)
+    wait.until(lambda d: len(rows(d)) == len(expected["texts"]))
+    got = rows(driver)
+    want = [{"place": t["place"] or "0", "fragments": t["fragments"],
+             "glosses": " · ".join(t["glosses"])} for t in expected["texts"]]
+    for row in got:
+        print(f"browser:   {row['place']:5} {' '.join(row['fragments']):28} "
+              f"{row['glosses']}")
+    check(len(got) == 6 and got == want,
+          f"{OVERVIEW!r}: the six texts in reading order, as speak --json")
+    heard = driver.find_element(By.ID, "heard").text
+    check(heard == " ".join(expected["glosses"]), f"heard: {heard!r}")
+    display = driver.find_element(By.ID, "display")
+    maths = display.find_elements(By.TAG_NAME, "math")
+    if maths:
+        check(maths[0].is_displayed() and maths[0].size["width"] > 20,
+              "the formula rendered as MathML")
+    else:
+        note = driver.find_element(By.ID, "display-note").text
+        shown = display.find_element(By.CSS_SELECTOR, "code.notation").text
+        check(shown == OVERVIEW and "MathML: not available" in note,
+              "the formula shown as typed, MathML not available")
+    live = driver.find_element(By.ID, "live").text
+    check(live.startswith("6 texts."), f"the live region says {live!r}")
+
+
+def check_playback(driver):
+    driver.find_element(By.ID, "play").click()
+    WebDriverWait(driver, 15).until(lambda d: d.execute_script(
+        "const a = document.getElementById('audio');"
+        "return !a.paused && a.currentTime > 0;"))
+    samples = []
+    while True:
+        sample = driver.execute_script("""
+            const a = document.getElementById('audio');
+            const lis = [...document.querySelectorAll('#texts li:not(.silent)')];
+            return {time: a.currentTime, paused: a.paused,
+                    now: lis.findIndex(li => li.classList.contains('now')),
+                    starts: lis.map(li => parseFloat(li.dataset.start))};""")
+        if sample["paused"]:
+            break
+        samples.append(sample)
+        time.sleep(0.05)
+    check(len(samples) >= 10, f"the sound played ({len(samples)} samples, "
+          f"{samples[-1]['time'] if samples else 0:.2f} s)")
+    times = [s["time"] for s in samples]
+    check(all(b >= a for a, b in zip(times, times[1:])) and
+          times[-1] - times[0] > 1.0,
+          f"the audio's time advanced from {times[0]:.2f} to {times[-1]:.2f} s")
+    starts = samples[0]["starts"]
+    # The row heard at a time: the last that has started. The page's
+    # highlight is at most a frame and one sampling round behind.
+    slack = 0.12
+    wrong = []
+    for s in samples:
+        at = max(i for i, start in enumerate(starts) if start <= s["time"]
+                 ) if starts[0] <= s["time"] else -1
+        before = max([i for i, start in enumerate(starts)
+                      if start <= s["time"] - slack] or [-1])
+        if s["now"] not in (at, before):
+            wrong.append(s)
+    check(not wrong, "the highlighted row followed the fragment times" +
+          (f" (off: {wrong[:3]})" if wrong else ""))
+    seen = []
+    for s in samples:
+        if s["now"] >= 0 and (not seen or seen[-1] != s["now"]):
+            seen.append(s["now"])
+    check(len(seen) >= 4 and seen == sorted(seen),
+          f"the highlight moved through rows {[i + 1 for i in seen]}")
+    check(not driver.find_elements(By.CSS_SELECTOR, "#texts li.now"),
+          "no row highlighted after the end")
+
+
+def check_error(driver):
+    type_formula(driver, BROKEN)
+    box = driver.find_element(By.ID, "error")
+    WebDriverWait(driver, 10).until(lambda d: box.is_displayed())
+    message = driver.find_element(By.ID, "error-message").text
+    mark = driver.find_element(By.CSS_SELECTOR, "#error-line mark")
+    line = driver.find_element(By.ID, "error-line").text
+    print(f"browser:   {message}")
+    check(message.startswith("Column 13: ") and "\\frac" in message and
+          mark.get_attribute("class") == "end" and line.startswith(BROKEN),
+          "a broken formula shows its error with column 13 marked")
+    check(driver.find_element(By.ID, "formula").get_attribute(
+        "aria-invalid") == "true" and not rows(driver),
+          "the input is marked invalid and no reading is shown")
+
+
+def check_text_stays_text(driver):
+    for formula, where in [("x<script>alert(1)</script>", "#display code"),
+                           ("\\frac{<img src=x onerror=alert(2)>}",
+                            "#error-line")]:
+        type_formula(driver, formula)
+        WebDriverWait(driver, 10).until(
+            lambda d: d.find_elements(By.CSS_SELECTOR, where) and
+            d.find_element(By.CSS_SELECTOR, where).text.startswith(
+                formula[:6]))
+        shown = driver.find_element(By.CSS_SELECTOR, where).text
+        scripts = driver.execute_script(
+            "return [document.scripts.length,"
+            " document.querySelectorAll('main img').length];")
+        try:
+            driver.switch_to.alert
+            alerted = True
+        except NoAlertPresentException:
+            alerted = False
+        check(shown.startswith(formula) and scripts == [1, 0] and not alerted,
+              f"{formula!r} is shown as text and runs nothing")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--speak", required=True, help="the built speak")
+    parser.add_argument("--screenshot",
+                        help="write a PNG of the page with the formula")
+    args = parser.parse_args()
+
+    server, address = start_server(args.speak)
+    user_data = tempfile.mkdtemp(prefix="speak-browser-")
+    driver = None
+    try:
+        print(f"browser: speak serves {address}")
+        driver = start_browser(user_data)
+        driver.get(address)
+        WebDriverWait(driver, 10).until(
+            lambda d: d.execute_script("return document.body.dataset.ready"))
+        check_reading(driver, args.speak)
+        if args.screenshot:
+            driver.execute_script("document.activeElement.blur()")
+            height = driver.execute_script(
+                "return document.documentElement.scrollHeight")
+            driver.set_window_size(1000, height + 160)
+            driver.save_screenshot(args.screenshot)
+            print(f"browser: wrote {args.screenshot}")
+        check_playback(driver)
+        check_error(driver)
+        check_text_stays_text(driver)
+        print("browser: every check passed")
+        return 0
+    except Failure as failure:
+        print(f"browser: FAILED: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        if driver is not None:
+            driver.quit()
+        server.terminate()
+        server.wait(10)
+        shutil.rmtree(user_data, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
