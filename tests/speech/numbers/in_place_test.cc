@@ -209,18 +209,23 @@ TEST_F(InPlaceTest, RunTextsMeasureAndWriteLikeTheReaders) {
   }
 }
 
-TEST_F(InPlaceTest, EveryNumberUpToFiveDigitsMeasuresAndWritesLikeTheReaders) {
-  // Every triad in every place of a number of one or two triads, with and
+TEST_F(InPlaceTest, EveryTriadInEveryPlaceMeasuresAndWritesLikeTheReaders) {
+  // Each triad value as the units, the thousands and the millions of a
+  // number of up to nine digits, with zeros or digits after it, with and
   // without leading zeros and a fractional part.
-  for (int value = 0; value < 100000; ++value) {
-    std::u16string digits;
-    for (const char ch : std::to_string(value)) digits += char16_t(ch);
-    ExpectRunText(digits, RunReading::kDecimal);
-    ExpectRunText(digits, RunReading::kWholeNumber);
-    if (value % 97 == 0) {
-      ExpectRunText(u"00" + digits, RunReading::kWholeNumber);
-      ExpectRunText(u"0," + digits, RunReading::kDecimal);
-      ExpectRunText(digits + u"," + digits, RunReading::kDigitGroups);
+  for (std::uint32_t triad = 0; triad < 1000; ++triad) {
+    for (const std::uint32_t value :
+         {triad, 1000 * triad, 1000 * triad + 7, 1000000 * triad,
+          1000000 * triad + 7, 1000000 * triad + 5000}) {
+      std::u16string digits;
+      for (const char ch : std::to_string(value)) digits += char16_t(ch);
+      ExpectRunText(digits, RunReading::kDecimal);
+      ExpectRunText(digits, RunReading::kWholeNumber);
+      if (triad % 37 == 0) {
+        ExpectRunText(u"00" + digits, RunReading::kWholeNumber);
+        ExpectRunText(u"0," + digits, RunReading::kDecimal);
+        ExpectRunText(digits + u"," + digits, RunReading::kDigitGroups);
+      }
     }
   }
 }
