@@ -27,6 +27,7 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 OVERVIEW = "2 3/4 + x^2"
 BROKEN = "x + \\frac{1}"
+MATHML = "<math><msqrt><mi>x</mi></msqrt><mo>=</mo><mn>3</mn></math>"
 
 
 class Failure(Exception):
@@ -84,8 +85,8 @@ def rows(driver):
           glosses: li.querySelector('.glosses').textContent}));""")
 
 
-def expected_reading(speak, formula):
-    out = subprocess.run([speak, "--json", "--gloss", formula],
+def expected_reading(speak, formula, *options):
+    out = subprocess.run([speak, "--json", "--gloss", *options, formula],
                          capture_output=True, text=True, check=True).stdout
     return json.loads(out)
 
@@ -105,16 +106,18 @@ def check_reading(driver, speak):
           f"{OVERVIEW!r}: the six texts in reading order, as speak --json")
     heard = driver.find_element(By.ID, "heard").text
     check(heard == " ".join(expected["glosses"]), f"heard: {heard!r}")
-    display = driver.find_element(By.ID, "display")
-    maths = display.find_elements(By.TAG_NAME, "math")
-    if maths:
-        check(maths[0].is_displayed() and maths[0].size["width"] > 20,
-              "the formula rendered as MathML")
-    else:
-        note = driver.find_element(By.ID, "display-note").text
-        shown = display.find_element(By.CSS_SELECTOR, "code.notation").text
-        check(shown == OVERVIEW and "MathML: not available" in note,
-              "the formula shown as typed, MathML not available")
+    math = driver.execute_script("""
+        const m = document.querySelector('#display math');
+        if (!m) return null;
+        const box = m.getBoundingClientRect();
+        return {width: box.width, height: box.height,
+                fraction: m.querySelectorAll('mfrac').length,
+                power: m.querySelectorAll('msup').length,
+                text: m.textContent};""")
+    check(math is not None and math["width"] > 60 and math["height"] > 20 and
+          math["fraction"] == 1 and math["power"] == 1 and
+          math["text"] == "234+x2",
+          f"the formula rendered as MathML ({math})")
     live = driver.find_element(By.ID, "live").text
     check(live.startswith("6 texts."), f"the live region says {live!r}")
 
@@ -129,8 +132,11 @@ def check_playback(driver):
         sample = driver.execute_script("""
             const a = document.getElementById('audio');
             const lis = [...document.querySelectorAll('#texts li:not(.silent)')];
+            const part = document.querySelector('#display .now');
             return {time: a.currentTime, paused: a.paused,
                     now: lis.findIndex(li => li.classList.contains('now')),
+                    part: part ? part.getAttribute('data-place') : null,
+                    places: lis.map(li => li.dataset.place),
                     starts: lis.map(li => parseFloat(li.dataset.start))};""")
         if sample["paused"]:
             break
@@ -162,8 +168,11 @@ def check_playback(driver):
             seen.append(s["now"])
     check(len(seen) >= 4 and seen == sorted(seen),
           f"the highlight moved through rows {[i + 1 for i in seen]}")
-    check(not driver.find_elements(By.CSS_SELECTOR, "#texts li.now"),
-          "no row highlighted after the end")
+    check(all(s["part"] == s["places"][s["now"]] for s in samples
+              if s["now"] >= 0),
+          "the formula's part of each highlighted row was highlighted with it")
+    check(not driver.find_elements(By.CSS_SELECTOR, "#texts li.now, #display .now"),
+          "nothing highlighted after the end")
 
 
 def check_error(driver):
@@ -182,25 +191,50 @@ def check_error(driver):
           "the input is marked invalid and no reading is shown")
 
 
+def check_mathml_input(driver, speak):
+    driver.find_element(By.CSS_SELECTOR, "label[for=kind-mathml]").click()
+    label = driver.find_element(By.ID, "formula-label").text
+    check(label == "Formula as MathML", "the switch asks for MathML")
+    expected = expected_reading(speak, MATHML, "--mathml")
+    type_formula(driver, MATHML)
+    want = [{"place": t["place"] or "0", "fragments": t["fragments"],
+             "glosses": " · ".join(t["glosses"])} for t in expected["texts"]]
+    WebDriverWait(driver, 10).until(lambda d: rows(d) == want)
+    check(driver.find_elements(By.CSS_SELECTOR, "#display math msqrt"),
+          f"MathML read as speak --mathml reads it: "
+          f"{[r['glosses'] for r in want]}")
+    type_formula(driver, "<math>\n<mi>x</mi><mo>+</mo>\n<mn>1</mi></math>")
+    WebDriverWait(driver, 10).until(
+        lambda d: d.find_element(By.ID, "error").is_displayed())
+    message = driver.find_element(By.ID, "error-message").text
+    print(f"browser:   {message}")
+    check(message.startswith("Line 3, column ") and
+          driver.find_element(By.CSS_SELECTOR, "#error-line mark"),
+          "broken MathML shows its error with line and column")
+    driver.find_element(By.CSS_SELECTOR, "label[for=kind-notation]").click()
+
+
 def check_text_stays_text(driver):
-    for formula, where in [("x<script>alert(1)</script>", "#display code"),
-                           ("\\frac{<img src=x onerror=alert(2)>}",
-                            "#error-line")]:
+    # One that reads (shown as MathML: its letters as tokens) and one that
+    # does not (shown in the error as typed).
+    for formula, where, shown_as in [
+            ("x<script>alert(1)</script>", "#display math", "x<script>"),
+            ("\\frac{<img src=x onerror=alert(2)>}", "#error-line",
+             "\\frac{<img src=x onerror=alert(2)>}")]:
         type_formula(driver, formula)
         WebDriverWait(driver, 10).until(
             lambda d: d.find_elements(By.CSS_SELECTOR, where) and
-            d.find_element(By.CSS_SELECTOR, where).text.startswith(
-                formula[:6]))
-        shown = driver.find_element(By.CSS_SELECTOR, where).text
-        scripts = driver.execute_script(
+            d.find_element(By.CSS_SELECTOR, where).get_attribute(
+                "textContent").startswith(shown_as))
+        found = driver.execute_script(
             "return [document.scripts.length,"
-            " document.querySelectorAll('main img').length];")
+            " document.querySelectorAll('main img, main script').length];")
         try:
             driver.switch_to.alert
             alerted = True
         except NoAlertPresentException:
             alerted = False
-        check(shown.startswith(formula) and scripts == [1, 0] and not alerted,
+        check(found == [1, 0] and not alerted,
               f"{formula!r} is shown as text and runs nothing")
 
 
@@ -230,6 +264,7 @@ def main():
             print(f"browser: wrote {args.screenshot}")
         check_playback(driver)
         check_error(driver)
+        check_mathml_input(driver, args.speak)
         check_text_stays_text(driver)
         print("browser: every check passed")
         return 0

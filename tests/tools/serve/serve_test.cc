@@ -237,6 +237,9 @@ TEST_F(ServeTest, BadRequestsAndFormulasAreRefusedWithWhy) {
       {Body("notation", "x^{2"), 422, "never closed", 2},
       {Body("notation", "x + \\frac{1}"), 422, "\\frac needs", 13},
       {Body("notation", nested), 422, "nested deeper than 1000", 1001},
+      {Body("mathml", "<math><mi>x</mi><mo>+</mo>\n  <mn>1</mi></math>"), 422,
+       "not well-formed XML", 10},
+      {Body("mathml", "<math><mi>x</mi>"), 422, "not well-formed XML", 16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body.substr(0, 60));
@@ -277,13 +280,46 @@ TEST_F(ServeTest, BodiesOverSixtyFourKibAreRefused) {
   EXPECT_NE(over->body.find("over 64 KiB"), std::string::npos) << over->body;
 }
 
-TEST_F(ServeTest, MathmlInputIsNotAvailableYet) {
-  httplib::Result answer =
-      Post("/api/read", Body("mathml", "<math><mi>x</mi></math>"));
+// MathML in: the reading of `speak --mathml --json`. Every answer shows the
+// formula as MathML whose elements carry the places of the texts.
+TEST_F(ServeTest, MathmlInAndOut) {
+  const std::string formula = "2 3/4 + (x^2)";
+  Outcome printed = RunSpeak({"--print-mathml", formula});
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  std::string mathml = printed.out.substr(0, printed.out.find('\n'));
+  Outcome cli = RunSpeak({"--mathml", "--json", mathml});
+  ASSERT_EQ(cli.status, 0) << cli.err;
+  httplib::Result answer = Post("/api/read", Body("mathml", mathml));
   ASSERT_TRUE(answer);
-  EXPECT_EQ(answer->status, 501);
-  EXPECT_NE(answer->body.find("MathML input is not available"),
-            std::string::npos);
+  ASSERT_EQ(answer->status, 200) << answer->body;
+  Json json = Json::parse(answer->body);
+  std::string shown = json["mathml"];
+  json.erase("mathml");
+  std::vector<std::string> parts;
+  for (Json& text : json["texts"]) {
+    parts.push_back(text["part"]);
+    text.erase("part");
+  }
+  EXPECT_EQ(json, Json::parse(cli.out));
+  EXPECT_EQ(parts, (std::vector<std::string>{"1", "2.1", "2.2", "3", "4", "5",
+                                             "6", "7"}));
+  for (const std::string& part : parts) {
+    EXPECT_NE(shown.find("data-place=\"" + part + "\""), std::string::npos)
+        << part << " not in " << shown;
+  }
+
+  // An error in MathML names its line, as `speak --mathml --json` does.
+  httplib::Result bad =
+      Post("/api/read",
+           Body("mathml", "<math><mi>x</mi><mo>+</mo>\n  <mn>1</mi></math>"));
+  ASSERT_TRUE(bad);
+  EXPECT_EQ(bad->status, 422);
+  EXPECT_EQ(Json::parse(bad->body)["error"]["line"], 2);
+
+  // The same formula in the notation is shown the same way.
+  httplib::Result notation = Post("/api/read", Body("notation", formula));
+  ASSERT_TRUE(notation);
+  EXPECT_EQ(Json::parse(notation->body)["mathml"], shown);
 }
 
 // The rate and the sample bytes (the "data" chunk) of a WAV file.

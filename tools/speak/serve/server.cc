@@ -9,10 +9,25 @@
 #include <utility>
 #include <vector>
 
+#include "tools/speak/mathml/to_mathml.h"
 #include "tools/speak/notation/notation.h"
 #include "tools/speak/reading/reading.h"
 #include "tools/speak/reading/report.h"
 #include "tools/speak/serve/audio.h"
+
+#if DUTCH_SPEAK_MATHML_INPUT
+#include "tools/speak/mathml/from_mathml.h"
+#endif
+
+namespace dutch::speak::serve {
+namespace {
+#if DUTCH_SPEAK_MATHML_INPUT
+constexpr bool kMathmlInput = true;
+#else
+constexpr bool kMathmlInput = false;
+#endif
+}  // namespace
+}  // namespace dutch::speak::serve
 
 namespace dutch::speak::serve {
 
@@ -135,30 +150,57 @@ struct Server::State {
       answer.json = Problem(message);
       return answer;
     }
+    host::Formula formula;
+    host::Formula::Node root = nullptr;
+    std::string text = request.notation;
+    int32_t style = request.digit_groups ? 2 : 0;
     if (request.is_mathml) {
+#if DUTCH_SPEAK_MATHML_INPUT
+      MathmlOptions options;
+      options.style = style;
+      MathmlError error;
+      root = FromMathml(request.mathml, formula, &error, options);
+      // The formula as `speak --mathml --json` names it: on one line.
+      text = OneLine(request.mathml);
+      if (root == nullptr) {
+        answer.status = 422;
+        answer.json = JsonError(text, error.message, error.column);
+        answer.json["error"]["line"] = error.line;
+        return answer;
+      }
+#else
       answer.status = 501;
       answer.json = JsonError(request.mathml,
                               "MathML input is not available in this build", 0);
       return answer;
-    }
-    host::Formula formula;
-    ParseError error;
-    ParseOptions parse_options;
-    parse_options.style = request.digit_groups ? 2 : 0;
-    host::Formula::Node root =
-        Parse(request.notation, formula, &error, parse_options);
-    if (root == nullptr) {
-      answer.status = 422;
-      answer.json = JsonError(request.notation, error.message, error.column);
-      return answer;
+#endif
+    } else {
+      ParseError error;
+      ParseOptions options;
+      options.style = style;
+      root = Parse(request.notation, formula, &error, options);
+      if (root == nullptr) {
+        answer.status = 422;
+        answer.json = JsonError(text, error.message, error.column);
+        return answer;
+      }
     }
     Reading reading;
     {
       std::lock_guard<std::mutex> lock(module_mutex);
-      reading = ReadFormula(module, formula, root, request.notation);
+      reading = ReadFormula(module, formula, root, text);
     }
     answer.json = JsonReport(reading, request.gloss);
-    answer.json["mathml"] = nullptr;
+    // The part of the formula that each text belongs to: the data-place of
+    // its elements in the MathML shown (none for the formula's own text).
+    for (std::size_t i = 0; i < reading.texts.size(); ++i) {
+      const host::ReadText& read = reading.texts[i];
+      answer.json["texts"][i]["part"] =
+          read.place.empty() ? Json() : Json(PlaceOf(read));
+    }
+    MathmlWriteOptions write;
+    write.places = true;
+    answer.json["mathml"] = ToMathml(formula, root, write);
     if (!reading.faults.empty()) {
       Json faults = Json::array();
       for (const std::string& fault : reading.faults) faults.push_back(fault);
@@ -191,7 +233,7 @@ struct Server::State {
                SendJson(response, 200,
                         {{"version", Version()},
                          {"status", "ok"},
-                         {"mathml", false},
+                         {"mathml", kMathmlInput},
                          {"audio", sound->Kind()}});
              });
 

@@ -58,12 +58,16 @@
 
   // --- The error under the input, with its column marked. ---
 
-  function showError(message, formula, column) {
-    errorMessage.textContent =
-        column > 0 ? `Column ${column}: ${message}` : message;
+  // `line` (of a MathML error) counts from 1; a notation has one line.
+  function showError(message, formula, column, line) {
+    errorMessage.textContent = column > 0 ?
+        (line ? `Line ${line}, column ${column}: ` : `Column ${column}: `) +
+            message :
+        message;
     errorLine.replaceChildren();
     if (column > 0) {
-      const chars = Array.from(formula);  // columns count code points
+      const text = line ? (formula.split('\n')[line - 1] || '') : formula;
+      const chars = Array.from(text);  // columns count code points
       const at = chars[column - 1];
       errorLine.append(chars.slice(0, column - 1).join(''));
       const mark = make('mark', at === undefined || at === '\n' ? 'end' : '',
@@ -124,10 +128,10 @@
     }
   }
 
-  // The element of the shown formula that a text belongs to, if any.
-  function partOf(text) {
-    if (!text || !text.part) return null;
-    return display.querySelector(`[id="${CSS.escape(text.part)}"]`);
+  // The elements of the shown formula that a text belongs to.
+  function partsOf(text) {
+    if (!text || !text.part) return [];
+    return display.querySelectorAll(`[data-place="${CSS.escape(text.part)}"]`);
   }
 
   // --- The reading order. ---
@@ -161,9 +165,10 @@
       other.dataset.place !== undefined &&
       placeBefore(part.place, other.dataset.place));
     list.insertBefore(row, next || null);
-    const shown = display.querySelector(
-        `[data-place="${CSS.escape(part.place)}"]`);
-    if (shown) shown.classList.add('silent');
+    for (const shown of display.querySelectorAll(
+        `[data-place="${CSS.escape(part.place)}"]`)) {
+      shown.classList.add('silent');
+    }
   }
 
   // The row of text `index` of the reading.
@@ -254,7 +259,7 @@
     clearReading();
     showFormula(null);
     const problem = json.error || {message: `error ${response.status}`};
-    showError(problem.message, formula, problem.column || 0);
+    showError(problem.message, formula, problem.column || 0, problem.line);
     live.textContent = errorMessage.textContent;
   }
 
@@ -282,8 +287,9 @@
     }
     const word = heard.children[fragment];
     if (word) word.classList.add('now');
-    const part = partOf(reading.json.texts[index]);
-    if (part) part.classList.add('now');
+    for (const part of partsOf(reading.json.texts[index])) {
+      part.classList.add('now');
+    }
   }
 
   // The fragment heard at `time`: the last one that has started (a gap
