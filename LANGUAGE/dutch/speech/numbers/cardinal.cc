@@ -34,37 +34,10 @@ struct Words {
   }
 };
 
-// The hundreds word by hundreds digit and whether the tens and units are
-// both "0" (index 2 * h + 1 then).
-constexpr std::array<Words<13>, 20> MakeHundreds() {
-  std::array<Words<13>, 20> table;
-  for (int h = 0; h < 10; ++h) {
-    for (int rest_zero = 0; rest_zero < 2; ++rest_zero) {
-      Words<13>& words = table[2 * h + rest_zero];
-      HundredsWord(DigitChar(h), rest_zero ? u'0' : u'1', u'0',
-                   [&words](char16_t a, char16_t b, char16_t c, char16_t x) {
-                     words.Add(a, b, c, x);
-                   });
-    }
-  }
-  return table;
-}
-inline constexpr std::array<Words<13>, 20> kHundreds = MakeHundreds();
-
-// The tens or teen word and the units word, by the value 10 * t + u.
-constexpr std::array<Words<26>, 100> MakeTensAndUnits() {
-  std::array<Words<26>, 100> table;
-  for (int t = 0; t < 10; ++t) {
-    for (int u = 0; u < 10; ++u) {
-      Words<26>& words = table[10 * t + u];
-      TensAndUnitsWords(DigitChar(t), DigitChar(u),
-                        [&words](char16_t a, char16_t b, char16_t c,
-                                 char16_t x) { words.Add(a, b, c, x); });
-    }
-  }
-  return table;
-}
-inline constexpr std::array<Words<26>, 100> kTensAndUnits = MakeTensAndUnits();
+inline constexpr std::array<Words<13>, 20> kHundreds =
+    MakeHundredsTable<Words<13>>();
+inline constexpr std::array<Words<26>, 100> kTensAndUnits =
+    MakeTensAndUnitsTable<Words<26>>();
 
 // A scale word of a one-digit number, its number and end form filled in.
 inline constexpr std::array<char16_t, 11> kScaleWord = {

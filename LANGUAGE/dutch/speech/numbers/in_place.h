@@ -36,6 +36,38 @@ constexpr char16_t DigitChar(int digit) {
   return static_cast<char16_t>(u'0' + digit);
 }
 
+// The word tables of the triads' places, for any list of words that takes
+// Add(a, b, c, suffix): the hundreds word by hundreds digit and whether the
+// tens and units are both "0" (index 2 * h + 1 then), and the tens or teen
+// word and the units word by the value 10 * t + u.
+template <typename Words>
+constexpr std::array<Words, 20> MakeHundredsTable() {
+  std::array<Words, 20> table;
+  for (int h = 0; h < 10; ++h) {
+    for (int rest_zero = 0; rest_zero < 2; ++rest_zero) {
+      Words& words = table[2 * h + rest_zero];
+      HundredsWord(DigitChar(h), rest_zero ? u'0' : u'1', u'0',
+                   [&words](char16_t a, char16_t b, char16_t c, char16_t x) {
+                     words.Add(a, b, c, x);
+                   });
+    }
+  }
+  return table;
+}
+template <typename Words>
+constexpr std::array<Words, 100> MakeTensAndUnitsTable() {
+  std::array<Words, 100> table;
+  for (int t = 0; t < 10; ++t) {
+    for (int u = 0; u < 10; ++u) {
+      Words& words = table[10 * t + u];
+      TensAndUnitsWords(DigitChar(t), DigitChar(u),
+                        [&words](char16_t a, char16_t b, char16_t c,
+                                 char16_t x) { words.Add(a, b, c, x); });
+    }
+  }
+  return table;
+}
+
 // Texts written in place, straight into a caller's buffer: every word is
 // followed by its "," instead of preceded by it, so that a text of one or
 // more words is all but the last character written, and its terminator goes
@@ -106,36 +138,10 @@ struct WordsThenComma {
   }
 };
 
-constexpr std::array<WordsThenComma<13>, 20> MakeHundredsThenComma() {
-  std::array<WordsThenComma<13>, 20> table;
-  for (int h = 0; h < 10; ++h) {
-    for (int rest_zero = 0; rest_zero < 2; ++rest_zero) {
-      WordsThenComma<13>& words = table[2 * h + rest_zero];
-      HundredsWord(DigitChar(h), rest_zero ? u'0' : u'1', u'0',
-                   [&words](char16_t a, char16_t b, char16_t c, char16_t x) {
-                     words.Add(a, b, c, x);
-                   });
-    }
-  }
-  return table;
-}
 inline constexpr std::array<WordsThenComma<13>, 20> kHundredsThenComma =
-    MakeHundredsThenComma();
-
-constexpr std::array<WordsThenComma<26>, 100> MakeTensAndUnitsThenComma() {
-  std::array<WordsThenComma<26>, 100> table;
-  for (int t = 0; t < 10; ++t) {
-    for (int u = 0; u < 10; ++u) {
-      WordsThenComma<26>& words = table[10 * t + u];
-      TensAndUnitsWords(DigitChar(t), DigitChar(u),
-                        [&words](char16_t a, char16_t b, char16_t c,
-                                 char16_t x) { words.Add(a, b, c, x); });
-    }
-  }
-  return table;
-}
+    MakeHundredsTable<WordsThenComma<13>>();
 inline constexpr std::array<WordsThenComma<26>, 100> kTensAndUnitsThenComma =
-    MakeTensAndUnitsThenComma();
+    MakeTensAndUnitsTable<WordsThenComma<26>>();
 
 // The characters that the words of the triad of value v take, commas
 // included, so that a text's length needs no word built.
