@@ -27,6 +27,7 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 OVERVIEW = "2 3/4 + x^2"
 BROKEN = "x + \\frac{1}"
+SILENT = "\\sin x + y_1"
 MATHML = "<math><msqrt><mi>x</mi></msqrt><mo>=</mo><mn>3</mn></math>"
 
 
@@ -214,6 +215,22 @@ def check_mathml_input(driver, speak):
     driver.find_element(By.CSS_SELECTOR, "label[for=kind-notation]").click()
 
 
+def check_silent_parts(driver):
+    type_formula(driver, SILENT)
+    WebDriverWait(driver, 10).until(lambda d: d.find_elements(
+        By.CSS_SELECTOR, "#texts li.silent"))
+    listed = driver.execute_script("""
+        return [...document.querySelectorAll('#texts li')].map(li =>
+          (li.classList.contains('silent') ? 'silent ' : '') +
+          li.querySelector('.place').textContent + ' ' +
+          li.querySelector('.glosses').textContent);""")
+    marked = driver.execute_script(
+        "return document.querySelectorAll('#display .silent').length;")
+    check(listed == ["silent 1 not spoken", "2 plus", "3 i-grec",
+                     "silent 4 not spoken"] and marked >= 2,
+          f"the parts not spoken listed in reading order and marked: {listed}")
+
+
 def check_text_stays_text(driver):
     # One that reads (shown as MathML: its letters as tokens) and one that
     # does not (shown in the error as typed).
@@ -265,6 +282,7 @@ def main():
         check_playback(driver)
         check_error(driver)
         check_mathml_input(driver, args.speak)
+        check_silent_parts(driver)
         check_text_stays_text(driver)
         print("browser: every check passed")
         return 0

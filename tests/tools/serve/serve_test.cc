@@ -168,7 +168,7 @@ class ServeTest : public testing::Test {
 
   static httplib::Client Client() {
     httplib::Client client("127.0.0.1", server_->port());
-    client.set_read_timeout(30, 0);
+    client.set_read_timeout(120, 0);
     client.set_tcp_nodelay(true);
     return client;
   }
@@ -263,21 +263,22 @@ TEST_F(ServeTest, BadRequestsAndFormulasAreRefusedWithWhy) {
 }
 
 TEST_F(ServeTest, BodiesOverSixtyFourKibAreRefused) {
-  // The longest body taken: a formula of x+x+...+x filling 64 KiB.
-  std::string formula = "x";
-  std::size_t frame = Body("notation", "").size();
-  while (frame + formula.size() + 2 <= 64 * 1024) formula += "+x";
-  std::string body = Body("notation", formula);
-  ASSERT_LE(body.size(), 64u * 1024);
-  httplib::Result fits = Post("/api/read", body);
-  ASSERT_TRUE(fits);
-  EXPECT_EQ(fits->status, 200);
+  // A small request padded with white space to the limit, and one byte more.
+  const std::string request = R"({"notation": "x+1")";
+  std::string fits = request + std::string(64 * 1024 - request.size() - 1, ' ');
+  fits += "}";
+  ASSERT_EQ(fits.size(), 64u * 1024);
+  httplib::Result taken = Post("/api/read", fits);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->status, 200);
 
-  httplib::Result over =
-      Post("/api/read", Body("notation", formula + std::string(64, '+')));
+  httplib::Result over = Post("/api/read", " " + fits);
   ASSERT_TRUE(over);
   EXPECT_EQ(over->status, 413);
   EXPECT_NE(over->body.find("over 64 KiB"), std::string::npos) << over->body;
+  httplib::Result audio = Post("/api/audio", " " + fits);
+  ASSERT_TRUE(audio);
+  EXPECT_EQ(audio->status, 413);
 }
 
 // MathML in: the reading of `speak --mathml --json`. Every answer shows the

@@ -165,9 +165,12 @@
       other.dataset.place !== undefined &&
       placeBefore(part.place, other.dataset.place));
     list.insertBefore(row, next || null);
-    for (const shown of display.querySelectorAll(
-        `[data-place="${CSS.escape(part.place)}"]`)) {
-      shown.classList.add('silent');
+    // The part's elements: those at its place or inside it ("4.1" of 4).
+    for (const shown of display.querySelectorAll('[data-place]')) {
+      const place = shown.getAttribute('data-place');
+      if (place === part.place || place.startsWith(part.place + '.')) {
+        shown.classList.add('silent');
+      }
     }
   }
 
