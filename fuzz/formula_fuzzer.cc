@@ -53,6 +53,9 @@ using Node = Formula::Node;
 // Nesting and size bounds keep one input well under a millisecond or so.
 constexpr int kMaxDepth = 200;
 constexpr std::size_t kMaxRecords = 4000;
+// Repeats of bodies that make no records (nested "{255 {255 {}}}") would
+// otherwise take exponential time without reaching kMaxRecords.
+constexpr int kMaxRepeatSteps = 1 << 16;
 
 void Fail(const char* what, const std::string& detail = "") {
   std::fprintf(stderr, "formula_fuzzer: %s %s\n", what, detail.c_str());
@@ -91,7 +94,10 @@ class Decoder {
   }
 
  private:
-  bool AtEnd() const { return data_ >= end_ || f_.size() >= kMaxRecords; }
+  bool AtEnd() const {
+    return data_ >= end_ || f_.size() >= kMaxRecords ||
+           repeat_steps_ >= kMaxRepeatSteps;
+  }
   uint8_t Next() { return data_ < end_ ? *data_++ : 0; }
 
   static char16_t Clean(char16_t ch) {
@@ -166,7 +172,9 @@ class Decoder {
     const uint8_t* body_end = data_;
     char16_t body_stop = 0;
     ++repeats_;
-    for (int i = 0; i < times && f_.size() < kMaxRecords; ++i) {
+    for (int i = 0; i < times && f_.size() < kMaxRecords &&
+                    ++repeat_steps_ < kMaxRepeatSteps;
+         ++i) {
       data_ = body;
       Elements(depth, out, &body_stop);
       body_end = data_;
@@ -403,7 +411,8 @@ class Decoder {
   const uint8_t* end_;
   Formula& f_;
   int32_t style_ = 0;
-  int repeats_ = 0;  // repeats open around the byte being decoded
+  int repeats_ = 0;       // repeats open around the byte being decoded
+  int repeat_steps_ = 0;  // bodies decoded by repeats so far
 };
 
 // The fields (record serial, offset) that one kind of call may write.
