@@ -17,14 +17,9 @@
 #include "gtest/gtest.h"
 #include "host/module.h"
 #include "nlohmann/json.hpp"
+#include "tests/tools/speak_process.h"
 
-#if defined(_WIN32)
-#include <process.h>
-#define getpid _getpid
-#else
-#include <sys/wait.h>
-#include <unistd.h>
-
+#if !defined(_WIN32)
 #include "tools/speak/bank/sound.h"
 #endif
 
@@ -33,105 +28,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// A scratch folder of this test process (tests run in parallel, one
-// process each), removed at exit.
-const fs::path& Scratch() {
-  static const fs::path folder = [] {
-    fs::path path =
-        fs::temp_directory_path() / ("bank_test_" + std::to_string(getpid()));
-    fs::create_directories(path);
-    return path;
-  }();
-  static const struct Cleanup {
-    ~Cleanup() {
-      std::error_code ignored;
-      fs::remove_all(folder, ignored);
-    }
-  } cleanup;
-  return folder;
-}
-
-std::string Quote(const std::string& arg) {
-#if defined(_WIN32)
-  return "\"" + arg + "\"";
-#else
-  std::string quoted = "'";
-  for (char c : arg) {
-    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  }
-  return quoted + "'";
-#endif
-}
-
-std::string Native(const fs::path& path) {
-  std::string text = path.string();
-#if defined(_WIN32)
-  for (char& c : text) c = c == '/' ? '\\' : c;
-#endif
-  return text;
-}
-
-// Runs the speak beside the module with `args` and `input` on standard
-// input; `environment` goes before the command ("PATH=... ").
-Result Speak(const std::vector<std::string>& args,
-             const std::string& input = "",
-             const std::string& environment = "") {
-  static int runs = 0;
-  std::string id = std::to_string(++runs);
-  fs::path in = Scratch() / ("in" + id + ".txt");
-  fs::path err = Scratch() / ("err" + id + ".txt");
-  std::ofstream(in, std::ios::binary) << input;
-  fs::path program = fs::path(host::Module::DefaultPath()).parent_path() /
-#if defined(_WIN32)
-                     "speak.exe";
-#else
-                     "speak";
-#endif
-  std::string command = environment + Quote(Native(program));
-  for (const std::string& arg : args) command += " " + Quote(arg);
-  command += " < " + Quote(Native(in)) + " 2> " + Quote(Native(err));
-  Result result;
-#if defined(_WIN32)
-  FILE* pipe = _popen(("\"" + command + "\"").c_str(), "rb");
-#else
-  FILE* pipe = popen(command.c_str(), "r");
-#endif
-  if (pipe == nullptr) return result;
-  char chunk[4096];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof(chunk), pipe)) > 0) {
-    result.out.append(chunk, got);
-  }
-#if defined(_WIN32)
-  result.status = _pclose(pipe);
-#else
-  int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-  result.err = Slurp(err);
-  return result;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
+using testing::Lines;
+using testing::Native;
+using testing::Quote;
+using testing::Result;
+using testing::Scratch;
+using testing::Slurp;
+using testing::Speak;
 
 // The records of an RFC 4180 CSV text.
 std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
