@@ -17,6 +17,7 @@
 #include "host/utf8.h"
 #include "tools/speak/app.h"
 #include "tools/speak/bank/espeak.h"
+#include "tools/speak/bank/manifest.h"
 #include "tools/speak/bank/names.h"
 #include "tools/speak/reading/glossary.h"
 
@@ -135,14 +136,6 @@ bool WriteManifest(const std::filesystem::path& bank,
 }
 
 }  // namespace
-
-std::string PlaceholderSoftware() {
-  return "speak bank make 1: a placeholder spoken by espeak-ng";
-}
-
-bool IsPlaceholder(const WavInfo& info) {
-  return info.software.rfind(PlaceholderSoftware(), 0) == 0;
-}
 
 bool Finish(Sound* sound) {
   int channels = sound->format.channels;

@@ -8,17 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "tools/speak/bank/manifest.h"
 #include "tools/speak/bank/sound.h"
 
 namespace dutch::speak::bank {
-
-// The "software" text of every placeholder: files without it are
-// recordings, which make never replaces.
-std::string PlaceholderSoftware();
-
-// Whether the file described by `info` is a placeholder made here
-// (libsndfile adds its own name to the software text).
-bool IsPlaceholder(const WavInfo& info);
 
 // A synthesized sound made ready for the bank: leading and trailing
 // silence cut off (a few milliseconds kept, faded), the loudest sample at

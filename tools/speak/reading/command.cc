@@ -126,8 +126,14 @@ void AddReadOptions(CLI::App* command, ReadOptions* options) {
   AddModuleOption(command, &options->module);
   command
       ->add_option("--wav", options->wav,
+#if defined(_WIN32)
+                   "with --bank: write the fragments' sounds from the bank "
+                   "into FILE"
+#else
                    "also speak the glosses with espeak-ng into FILE; with "
-                   "--bank, the fragments' sounds from the bank")
+                   "--bank, the fragments' sounds from the bank"
+#endif
+                   )
       ->type_name("FILE");
   CLI::Option* bank =
       command
@@ -155,8 +161,10 @@ void AddReadOptions(CLI::App* command, ReadOptions* options) {
 
 int RunRead(const ReadOptions& options) {
 #if defined(_WIN32)
-  if (!options.wav.empty()) {
-    return Complain(kUsageError, "--wav is not available in the Windows build");
+  if (!options.wav.empty() && options.bank.empty()) {
+    return Complain(kUsageError,
+                    "--wav needs --bank in the Windows build (speaking the "
+                    "glosses needs espeak-ng, in the Linux build only)");
   }
 #endif
   if (options.inventory) {
