@@ -4,11 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <mutex>
 #include <regex>
 #include <set>
@@ -41,11 +42,19 @@ struct Job {
 
 // Whether the file system of `folder` tells names apart by letter case.
 bool CaseSensitive(const std::filesystem::path& folder) {
-  std::filesystem::path probe = folder / ".speak-case-probe";
-  std::ofstream(probe).put('x');
+  // A new file of its own, never one that a link at a fixed name points to.
+  std::string probe = (folder / ".speak-case-probe-XXXXXX").string();
+  int fd = mkstemp(probe.data());
+  if (fd < 0) return true;
+  close(fd);
+  std::string upper = probe;
+  std::size_t name = upper.size() - std::strlen(".speak-case-probe-XXXXXX");
+  for (std::size_t i = name; i < upper.size(); ++i) {
+    upper[i] =
+        static_cast<char>(std::toupper(static_cast<unsigned char>(upper[i])));
+  }
   std::error_code error;
-  bool sensitive =
-      !std::filesystem::exists(folder / ".SPEAK-CASE-PROBE", error);
+  bool sensitive = !std::filesystem::exists(upper, error);
   std::filesystem::remove(probe, error);
   return sensitive;
 }
@@ -93,47 +102,6 @@ class Progress {
   Clock::time_point start_;
   Clock::time_point last_;
 };
-
-std::string Seconds(double seconds) {
-  char text[32];
-  std::snprintf(text, sizeof(text), "%.3f", seconds);
-  return text;
-}
-
-// bank.tsv: a row per name whose file is there, placeholders told apart
-// from recordings.
-bool WriteManifest(const std::filesystem::path& bank,
-                   const std::vector<std::u16string>& names,
-                   std::string* error) {
-  std::string text = "name\tfile\tduration\tgloss\tsource\n";
-  for (const std::u16string& name : names) {
-    SoundFile file = FileOf(name);
-    WavInfo info;
-    std::string why;
-    if (!file.ok() || !ReadWavInfo(file.In(bank), &info, &why)) continue;
-    double duration = info.format.rate > 0
-                          ? static_cast<double>(info.frames) / info.format.rate
-                          : 0;
-    bool placeholder = IsPlaceholder(info);
-    text += host::ToUtf8(name) + "\t" + file.Relative() + "\t" +
-            Seconds(duration) + "\t" + host::ToUtf8(Gloss(name)) + "\t" +
-            (placeholder ? "placeholder: " + EspeakSource() : "recording") +
-            "\n";
-  }
-  std::filesystem::path path = bank / "bank.tsv";
-  std::string temp = (bank / ".bank.tsv.XXXXXX").string();
-  int fd = mkstemp(temp.data());
-  bool ok = fd >= 0;
-  if (ok) {
-    ok = write(fd, text.data(), text.size()) ==
-         static_cast<ssize_t>(text.size());
-    ok = close(fd) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
-  }
-  if (!ok) *error = "cannot write " + path.string();
-  return ok;
-}
 
 }  // namespace
 
@@ -314,7 +282,7 @@ int RunMake(const std::string& folder, const MakeOptions& options) {
   if (!to_make.empty()) std::filesystem::remove_all(temp, error);
   if (no_espeak) {
     std::string ignored;  // the message below says what matters
-    WriteManifest(bank, all, &ignored);
+    UpdateManifest(bank, all, &ignored);
     return Complain(kFailure,
                     "espeak-ng is not installed (apt-get install espeak-ng); "
                     "no sounds made");
@@ -329,7 +297,7 @@ int RunMake(const std::string& folder, const MakeOptions& options) {
     }
   }
   std::string manifest_error;
-  bool manifest = WriteManifest(bank, all, &manifest_error);
+  bool manifest = UpdateManifest(bank, all, &manifest_error);
   double seconds =
       std::chrono::duration<double>(Clock::now() - started).count();
   char timing[64];

@@ -1,9 +1,9 @@
 #include "tools/speak/bank/manifest.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include "host/utf8.h"
+#include "tools/common/write_whole.h"
 #include "tools/speak/bank/espeak.h"
 #include "tools/speak/bank/names.h"
 #include "tools/speak/reading/glossary.h"
@@ -45,27 +45,7 @@ bool UpdateManifest(const std::filesystem::path& bank,
         (IsPlaceholder(info) ? "placeholder: " + EspeakSource() : "recording") +
         "\n";
   }
-  std::filesystem::path path = bank / "bank.tsv";
-  std::filesystem::path temp = bank / ".bank.tsv.part";
-  std::error_code ignored;
-  {
-    std::ofstream out(temp, std::ios::binary);
-    out << text;
-    out.close();
-    if (!out) {
-      std::filesystem::remove(temp, ignored);
-      *error = "cannot write " + path.string();
-      return false;
-    }
-  }
-  std::error_code failed;
-  std::filesystem::rename(temp, path, failed);
-  if (failed) {
-    std::filesystem::remove(temp, ignored);
-    *error = "cannot write " + path.string();
-    return false;
-  }
-  return true;
+  return tools::WriteWhole(bank / "bank.tsv", text, error);
 }
 
 }  // namespace dutch::speak::bank

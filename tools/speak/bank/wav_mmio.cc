@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 
+#include "tools/common/write_whole.h"
 #include "tools/speak/bank/wav_backend.h"
 
 namespace dutch::speak::bank {
@@ -207,27 +207,7 @@ bool DecodeWav(std::string& bytes, Sound* sound, WavInfo* info,
 bool WriteWav(const std::filesystem::path& path, const Sound& sound,
               const std::string& software, const std::string& comment,
               std::string* error) {
-  std::string bytes = WavBytes(sound, software, comment);
-  std::filesystem::path temp = path;
-  temp += L".part";
-  {
-    std::ofstream out(temp, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      *error = "cannot write " + path.string();
-      return false;
-    }
-  }
-  if (!MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    *error = "cannot write " + path.string();
-    return false;
-  }
-  return true;
+  return tools::WriteWhole(path, WavBytes(sound, software, comment), error);
 }
 
 }  // namespace dutch::speak::bank
