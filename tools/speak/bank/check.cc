@@ -111,6 +111,19 @@ Measures Measure(const Sound& sound) {
   if (!m.audible) {
     first = 0;
     last = frames;
+  } else {
+    // To the frame: the first and last sample of the loud windows that
+    // reach the quiet level themselves.
+    auto loud = [&](int64_t frame) {
+      for (int c = 0; c < channels; ++c) {
+        if (std::abs(sound.samples[frame * channels + c]) >= quiet) return true;
+      }
+      return false;
+    };
+    int64_t window_end = std::min(frames, first + window);
+    while (first < window_end - 1 && !loud(first)) ++first;
+    int64_t window_start = std::max(first + 1, last - window);
+    while (last > window_start && !loud(last - 1)) --last;
   }
   m.lead_ms = m.audible ? first * ms_per_frame : 0;
   m.trail_ms = m.audible ? (frames - last) * ms_per_frame : 0;
@@ -374,16 +387,26 @@ int RunCheck(const std::string& folder, int triads, bool update) {
   if (report.complete()) {
     summary += "complete, " + std::to_string(report.names) + " sounds in " +
                report.format.Describe();
+    if (int shared = report.Count("shared"); shared > 0) {
+      summary += " (" + std::to_string(shared) +
+                 " of them share a file with a name of another letter case)";
+    }
   } else {
     summary += std::to_string(missing) + " of " + std::to_string(report.names) +
                " fragment names have no recording";
     for (const char* kind : kFindingKinds) {
-      if (std::string(kind) == "missing") continue;
+      if (std::string(kind) == "missing" || std::string(kind) == "shared") {
+        continue;
+      }
       if (int count = report.Count(kind); count > 0) {
         summary += ", " + std::to_string(count) + " " + kind;
       }
     }
     summary += "; the bank's format is " + report.format.Describe();
+    if (int shared = report.Count("shared"); shared > 0) {
+      summary += "; " + std::to_string(shared) +
+                 " names share a file with a name of another letter case";
+    }
   }
   summary += "; " + std::to_string(report.placeholders) + " placeholders, " +
              std::to_string(report.names - missing - report.placeholders) +

@@ -69,8 +69,13 @@ struct CheckReport {
   std::vector<std::vector<std::u16string>> collisions;  // by letter case
   std::vector<std::string> unknown;  // .wav files that belong to no name
 
-  // Every name that can be a file has a good sound of its own.
-  bool complete() const { return findings.empty(); }
+  // Every name that can be a file has a good sound. Files shared by names
+  // that differ only in letter case are listed but do not count: they come
+  // from the file system (every bank on Windows has them), not from the
+  // recordings, and no studio can change them.
+  bool complete() const {
+    return static_cast<int>(findings.size()) == Count("shared");
+  }
   int Count(const std::string& kind) const;
 };
 

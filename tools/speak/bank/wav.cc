@@ -168,11 +168,18 @@ bool CheckRiff(std::string_view bytes, std::string* error) {
     return false;
   }
   uint64_t stated = uint64_t{Le32(bytes, 4)} + 8;
-  // One pad byte past the stated size is allowed: some writers pad a
-  // chunk of odd length but leave the RIFF size as it was.
-  if (stated != bytes.size() && stated + 1 != bytes.size()) {
-    *error = "the RIFF header states " + std::to_string(stated) +
+  // One byte either way is allowed: some writers pad a chunk of odd
+  // length but leave the RIFF size as it was, or count the pad byte that
+  // they leave out.
+  if (stated > bytes.size() + 1) {
+    *error = "cut short: the RIFF header states " + std::to_string(stated) +
              " bytes, the file holds " + std::to_string(bytes.size());
+    return false;
+  }
+  if (stated + 1 < bytes.size()) {
+    *error = "the RIFF header states " + std::to_string(stated) +
+             " bytes, the file holds " + std::to_string(bytes.size()) +
+             " (more after its end)";
     return false;
   }
   return true;
