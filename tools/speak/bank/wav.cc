@@ -45,6 +45,24 @@ std::string Mib(int64_t bytes) {
   return text;
 }
 
+#if defined(_WIN32)
+// The system's text for the error `code` ("Access denied."), or its number.
+std::string SystemMessage(DWORD code) {
+  char text[256] = {};
+  DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      code, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), text, sizeof(text),
+      nullptr);
+  std::string message(text, length);
+  while (!message.empty() &&
+         (message.back() == '\n' || message.back() == '\r' ||
+          message.back() == ' ' || message.back() == '.')) {
+    message.pop_back();
+  }
+  return message.empty() ? "Windows error " + std::to_string(code) : message;
+}
+#endif
+
 // Reads the file at `path` whole into `*bytes` when it is a regular file of
 // 1 to kMaxSoundFileBytes bytes. A FIFO, a device or a folder is never
 // opened for reading (so nothing waits for a writer), and the size is
@@ -78,10 +96,7 @@ ReadResult LoadFile(const std::filesystem::path& path, std::string* bytes,
       *error = "no such file";
       return ReadResult::kMissing;
     }
-    char text[64];
-    std::snprintf(text, sizeof(text), "cannot be opened (Windows error %lu)",
-                  static_cast<unsigned long>(code));
-    *error = text;
+    *error = "cannot be opened (" + SystemMessage(code) + ")";
     return ReadResult::kUnreadable;
   }
   struct Closer {
