@@ -89,8 +89,9 @@ TEST(BankScriptTest, OneRowPerNameThenTheNamesThatNeedCare) {
   ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF") << "a byte order mark first";
   std::vector<std::vector<std::string>> rows = ParseCsv(text.substr(3));
   ASSERT_FALSE(rows.empty());
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"name", "file", "words",
-                                               "example", "delivery", "note"}));
+  EXPECT_EQ(rows[0],
+            (std::vector<std::string>{"name", "file", "words", "example",
+                                      "heard", "delivery", "note"}));
 
   // The first section: every name of the inventory once, with six fields.
   std::vector<std::string> inventory =
@@ -100,7 +101,7 @@ TEST(BankScriptTest, OneRowPerNameThenTheNamesThatNeedCare) {
   std::size_t row = 1;
   for (; row < rows.size() && !(rows[row].size() == 1 && rows[row][0].empty());
        ++row) {
-    ASSERT_EQ(rows[row].size(), 6u) << rows[row][0];
+    ASSERT_EQ(rows[row].size(), 7u) << rows[row][0];
     EXPECT_TRUE(listed.insert(rows[row][0]).second) << rows[row][0];
     by_name[rows[row][0]] = rows[row];
   }
@@ -122,19 +123,43 @@ TEST(BankScriptTest, OneRowPerNameThenTheNamesThatNeedCare) {
   EXPECT_EQ(by_name["Bukvi\\\"_b"][1], "");
   EXPECT_EQ(by_name["M_MN_C\\0,0_b"][2], "komma");
   EXPECT_EQ(by_name["Bukvi\\α_b"][2], "alfa");
-  EXPECT_EQ(by_name["M_MN_C\\020_b"][4].substr(0, 11), "running on:");
-  EXPECT_EQ(by_name["M_MN_C\\020_p"][4].substr(0, 8), "closing:");
-  EXPECT_NE(by_name["M_MN_O\\_1"][5].find("empty denominator"),
+  EXPECT_EQ(by_name["M_MN_C\\020_b"][5].substr(0, 11), "running on:");
+  EXPECT_EQ(by_name["M_MN_C\\020_p"][5].substr(0, 8), "closing:");
+  EXPECT_NE(by_name["M_MN_O\\_1"][6].find("empty denominator"),
             std::string::npos);
+  // The example as heard, in words, from the module itself.
+  EXPECT_EQ(by_name["M_MN_C\\020_b"][3], "21");
+  EXPECT_EQ(by_name["M_MN_C\\020_b"][4], "twintig één");
+  EXPECT_EQ(by_name["Bukvi\\∈_b"][4],
+            "iks is element van de natuurlijke getallen");
+  // One take for the seven names said "komma".
+  int komma = 0;
+  for (const auto& [name, fields] : by_name) {
+    if (fields[2] != "komma") continue;
+    ++komma;
+    EXPECT_NE(fields[6].find("seven names said \"komma\""), std::string::npos)
+        << name;
+  }
+  EXPECT_EQ(komma, 7);
 
   // The second section: names that cannot be files, then case collisions.
   ASSERT_LT(row + 1, rows.size());
   EXPECT_EQ(rows[row + 1],
             (std::vector<std::string>{"name", "file", "problem"}));
   std::map<std::string, std::string> problems;
-  for (std::size_t i = row + 2; i < rows.size(); ++i) {
+  std::size_t i = row + 2;
+  for (; i < rows.size() && !(rows[i].size() == 1 && rows[i][0].empty()); ++i) {
     ASSERT_EQ(rows[i].size(), 3u);
     problems[rows[i][0]] = rows[i][2];
+  }
+  // The third section: what the readings fix, one note a row.
+  ASSERT_LT(i + 2, rows.size());
+  EXPECT_EQ(rows[i + 1], std::vector<std::string>{"what the readings fix"});
+  std::string notes;
+  for (std::size_t k = i + 2; k < rows.size(); ++k) notes += rows[k][0] + "\n";
+  for (const char* fixed : {"never \"eenentwintig\"", "is not spoken",
+                            "Trailing zeros after the decimal comma"}) {
+    EXPECT_NE(notes.find(fixed), std::string::npos) << fixed;
   }
   for (const char* name : {"Bukvi\\?_b", "Bukvi\\\"_b", "Bukvi\\|_b",
                            "Bukvi\\/_b", "Bukvi\\\\_b"}) {

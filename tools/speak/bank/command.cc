@@ -10,7 +10,10 @@
 #include "tools/speak/bank/check.h"
 #include "tools/speak/bank/playback.h"
 #include "tools/speak/bank/script.h"
+#include "tools/speak/notation/notation.h"
+#include "tools/speak/reading/command.h"
 #include "tools/speak/reading/glossary.h"
+#include "tools/speak/reading/reading.h"
 
 #if !defined(_WIN32)
 #include "tools/speak/bank/make.h"
@@ -46,9 +49,30 @@ int WriteTextFile(const std::string& path, const std::string& text) {
   return kSuccess;
 }
 
-int WriteScript(const std::string& path, int triads) {
+// The glosses of what the module speaks for `formula`, one after another.
+std::string HeardWordsOf(host::Module& module, const std::string& formula) {
+  host::Formula records;
+  ParseError error;
+  host::Formula::Node root = Parse(formula, records, &error);
+  if (root == nullptr) return "";
+  Reading reading = ReadFormula(module, records, root, formula);
+  std::string words;
+  for (const std::u16string& name : reading.heard) {
+    words += (words.empty() ? "" : " ") + host::ToUtf8(Gloss(name));
+  }
+  return words;
+}
+
+int WriteScript(const std::string& path, int triads,
+                const std::string& module_path) {
   std::vector<std::u16string> names = Inventory(triads);
-  int status = WriteTextFile(path, ScriptCsv(names));
+  // The heard words come from the module itself, as the host reads.
+  std::unique_ptr<host::Module> module = LoadModule(module_path);
+  if (module == nullptr) return kUsageError;
+  int status = WriteTextFile(
+      path, ScriptCsv(names, [&module](const std::string& formula) {
+        return HeardWordsOf(*module, formula);
+      }));
   if (status == kSuccess && path != "-") {
     Complain(kSuccess, path + ": " + std::to_string(names.size()) +
                            " fragment names to record");
@@ -147,6 +171,7 @@ void AddBankCommand(CLI::App& app, int* status) {
     std::string target;
     int triads = kDefaultTriads;
     bool update = false;
+    std::string module;
 #if !defined(_WIN32)
     MakeOptions make;
 #endif
@@ -156,16 +181,17 @@ void AddBankCommand(CLI::App& app, int* status) {
   CLI::App* script = bank->add_subcommand(
       "script",
       "write the recording script: a CSV row per fragment name (file, words, "
-      "example, delivery), then the names that cannot be files and the case "
-      "collisions");
+      "example, the example as heard, delivery, note), then the names that "
+      "cannot be files and the case collisions, then what the readings fix");
   script
       ->add_option("FILE.csv", options->target,
                    "the CSV file (- for "
                    "standard output)")
       ->required();
   AddTriads(script, &options->triads);
+  AddModuleOption(script, &options->module);
   script->callback([options, status] {
-    *status = WriteScript(options->target, options->triads);
+    *status = WriteScript(options->target, options->triads, options->module);
   });
 
 #if !defined(_WIN32)
