@@ -274,13 +274,6 @@ TEST(SpeakTest, ChecksSoundsInAFolder) {
 
   Result all = Speak({"--inventory", "--triads", "2"}, "");
   Result check = Speak({"--check-sounds", Native(folder), "--triads", "2"}, "");
-#if defined(_WIN32)
-  // Checking sounds needs libsndfile, which the Windows build lacks.
-  EXPECT_EQ(check.status, 2) << check.err;
-  EXPECT_NE(check.err.find("not available in the Windows build"),
-            std::string::npos)
-      << check.err;
-#else
   // The alias of `speak bank check`: a line "NAME<tab>KIND<tab>FILE..." per
   // name with a finding; names that cannot be files are named on stderr.
   EXPECT_EQ(check.status, 1) << check.err;
@@ -305,7 +298,6 @@ TEST(SpeakTest, ChecksSoundsInAFolder) {
                            std::to_string(expected.size())),
             std::string::npos)
       << check.err;
-#endif
 
   Result nowhere =
       Speak({"--check-sounds", Native(Scratch() / "no such folder")}, "");
@@ -509,11 +501,12 @@ TEST(SpeakTest, DeepestAllowedFormulaIsSpoken) {
 }
 
 #if defined(_WIN32)
-TEST(SpeakTest, WavIsNotAvailableOnWindows) {
+TEST(SpeakTest, WavNeedsABankOnWindows) {
   Result result = Speak({"--wav", Native(Scratch() / "x.wav")}, "x\n");
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.out, "");
-  EXPECT_NE(result.err.find("not available"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("--wav needs --bank"), std::string::npos)
+      << result.err;
 }
 #else
 TEST(SpeakTest, WavPreviewWithEspeak) {

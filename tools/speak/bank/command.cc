@@ -153,8 +153,8 @@ void AddBankCommand(CLI::App& app, int* status) {
 #if defined(_WIN32)
   CLI::App* bank = app.add_subcommand(
       "bank",
-      "the sound bank: its recording script, audit (placeholders, bank make, "
-      "are made by the Linux build)");
+      "the sound bank: its recording script and audit (placeholders, `speak "
+      "bank make`, are made by the Linux build)");
 #else
   CLI::App* bank = app.add_subcommand(
       "bank", "the sound bank: its recording script, placeholders, audit");
@@ -222,6 +222,7 @@ void AddBankCommand(CLI::App& app, int* status) {
   // Placeholders are spoken by espeak-ng, which exists for the Linux build
   // only; the command stays out of this build's help but says so when used.
   CLI::App* make = bank->add_subcommand("make", "");
+  make->group("");
   make->allow_extras();
   make->callback([status] {
     *status = Complain(kUsageError,
