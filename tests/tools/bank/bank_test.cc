@@ -561,44 +561,48 @@ TEST(BankCheckTest, MiscasedAndSharedFiles) {
 // both builds, and playback refuses them with one line and writes nothing.
 TEST(BankCheckTest, HostileFilesAreFaultsNotHangsOrCrashes) {
   fs::path bank = Scratch() / "hostile";
-  for (const char* name : {"Znaki\\pl", "Bukvi\\x_b"}) {
-    Write(FileOf(bank, name), Voice(8000, 5512));
-  }
+  Write(FileOf(bank, "Bukvi\\x_b"), Voice(8000, 5512));
   std::string samples(2000, '\0');
   struct Case {
     const char* name;
-    const char* detail;  // the start of the fault's detail
+    const char* formula;  // in which the name is heard
+    const char* detail;   // the start of the fault's detail
   };
   std::vector<Case> cases = {
-      {"Znaki\\mi", "cut short: the RIFF header states 3044 bytes"},
-      {"Znaki\\mu",
-       "cut short: the data chunk ends before its stated "
-       "length"},
-      {"Znaki\\di", "a folder, not a file"},
-      {"Znaki\\st",
-       "20.0 MiB, larger than any fragment needs (the bound is "
-       "16.0 MiB)"},
-      {"Znaki\\equal",
-       "the RIFF header states 2044 bytes, the file holds "
-       "2544 (more after its end)"},
+      {"Znaki\\mi", "x-x", "cut short: the RIFF header states 3044 bytes"},
+      {"Znaki\\mu", "x*x",
+       "cut short: the data chunk ends before its stated length"},
+      {"Znaki\\di", "x:x", "a folder, not a file"},
+      {"Znaki\\st", "x^x",
+       "20.0 MiB, larger than any fragment needs (the bound is 16.0 MiB)"},
+      {"Znaki\\pl", "x+x",
+       "3072.0 MiB, larger than any fragment needs (the bound is 16.0 MiB)"},
+      {"Znaki\\equal", "x=x",
+       "the RIFF header states 2044 bytes, the file holds 2544 (more after "
+       "its end)"},
   };
   Put(FileOf(bank, "Znaki\\mi"),
       RawWav(Fmt(1, 1, 22050, 16), samples, 2000, 1000));
   Put(FileOf(bank, "Znaki\\mu"),
       RawWav(Fmt(1, 1, 22050, 16), samples, 0xFFFFFFF0u, 0));
   fs::create_directories(FileOf(bank, "Znaki\\di"));
-  Put(FileOf(bank, "Znaki\\st"), "RIFF");
-  fs::resize_file(FileOf(bank, "Znaki\\st"), 20 << 20);  // sparse
+  // Sparse: a valid header, then nothing, to 20 MiB and to 3 GiB.
+  Put(FileOf(bank, "Znaki\\st"), RawWav(Fmt(1, 1, 22050, 16), "", 20 << 20));
+  fs::resize_file(FileOf(bank, "Znaki\\st"), 44 + (20 << 20));
+  Put(FileOf(bank, "Znaki\\pl"), RawWav(Fmt(1, 1, 22050, 16), "", 0xC0000000u));
+  fs::resize_file(FileOf(bank, "Znaki\\pl"), 44 + uintmax_t{0xC0000000u});
   Put(FileOf(bank, "Znaki\\equal"),
       RawWav(Fmt(1, 1, 22050, 16), samples, 2000, 0) + std::string(500, 'x'));
 #if !defined(_WIN32)
   // A FIFO would block a reader that opens it plainly; a link to itself
   // cannot be opened by anyone (root too, unlike a file of mode 000).
+  // Windows programs cannot make either: hostile_files_wine.sh makes them
+  // for speak.exe.
   ASSERT_EQ(mkfifo(FileOf(bank, "Znaki\\bol").c_str(), 0644), 0);
   fs::create_symlink("men.wav", FileOf(bank, "Znaki\\men"));
-  cases.push_back({"Znaki\\bol", "not a regular file (a FIFO)"});
-  cases.push_back(
-      {"Znaki\\men", "cannot be opened (Too many levels of symbolic links)"});
+  cases.push_back({"Znaki\\bol", "x>x", "not a regular file (a FIFO)"});
+  cases.push_back({"Znaki\\men", "x<x",
+                   "cannot be opened (Too many levels of symbolic links)"});
 #endif
   Result check = Speak({"bank", "check", Native(bank)});
   EXPECT_EQ(check.status, 1);
@@ -613,15 +617,8 @@ TEST(BankCheckTest, HostileFilesAreFaultsNotHangsOrCrashes) {
     EXPECT_EQ(found[c.name].substr(0, line.size()), line) << c.name;
 
     fs::path wav = Scratch() / "hostile.wav";
-    std::string formula = std::string(c.name) == "Znaki\\mi"      ? "x-x"
-                          : std::string(c.name) == "Znaki\\mu"    ? "x*x"
-                          : std::string(c.name) == "Znaki\\di"    ? "x:x"
-                          : std::string(c.name) == "Znaki\\st"    ? "x^x"
-                          : std::string(c.name) == "Znaki\\equal" ? "x=x"
-                          : std::string(c.name) == "Znaki\\bol"   ? "x>x"
-                                                                  : "x<x";
     Result played =
-        Speak({"--bank", Native(bank), "--wav", Native(wav), formula});
+        Speak({"--bank", Native(bank), "--wav", Native(wav), c.formula});
     EXPECT_EQ(played.status, 2) << c.name << ": " << played.err;
     EXPECT_NE(played.err.find(c.detail), std::string::npos)
         << c.name << ": " << played.err;

@@ -110,7 +110,9 @@ ReadResult LoadFile(const std::filesystem::path& path, std::string* bytes,
   }
   size = length.QuadPart;
 #else
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  // The 64-bit calls: a 32-bit process would fail to open or to measure a
+  // file of 2 GiB or more, where it should refuse it by its size.
+  int fd = open64(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) {
       *error = "no such file";
@@ -123,8 +125,8 @@ ReadResult LoadFile(const std::filesystem::path& path, std::string* bytes,
     int fd;
     ~Closer() { close(fd); }
   } closer{fd};
-  struct stat status {};
-  if (fstat(fd, &status) != 0) {
+  struct stat64 status {};
+  if (fstat64(fd, &status) != 0) {
     *error = std::string("cannot be opened (") + std::strerror(errno) + ")";
     return ReadResult::kUnreadable;
   }
