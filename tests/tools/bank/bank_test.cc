@@ -21,6 +21,7 @@
 #include "host/utf8.h"
 #include "nlohmann/json.hpp"
 #include "tests/tools/speak_process.h"
+#include "tools/speak/bank/check.h"
 #include "tools/speak/bank/manifest.h"
 #include "tools/speak/bank/sound.h"
 
@@ -718,9 +719,19 @@ TEST(BankMakeTest, PlaceholdersAreUniformTrimmedAndMadeOnce) {
     EXPECT_TRUE(loud(sound.samples.size() - edge, sound.samples.size()))
         << name << " ends with silence";
   }
-  EXPECT_EQ(*std::min_element(peaks.begin(), peaks.end()),
-            *std::max_element(peaks.begin(), peaks.end()))
-      << "one peak level";
+  // One loudness: an RMS level of -18 dBFS, or the peak at -1 dBFS where
+  // that would pass it; so the checks find no fault in them.
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    speak::bank::Measures m =
+        speak::bank::Measure(ReadBack(FileOf(bank, names[i])));
+    EXPECT_TRUE(std::abs(m.rms_db + 18) < 0.5 || peaks[i] >= 29204)
+        << names[i] << ": " << m.rms_db << " dBFS, peak " << peaks[i];
+  }
+  for (const std::string& line : Lines(Speak({"bank", "check", Native(bank),
+                                              "--triads", "1"})
+                                           .out)) {
+    EXPECT_NE(line.find("\tmissing\t"), std::string::npos) << line;
+  }
 
   // The manifest: a row per sound, told apart as placeholders.
   std::vector<std::string> manifest = Lines(Slurp(bank / "bank.tsv"));

@@ -27,7 +27,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kPeak = 29205;  // -1 dBFS: every placeholder's loudest sample
+constexpr int kPeak = 29205;  // -1 dBFS: no placeholder's sample is louder
+// -18 dBFS: every placeholder's RMS level where its peak allows, so that
+// the placeholders pass the loudness check as a studio's takes must (a
+// common peak left vowels such as "u" 6 dB louder than the median).
+constexpr double kRms = 4125;
 constexpr double kKeepMs =
     10;                        // kept before the first and after the last sound
 constexpr double kFadeMs = 5;  // faded in and out, so no fragment clicks
@@ -129,7 +133,10 @@ bool Finish(Sound* sound) {
                             sound->samples.begin() + end * channels);
   int64_t length = end - begin;
   int64_t fade = std::min(FramesOf(kFadeMs, sound->format.rate), length / 2);
-  double gain = static_cast<double>(kPeak) / peak;
+  double energy = 0;
+  for (int16_t sample : kept) energy += static_cast<double>(sample) * sample;
+  double rms = std::sqrt(energy / static_cast<double>(kept.size()));
+  double gain = std::min(static_cast<double>(kPeak) / peak, kRms / rms);
   for (int64_t i = 0; i < length; ++i) {
     double g = gain;
     if (i < fade) g *= static_cast<double>(i) / fade;
