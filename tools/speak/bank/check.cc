@@ -152,11 +152,14 @@ CheckReport CheckBank(const std::filesystem::path& bank,
   std::set<std::filesystem::path> known;
   std::map<std::u16string, std::vector<std::u16string>> listed;  // folder/FILE
   std::set<std::u16string> folders;
+  std::map<std::u16string, std::filesystem::path> known_by_case;
   for (const std::u16string& name : names) {
     SoundFile file = FileOf(name);
     if (file.ok()) {
       folders.insert(file.folder);
       known.insert(file.In(bank).lexically_normal());
+      known_by_case.emplace(UpperCase(file.folder + u"/" + file.file),
+                            file.In(bank));
     }
   }
   for (const std::u16string& folder : folders) {
@@ -348,6 +351,14 @@ CheckReport CheckBank(const std::filesystem::path& bank,
       std::filesystem::path path = entry.path().lexically_normal();
       if (path.extension() != ".wav" || known.count(path) ||
           claimed.count(path)) {
+        continue;
+      }
+      // A name's own file listed in another letter case, where the file
+      // system ignores case (Windows): the name plays it.
+      auto same = known_by_case.find(
+          UpperCase(folder + u"/" + path.filename().u16string()));
+      if (same != known_by_case.end() &&
+          std::filesystem::equivalent(path, same->second, error)) {
         continue;
       }
       if (path.filename().u16string().front() == u'.') continue;  // unfinished
