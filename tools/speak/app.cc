@@ -118,8 +118,8 @@ std::vector<std::string> MarkFormulas(
     first = false;
     bool dash = options && arg.size() >= 2 && arg[0] == '-';
     // CLI11 reads "[a,b]" given to a list as the list's items.
-    bool list = formulas && arg.size() >= 2 && arg.front() == '[' &&
-                arg.back() == ']';
+    bool list =
+        formulas && arg.size() >= 2 && arg.front() == '[' && arg.back() == ']';
     if (dash || list) args[i].insert(0, kDashMark);
   }
   return args;

@@ -58,15 +58,15 @@ TEST(FoldTest, FoldsVariantsToTheirCharacters) {
     const char* folded;  // "" for none
   };
   const Case cases[] = {
-      {0x1D465, "x"},  {0x1D431, "x"},  {0x1D569, "x"},    {0x1D7D0, "2"},
-      {0x1D6C0, "Ω"},  {0x1D6A4, "ı"},  {0x1D6A5, "ȷ"},    {0x1D6C1, "∇"},
-      {0x1D6DB, "∂"},  {0x1D6F3, "Θ"},  {0x1D7CA, "Ϝ"},    {0x1F110, "(A)"},
-      {0x1F100, "0."}, {0x1F101, "0,"}, {0x1F12D, "CD"},   {0x2469, "10"},
-      {0x249C, "(a)"}, {0x2474, "(1)"}, {0x2488, "1."},    {0x24D0, "a"},
-      {0x24EA, "0"},   {0x212C, "B"},   {0x210E, "h"},     {0x211C, "R"},
-      {0xFF08, "("},   {0xFF5C, "|"},   {0x2115, ""},      {0x2124, ""},
-      {0x211A, ""},    {0x211D, ""},    {0x2102, ""},      {0x24EB, ""},
-      {0x1F1E6, ""},   {0x1D455, ""},   {U'x', ""},        {0x00B2, ""},
+      {0x1D465, "x"},  {0x1D431, "x"},  {0x1D569, "x"},  {0x1D7D0, "2"},
+      {0x1D6C0, "Ω"},  {0x1D6A4, "ı"},  {0x1D6A5, "ȷ"},  {0x1D6C1, "∇"},
+      {0x1D6DB, "∂"},  {0x1D6F3, "Θ"},  {0x1D7CA, "Ϝ"},  {0x1F110, "(A)"},
+      {0x1F100, "0."}, {0x1F101, "0,"}, {0x1F12D, "CD"}, {0x2469, "10"},
+      {0x249C, "(a)"}, {0x2474, "(1)"}, {0x2488, "1."},  {0x24D0, "a"},
+      {0x24EA, "0"},   {0x212C, "B"},   {0x210E, "h"},   {0x211C, "R"},
+      {0xFF08, "("},   {0xFF5C, "|"},   {0x2115, ""},    {0x2124, ""},
+      {0x211A, ""},    {0x211D, ""},    {0x2102, ""},    {0x24EB, ""},
+      {0x1F1E6, ""},   {0x1D455, ""},   {U'x', ""},      {0x00B2, ""},
       {0x1F600, ""},   {0x10FFFF, ""},
   };
   for (const Case& c : cases) {
@@ -79,9 +79,12 @@ TEST(FoldTest, FoldsVariantsToTheirCharacters) {
 // maps again, and none to a character that folds.
 TEST(FoldTest, SignCharactersMapOnceToPlainCharacters) {
   for (const SignCharacter& sign : kSignCharacters) {
-    EXPECT_EQ(FindSignCharacter(sign.to), nullptr) << std::hex << static_cast<unsigned>(sign.from);
-    EXPECT_TRUE(FoldCharacter(sign.to).empty()) << std::hex << static_cast<unsigned>(sign.from);
-    EXPECT_TRUE(FoldCharacter(sign.from).empty()) << std::hex << static_cast<unsigned>(sign.from);
+    EXPECT_EQ(FindSignCharacter(sign.to), nullptr)
+        << std::hex << static_cast<unsigned>(sign.from);
+    EXPECT_TRUE(FoldCharacter(sign.to).empty())
+        << std::hex << static_cast<unsigned>(sign.from);
+    EXPECT_TRUE(FoldCharacter(sign.from).empty())
+        << std::hex << static_cast<unsigned>(sign.from);
   }
 }
 
@@ -173,12 +176,16 @@ TEST(FoldTest, ConverterReadsVariantsInEveryToken) {
     const char* records;
   };
   const Case cases[] = {
-      {"mi", "&#x1D6C0;", "[Ω]"},         {"mi", "&#x1D6A4;&#x1D6A5;", "[ıȷ]"},
-      {"mi", "&#x1F110;", "[(A)]"},       {"mn", "&#x2469;", "[10]"},
-      {"mn", "&#x1D7CF;&#x1D7CE;", "[10]"}, {"mo", "&#x249C;", "[(a)]"},
-      {"mo", "&#xFF0B;", "[+]"},          {"mi", "&#x2115;", "[ℕ]"},
-      {"mi", "&#x212C;", "[B]"},          {"mi", "&#x1D42C;&#x1D422;&#x1D427;",
-                                           "[fn30pow[][]]"},
+      {"mi", "&#x1D6C0;", "[Ω]"},
+      {"mi", "&#x1D6A4;&#x1D6A5;", "[ıȷ]"},
+      {"mi", "&#x1F110;", "[(A)]"},
+      {"mn", "&#x2469;", "[10]"},
+      {"mn", "&#x1D7CF;&#x1D7CE;", "[10]"},
+      {"mo", "&#x249C;", "[(a)]"},
+      {"mo", "&#xFF0B;", "[+]"},
+      {"mi", "&#x2115;", "[ℕ]"},
+      {"mi", "&#x212C;", "[B]"},
+      {"mi", "&#x1D42C;&#x1D422;&#x1D427;", "[fn30pow[][]]"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Read(c.tag, c.text), c.records) << c.tag << " " << c.text;
@@ -216,10 +223,10 @@ TEST(FoldTest, ConverterReadsLookAlikesAsTheNotationsSigns) {
        "[vtwo[][→]]"},
       {"bars over: KaTeX, Temml, MathJax",
        "<mo>&#x2C9;</mo><mo>&#x203E;</mo><mo>&#x2015;</mo>", "[¯¯¯]"},
-      {"MathJax's double and triple primes", "<mo>&#x2033;</mo><mo>&#x2034;</mo>",
-       "[′′′′′]"},
-      {"hyphens as minus", "<mo>&#x2010;</mo><mo>&#x2011;</mo><mn>&#x2012;1</mn>",
-       "[---1]"},
+      {"MathJax's double and triple primes",
+       "<mo>&#x2033;</mo><mo>&#x2034;</mo>", "[′′′′′]"},
+      {"hyphens as minus",
+       "<mo>&#x2010;</mo><mo>&#x2011;</mo><mn>&#x2012;1</mn>", "[---1]"},
       {"a hyphen in text stays", "<mtext>x&#x2010;as</mtext>", "[x‐as]"},
       {"MathML's differential d and exponential e",
        "<mi>&#x2146;</mi><mi>x</mi><mo>+</mo><msup><mi>&#x2147;</mi><mn>2</mn>"
@@ -229,9 +236,8 @@ TEST(FoldTest, ConverterReadsLookAlikesAsTheNotationsSigns) {
   for (const Case& c : cases) {
     host::Formula formula;
     MathmlError error;
-    host::Formula::Node root =
-        FromMathml("<math>" + std::string(c.mathml) + "</math>", formula,
-                   &error);
+    host::Formula::Node root = FromMathml(
+        "<math>" + std::string(c.mathml) + "</math>", formula, &error);
     ASSERT_NE(root, nullptr) << c.name << ": " << error.message;
     EXPECT_EQ(Picture(root), c.records) << c.name;
   }

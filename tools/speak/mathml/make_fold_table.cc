@@ -24,10 +24,9 @@ namespace {
 // &ii; &ij;, and the multiple primes (″ is ′′). Left out: the double-struck
 // C, N, Q, R and Z, which name the number sets.
 constexpr char32_t kSingles[] = {
-    0x210A, 0x210B, 0x210C, 0x210D, 0x210E, 0x2110, 0x2111, 0x2112,
-    0x2119, 0x211B, 0x211C, 0x2128, 0x212C, 0x212D, 0x212F, 0x2130,
-    0x2131, 0x2133, 0x2134, 0x2145, 0x2146, 0x2147, 0x2148, 0x2149,
-    0x2033, 0x2034, 0x2057};
+    0x210A, 0x210B, 0x210C, 0x210D, 0x210E, 0x2110, 0x2111, 0x2112, 0x2119,
+    0x211B, 0x211C, 0x2128, 0x212C, 0x212D, 0x212F, 0x2130, 0x2131, 0x2133,
+    0x2134, 0x2145, 0x2146, 0x2147, 0x2148, 0x2149, 0x2033, 0x2034, 0x2057};
 
 struct Range {
   char32_t first, last;
@@ -72,8 +71,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_fold_table: ICU: %s\n", u_errorName(status));
     return 1;
   }
-  std::vector<char32_t> characters(std::begin(kSingles),
-                                   std::end(kSingles));
+  std::vector<char32_t> characters(std::begin(kSingles), std::end(kSingles));
   for (const Range& range : kRanges) {
     for (char32_t c = range.first; c <= range.last; ++c) {
       characters.push_back(c);
