@@ -208,6 +208,7 @@ TEST(FoldTest, ConverterReadsLookAlikesAsTheNotationsSigns) {
       {"KaTeX's \\not=", "<mo>=&#x338;</mo>", "[≠]"},
       {"Temml's \\not\\in", "<mo>&#x2208;&#x338;</mo>", "[∉]"},
       {"negated divides", "<mo>&#x2223;&#x338;</mo>", "[∤]"},
+      {"overlay on a fullwidth sign", "<mo>&#xFF1D;&#x338;</mo>", "[≠]"},
       {"overlay on a sign without a negation", "<mo>+&#x338;</mo>",
        "[+\u0338]"},
       {"Temml's \\perp", "<mo>&#x27C2;</mo>", "[⊥]"},

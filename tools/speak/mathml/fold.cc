@@ -48,14 +48,15 @@ std::u32string FoldText(std::u32string_view text) {
   std::u32string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
-    if (i + 1 < text.size() && text[i + 1] == 0x0338) {
-      if (char32_t negated = NegationOf(c); negated != 0) {
-        c = negated;
-        ++i;
-      }
-    }
     std::u16string_view folded = FoldCharacter(c);
-    if (folded.empty()) {
+    if (folded.size() == 1) c = folded[0];
+    if (folded.size() <= 1) {
+      if (i + 1 < text.size() && text[i + 1] == 0x0338) {
+        if (char32_t negated = NegationOf(c); negated != 0) {
+          c = negated;
+          ++i;
+        }
+      }
       out.push_back(LookAlikeOf(c));
     } else {
       for (char16_t unit : folded) out.push_back(LookAlikeOf(unit));
