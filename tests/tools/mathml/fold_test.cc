@@ -209,6 +209,14 @@ TEST(FoldTest, ConverterReadsLookAlikesAsTheNotationsSigns) {
       {"Temml's \\not\\in", "<mo>&#x2208;&#x338;</mo>", "[∉]"},
       {"negated divides", "<mo>&#x2223;&#x338;</mo>", "[∤]"},
       {"overlay on a fullwidth sign", "<mo>&#xFF1D;&#x338;</mo>", "[≠]"},
+      {"number sets as MathJax and KaTeX write them",
+       "<mi mathvariant=\"double-struck\">R</mi>"
+       "<mi mathvariant=\"double-struck\">N</mi>"
+       "<mi mathvariant=\"double-struck\">A</mi>"
+       "<mi mathvariant=\"bold\">R</mi>",
+       "[ℝℕAR]"},
+      {"number sets as Temml writes them", "<mi>&#x211D;</mi><mi>&Zopf;</mi>",
+       "[ℝℤ]"},
       {"overlay on a sign without a negation", "<mo>+&#x338;</mo>",
        "[+\u0338]"},
       {"Temml's \\perp", "<mo>&#x27C2;</mo>", "[⊥]"},

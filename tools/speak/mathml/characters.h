@@ -109,6 +109,27 @@ constexpr char32_t OperatorMeaningOf(char32_t c) {
   return sign != nullptr ? sign->to : c;
 }
 
+// The number sets keep their double-struck letters (the fold leaves ℂ ℕ ℚ ℝ
+// ℤ alone: they have words of their own). MathJax and KaTeX write \mathbb{R}
+// as the letter R with mathvariant="double-struck", Temml as ℝ: the set for
+// such a letter, or 0.
+constexpr char32_t NumberSetOf(char32_t letter) {
+  switch (letter) {
+    case U'C':
+      return 0x2102;
+    case U'N':
+      return 0x2115;
+    case U'Q':
+      return 0x211A;
+    case U'R':
+      return 0x211D;
+    case U'Z':
+      return 0x2124;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace dutch::speak
 
 #endif  // TOOLS_SPEAK_MATHML_CHARACTERS_H_

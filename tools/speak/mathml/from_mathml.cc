@@ -289,8 +289,14 @@ class Converter {
                        " (a token holds text only)");
       }
     }
-    // Variants (𝑥, ⑩) and look-alikes (∣) as the characters they stand for.
-    return FoldText(Decode(text));
+    // Variants (𝑥, ⑩) and look-alikes (∣) as the characters they stand for;
+    // a double-struck R as the number set ℝ.
+    std::u32string folded = FoldText(Decode(text));
+    if (folded.size() == 1 && NumberSetOf(folded[0]) != 0 &&
+        AttributeValue(token, "mathvariant") == "double-struck") {
+      folded[0] = NumberSetOf(folded[0]);
+    }
+    return folded;
   }
 
   int32_t StyleOf(Xml token) const {
