@@ -144,8 +144,10 @@ if(WIN32)
   list(APPEND dutch_integrate_args
        --host-build mingw-w64 --runner ${CMAKE_CROSSCOMPILING_EMULATOR}
        --header-compiler ${DUTCH_MINGW_GCC}
-       # The Microsoft ABI, with no C library: the header alone.
-       "--header-compiler=${DUTCH_CLANG} --target=i686-pc-windows-msvc -ffreestanding")
+       # The Microsoft ABI: the header alone, with no C library, and the
+       # sample host linked against msvcrt.dll (tests/package/msvc_c_shim).
+       "--header-compiler=${DUTCH_CLANG} --target=i686-pc-windows-msvc -ffreestanding"
+       "--msvc-abi=${DUTCH_CLANG} ${DUTCH_LLD_LINK} ${CMAKE_FIND_ROOT_PATH}/lib")
 else()
   list(APPEND dutch_integrate_args --host-build Linux
        "--header-compiler=${CMAKE_C_COMPILER} -m32")

@@ -9,11 +9,13 @@ Unpacks the archive into an empty folder and, from there:
   - builds examples/host.c with its own build line (warnings are errors),
     runs it beside the module and checks that every formula it prints has
     the places, slots and texts that `speak --json` gives for that formula,
-    and that it shows the three bad-input cases.
+    and that it shows the three bad-input cases;
+  - with --msvc-abi, the same for examples/host.c built in the Microsoft ABI
+    (clang and lld-link, msvcrt.dll as its C library).
 
   integrate_from_package.py --archive FILE --work DIR --speak NAME
       --host-build LABEL [--runner PROGRAM]
-      [--header-compiler "COMMAND..."]...
+      [--header-compiler "COMMAND..."]... [--msvc-abi "CLANG LLD_LINK LIBDIR"]
 
 LABEL names the build line of examples/host.c to use ("mingw-w64",
 "Linux"); it is run with -Werror added. The header compilers are split at
@@ -33,6 +35,8 @@ import tempfile
 import zipfile
 
 failures = []
+# What speak --json gave, by the formulas asked.
+speak_readings = {}
 
 
 def check(ok, what):
@@ -203,6 +207,62 @@ def parse_host_output(out):
     return formulas, bad_input
 
 
+def build_in_msvc_abi(root, tools):
+    """Builds the package's examples/host.c with clang in the Microsoft ABI
+    and links it with lld-link against msvcrt.dll and KERNEL32 alone, as a
+    host built by Microsoft's compiler is built; the C library's headers are
+    the few declarations of msvc_c_shim/. Returns the program's name."""
+    clang, lld_link, libraries = tools
+    shim = os.path.join(os.path.dirname(os.path.abspath(__file__)), "msvc_c_shim")
+    flags = ["--target=i686-pc-windows-msvc", "-std=c99", "-O2", "-Wall",
+             "-Wextra", "-Werror", "-ffreestanding", "-fno-stack-protector",
+             "-mno-stack-arg-probe", "-isystem", shim, "-I."]
+    run([clang] + flags + ["-c", "examples/host.c", "-o", "host_msvc.obj"], root,
+        "examples/host.c builds in the Microsoft ABI, warnings as errors")
+    run([clang] + flags + ["-c", os.path.join(shim, "entry.c"), "-o",
+                           "entry_msvc.obj"], root, "its entry point builds")
+    run([lld_link, "/nologo", "/nodefaultlib", "/safeseh:no",
+         "/entry:ProgramEntry", "/subsystem:console", "/out:host_msvc.exe",
+         "host_msvc.obj", "entry_msvc.obj",
+         os.path.join(libraries, "libmsvcrt.a"),
+         os.path.join(libraries, "libkernel32.a")], root, "lld-link links it")
+    return "host_msvc.exe"
+
+
+def check_host(root, program, args, build):
+    """Runs the sample host built as `build` and holds its output against
+    speak's for the same formulas."""
+    host_out = run([os.path.join(root, program)], root,
+                   "the sample host (%s) runs beside the module" % build,
+                   args.runner)
+    print(host_out, end="")
+    formulas, bad_input = parse_host_output(host_out)
+    check(len(formulas) >= 5, "the sample host speaks %d formulas" % len(formulas))
+
+    names = list(formulas)
+    if tuple(names) not in speak_readings:
+        speak_text = run([os.path.join(root, args.speak)] + names, root,
+                         "speak reads the same formulas", args.runner)
+        print(speak_text, end="")
+        speak_json = run([os.path.join(root, args.speak), "--json"] + names,
+                         root, "speak --json reads them", args.runner)
+        speak_readings[tuple(names)] = [
+            json.loads(line) for line in speak_json.split("\n") if line]
+    objects = speak_readings[tuple(names)]
+    check(len(objects) == len(names), "speak --json gives one object a formula")
+    for name, obj in zip(names, objects):
+        expected = [(t["place"], t["slot"], t["text"]) for t in obj.get("texts", [])]
+        check(formulas[name] == expected and expected,
+              "%s (%s): the host's %d texts and places are speak's%s"
+              % (name, build, len(formulas[name]), "" if formulas[name] == expected
+                 else "\n     host:  %s\n     speak: %s" % (formulas[name], expected)))
+
+    for line in ("  kind 4: order 2, text size 0: no text",
+                 "  own-text position 0, text size 0: no text",
+                 '  "!": text size 0, buffer null after Sound'):
+        check(line in bad_input, "bad input shown (%s):%s" % (build, line))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--archive", required=True)
@@ -211,6 +271,7 @@ def main():
     parser.add_argument("--host-build", required=True)
     parser.add_argument("--runner")
     parser.add_argument("--header-compiler", action="append", default=[])
+    parser.add_argument("--msvc-abi", help='"CLANG LLD_LINK MINGW_LIBRARY_DIR"')
     args = parser.parse_args()
 
     root = unpack(args.archive, args.work)
@@ -228,33 +289,10 @@ def main():
     build = build_line(root, args.host_build)
     run(build, root, "examples/host.c builds with its %s line, warnings as errors"
         % args.host_build)
-    program = build[build.index("-o") + 1]
-    host_out = run([os.path.join(root, program)], root,
-                   "the sample host runs beside the module", args.runner)
-    print(host_out, end="")
-    formulas, bad_input = parse_host_output(host_out)
-    check(len(formulas) >= 5, "the sample host speaks %d formulas" % len(formulas))
-
-    names = list(formulas)
-    speak_text = run([os.path.join(root, args.speak)] + names, root,
-                     "speak reads the same formulas", args.runner)
-    print(speak_text, end="")
-    speak_json = run([os.path.join(root, args.speak), "--json"] + names, root,
-                     "speak --json reads them", args.runner)
-    objects = [json.loads(line) for line in speak_json.split("\n") if line]
-    check(len(objects) == len(names), "speak --json gives one object a formula")
-    for name, obj in zip(names, objects):
-        expected = [(t["place"], t["slot"], t["text"]) for t in obj.get("texts", [])]
-        check(formulas[name] == expected and expected,
-              "%s: the host's %d texts and places are speak's%s"
-              % (name, len(formulas[name]), "" if formulas[name] == expected
-                 else "\n     host:  %s\n     speak: %s" % (formulas[name], expected)))
-
-    for line in ("  kind 4: order 2, text size 0: no text",
-                 "  own-text position 0, text size 0: no text",
-                 '  "!": text size 0, buffer null after Sound'):
-        check(line in bad_input, "bad input shown:" + line)
-
+    check_host(root, build[build.index("-o") + 1], args, args.host_build)
+    if args.msvc_abi:
+        check_host(root, build_in_msvc_abi(root, args.msvc_abi.split()), args,
+                   "Microsoft ABI")
     print("%s: %d checks failed" % (os.path.basename(args.archive), len(failures))
           if failures else "every check passed")
     return 1 if failures else 0
