@@ -99,7 +99,7 @@ struct dutch_object {
   const dutch_object_table* table; /* offset 0; host's */
 };
 
-/* How the module asks a record its kind. */
+/* How the module asks a record its kind (`object` is evaluated twice). */
 #define DUTCH_KIND_OF(object) \
   ((object)->table->get_kind((dutch_object*)(object)))
 
@@ -176,8 +176,9 @@ enum {
 enum {
   DUTCH_CHARACTER_CODE = 64,          /* uint16_t: host's; read */
   DUTCH_CHARACTER_NUMBER_STYLE = 264, /* int32_t: host's; read */
-  /* Number style of the last digit of a run: read as digit groups
-   * ("1,000,000" as whole numbers). Any other value: a decimal number. */
+  /* The number style of a digit run's last digit: 2 reads the run as digit
+   * groups (numbers that commas keep apart); any other value reads it as
+   * one decimal number. */
   DUTCH_DIGIT_GROUPS_STYLE = 2
 };
 
