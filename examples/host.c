@@ -173,6 +173,9 @@ static dutch_sound_fn sound;
 static dutch_order_formula_fn order_formula;
 static dutch_get_lang_id_fn get_lang_id;
 
+/* Any function, as found by name; cast to its type from dutch.h. */
+typedef void (*any_function)(void);
+
 #ifdef _WIN32
 typedef HMODULE module_handle;
 static module_handle OpenModule(const char* path) {
@@ -180,16 +183,19 @@ static module_handle OpenModule(const char* path) {
   /* A bare name: Windows looks in the program's own folder first. */
   return LoadLibraryW(L"dutch.dll");
 }
-static void* Find(module_handle module, const char* name) {
-  return (void*)GetProcAddress(module, name);
+static any_function Find(module_handle module, const char* name) {
+  return (any_function)GetProcAddress(module, name);
 }
 #else
 typedef void* module_handle;
 static module_handle OpenModule(const char* path) {
   return dlopen(path != NULL ? path : "./libdutch.so", RTLD_NOW);
 }
-static void* Find(module_handle module, const char* name) {
-  return dlsym(module, name);
+static any_function Find(module_handle module, const char* name) {
+  void* symbol = dlsym(module, name);
+  any_function function;
+  memcpy(&function, &symbol, sizeof function); /* as POSIX allows */
+  return function;
 }
 #endif
 
@@ -202,7 +208,7 @@ static int LoadDutch(const char* path) {
       "HasDutchLogarithm", "SetLogFont",     "SetFormulaLogFont",
       "SetCommLogFont",    "GetFontFile",    "GetFormulaFontFile",
       "GetCommentsFontFile"};
-  void* found[16];
+  any_function found[16];
   int i;
   module_handle module = OpenModule(path);
   if (module == NULL) {
@@ -282,7 +288,8 @@ static void PrintText(const char* place, const char* label, const record* r,
   int32_t size = GetInt(r, kSizeField[s]);
   char line[32];
   int32_t i;
-  sprintf(line, "%s%s%s", place, label[0] != '\0' ? " " : "", label);
+  snprintf(line, sizeof line, "%s%s%s", place, label[0] != '\0' ? " " : "",
+           label);
   printf("  %-7s ", line);
   for (i = 0; i + 1 < size; ++i) {
     uint32_t c = text[i];
@@ -400,8 +407,8 @@ static void Read(record* r, const char* place) {
       }
       continue;
     }
-    sprintf(child_place, "%s%s%d", place, place[0] != '\0' ? "." : "",
-            (int)parts[i].position);
+    snprintf(child_place, sizeof child_place, "%s%s%d", place,
+             place[0] != '\0' ? "." : "", (int)parts[i].position);
     if (parts[i].child->kind == DUTCH_KIND_CHARACTER) {
       if (GetInt(parts[i].child, DUTCH_TEXT_SIZE) > 0) {
         PrintText(child_place, "", parts[i].child, kOwn);

@@ -10,7 +10,11 @@ __declspec(dllimport) extern FILE _iob[];
 #define stderr (&_iob[2])
 __declspec(dllimport) int __cdecl printf(const char* format, ...);
 __declspec(dllimport) int __cdecl fprintf(FILE* file, const char* format, ...);
-__declspec(dllimport) int __cdecl sprintf(char* to, const char* format, ...);
+/* msvcrt.dll has no snprintf; its _snprintf differs only when the text is
+ * cut, which the sample host's never is. */
+__declspec(dllimport) int __cdecl _snprintf(char* to, size_t size,
+                                            const char* format, ...);
+#define snprintf _snprintf
 __declspec(dllimport) int __cdecl putchar(int c);
 __declspec(dllimport) int __cdecl fflush(FILE* file);
 #endif
