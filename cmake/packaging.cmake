@@ -152,12 +152,17 @@ else()
   list(APPEND dutch_integrate_args --host-build Linux
        "--header-compiler=${CMAKE_C_COMPILER} -m32")
 endif()
-add_test(NAME package_integrates_as_a_host
-         COMMAND ${DUTCH_PYTHON}
-                 ${CMAKE_SOURCE_DIR}/tests/package/integrate_from_package.py
-                 ${dutch_integrate_args})
-# It takes the package that package_runs_where_it_lands made.
-set_tests_properties(package_runs_where_it_lands PROPERTIES
-                     FIXTURES_SETUP package)
-set_tests_properties(package_integrates_as_a_host PROPERTIES
-                     FIXTURES_REQUIRED "package;wine")
+# Not in a sanitized build: its module loads only into a program linked
+# with the sanitizers' runtime, which a host built by the package's own
+# build line is not. (Packages are made from the linux and windows presets.)
+if(NOT DUTCH_SANITIZE)
+  add_test(NAME package_integrates_as_a_host
+           COMMAND ${DUTCH_PYTHON}
+                   ${CMAKE_SOURCE_DIR}/tests/package/integrate_from_package.py
+                   ${dutch_integrate_args})
+  # It takes the package that package_runs_where_it_lands made.
+  set_tests_properties(package_runs_where_it_lands PROPERTIES
+                       FIXTURES_SETUP package)
+  set_tests_properties(package_integrates_as_a_host PROPERTIES
+                       FIXTURES_REQUIRED "package;wine")
+endif()
