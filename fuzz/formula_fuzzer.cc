@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "exports/exports.h"
+#include "fuzz/formula_fuzzer.h"
 #include "fuzz/number_model.h"
 #include "host/formula.h"
 #include "model/host_records.h"
@@ -42,6 +43,12 @@
 #include "speech/speak_line.h"
 
 namespace dutch::fuzz {
+
+DigitRunCount& DigitRunsChecked() {
+  static DigitRunCount count;
+  return count;
+}
+
 namespace {
 
 namespace m = dutch::model;
@@ -775,6 +782,9 @@ bool ModelDigitLine(m::HostObject* line) {
   return count > 0;
 }
 
+// Runs longer than this go past the walker's first chunk on the stack.
+constexpr std::size_t kChunk = 256;
+
 // Every digit run that speech gave a text must read as the plain model of
 // the number rules reads it, and so must the readers that build their text
 // in the FragmentList: the walker counts a run's words and writes them
@@ -826,6 +836,8 @@ void CheckDigitRuns(Formula& formula) {
                               " for " + host::ToUtf8(run) + ", not " +
                               host::ToUtf8(expected));
       }
+      ++DigitRunsChecked().runs;
+      if (run.size() > kChunk) ++DigitRunsChecked().long_runs;
     }
   }
 }
