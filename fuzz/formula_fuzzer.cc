@@ -751,6 +751,8 @@ void CheckList(const char* call) {
 void CheckProtocol(const Formula& formula, const char* call) {
   const std::vector<std::string> faults = formula.ProtocolFaults();
   if (!faults.empty()) Fail(call, faults.front());
+  const std::vector<std::string> refused = formula.RefusedTexts();
+  if (!refused.empty()) Fail(call, "measured " + refused.front());
 }
 
 using Texts = std::map<std::pair<int, int>, std::u16string>;
