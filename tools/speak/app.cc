@@ -77,6 +77,46 @@ std::string ReadStandardInput() {
   return all;
 }
 
+bool InputLines::Next(std::string* line) {
+  for (;;) {
+    std::size_t newline = buffer_.find('\n', scanned_);
+    if (newline != std::string::npos) {
+      line->assign(buffer_, start_, newline - start_);
+      start_ = scanned_ = newline + 1;
+      return true;
+    }
+    if (end_) {
+      if (start_ >= buffer_.size()) return false;
+      line->assign(buffer_, start_);
+      start_ = scanned_ = buffer_.size();
+      return true;
+    }
+    buffer_.erase(0, start_);
+    scanned_ = buffer_.size();
+    start_ = 0;
+    // What has arrived, not a full chunk: a line is read as soon as it is
+    // there. What was printed goes out before speak waits for more, so a
+    // program that writes a line and waits for its answer gets it.
+    std::fflush(stdout);
+    char chunk[65536];
+#if defined(_WIN32)
+    int got = _read(_fileno(stdin), chunk, sizeof(chunk));
+#else
+    ssize_t got;
+    do {
+      got = read(0, chunk, sizeof(chunk));
+    } while (got < 0 && errno == EINTR);
+#endif
+    if (got <= 0) {
+      end_ = true;
+    } else {
+      buffer_.append(chunk, static_cast<std::size_t>(got));
+    }
+  }
+}
+
+bool OutputFailed() { return output_failed; }
+
 std::string DocsFolder() {
   namespace fs = std::filesystem;
   fs::path program(host::FromUtf8(host::Module::DefaultPath()));

@@ -41,6 +41,25 @@ std::filesystem::path PathFromArgument(const std::string& argument);
 // All of standard input, read as bytes.
 std::string ReadStandardInput();
 
+// Standard input one line at a time, as it arrives, so that a long batch
+// is never held whole.
+class InputLines {
+ public:
+  // The next line, without its "\n"; false after the last. A last line
+  // without "\n" counts.
+  bool Next(std::string* line);
+
+ private:
+  std::string buffer_;
+  std::size_t start_ = 0;    // of the next line in buffer_
+  std::size_t scanned_ = 0;  // buffer_ holds no "\n" in [start_, scanned_)
+  bool end_ = false;
+};
+
+// Whether some output could not be written (FinishOutput then fails): no
+// use going on with a batch whose reader has gone.
+bool OutputFailed();
+
 // The folder of speak's documents (README.md, NOTATION.md): beside the
 // program when installed from a package, else in the source tree it was
 // built from.

@@ -1,6 +1,7 @@
 // speak: reads formulas aloud as the host would. This file wires the
 // commands together; each capability lives in a folder of its own
 // (reading/, notation/, ...). Usage: README.md beside this file.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -149,6 +150,9 @@ int main(int argc, char** argv) {
   SetConsoleOutputCP(CP_UTF8);
 #else
   args.assign(argv + 1, argv + argc);
+  // A reader that goes away (speak ... | head) makes a write fail, which
+  // FinishOutput reports with status 1, rather than end speak by a signal.
+  std::signal(SIGPIPE, SIG_IGN);
 #endif
   (void)argc;
   return dutch::speak::Run(std::move(args));
