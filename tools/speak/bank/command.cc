@@ -1,6 +1,7 @@
 #include "tools/speak/bank/command.h"
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 
 #include "host/utf8.h"
@@ -105,7 +106,15 @@ int PlayFromBank(const std::string& folder,
     return Complain(kUsageError, message + "; nothing played");
   }
   if (!wav.empty()) {
-    if (!WritePlayback(playback, PathFromArgument(wav), &message)) {
+    bool written = false;
+    try {
+      written = WritePlayback(playback, PathFromArgument(wav), &message);
+    } catch (const std::exception& failure) {
+      return Complain(kUsageError,
+                      "cannot make the playback's WAV file: " +
+                          std::string(failure.what()) + "; nothing written");
+    }
+    if (!written) {
       return Complain(kFailure, message);
     }
     return kSuccess;
