@@ -727,9 +727,8 @@ TEST(BankMakeTest, PlaceholdersAreUniformTrimmedAndMadeOnce) {
     EXPECT_TRUE(std::abs(m.rms_db + 18) < 0.5 || peaks[i] >= 29204)
         << names[i] << ": " << m.rms_db << " dBFS, peak " << peaks[i];
   }
-  for (const std::string& line : Lines(Speak({"bank", "check", Native(bank),
-                                              "--triads", "1"})
-                                           .out)) {
+  for (const std::string& line :
+       Lines(Speak({"bank", "check", Native(bank), "--triads", "1"}).out)) {
     EXPECT_NE(line.find("\tmissing\t"), std::string::npos) << line;
   }
 

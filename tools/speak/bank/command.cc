@@ -110,9 +110,9 @@ int PlayFromBank(const std::string& folder,
     try {
       written = WritePlayback(playback, PathFromArgument(wav), &message);
     } catch (const std::exception& failure) {
-      return Complain(kUsageError,
-                      "cannot make the playback's WAV file: " +
-                          std::string(failure.what()) + "; nothing written");
+      return Complain(kUsageError, "cannot make the playback's WAV file: " +
+                                       std::string(failure.what()) +
+                                       "; nothing written");
     }
     if (!written) {
       return Complain(kFailure, message);
