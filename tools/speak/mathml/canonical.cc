@@ -563,11 +563,13 @@ bool IsBracketRow(const Node& row) {
     return false;
   }
   // The first "(" closes at the last ")", not before: (a)(b) is no group.
+  // Typed parentheses inside (stretchy="false") are characters of the
+  // group and do not count: \left( (l \right) is one group.
   int depth = 0;
   for (std::size_t i = 0; i < kids.size(); ++i) {
     char32_t c;
     bool loose;
-    if (!FenceOf(kids[i], &c, &loose)) continue;
+    if (!FenceOf(kids[i], &c, &loose) || loose) continue;
     if (c == U'(') ++depth;
     if (c == U')') --depth;
     if (depth == 0) return i + 1 == kids.size();
