@@ -20,10 +20,10 @@ namespace {
 // Letterlike symbols that stand in the gaps of the mathematical alphabets
 // (script B is U+212C, not in U+1D49C..): they fold as those alphabets do.
 // Left out: the double-struck C, N, Q, R and Z, which name the number sets.
-constexpr char32_t kLetterlike[] = {0x210A, 0x210B, 0x210C, 0x210D, 0x210E,
-                                    0x2110, 0x2111, 0x2112, 0x2119, 0x211B,
-                                    0x211C, 0x2128, 0x212C, 0x212D, 0x212F,
-                                    0x2130, 0x2131, 0x2133, 0x2134};
+constexpr char32_t kLetterlike[] = {
+    0x210A, 0x210B, 0x210C, 0x210D, 0x210E, 0x2110, 0x2111, 0x2112,
+    0x2119, 0x211B, 0x211C, 0x2128, 0x212C, 0x212D, 0x212F, 0x2130,
+    0x2131, 0x2133, 0x2134};
 
 struct Range {
   char32_t first, last;
