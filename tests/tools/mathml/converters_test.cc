@@ -52,7 +52,7 @@ constexpr std::array<const char*, 16> kTemmlJoinsNumbers = {
 // Formulas whose converters write a look-alike of the notation's sign
 // (KaTeX's ∣ for |, Temml's ⟂ for ⊥), read alike once the table of
 // look-alike characters folds them. Waiting for that table.
-constexpr std::array<const char*, 11> kWaitingForLookAlikes = {
+constexpr std::array<const char*, 12> kWaitingForLookAlikes = {
     "|x|",
     "|-5|=5",
     "|x-1|=3",
@@ -64,6 +64,7 @@ constexpr std::array<const char*, 11> kWaitingForLookAlikes = {
     "\\{x\\mid x>0\\}",
     "\\{x\\in\\mathbb{R}\\mid x>0\\}",
     "AB\\perp CD",
+    "\\{x\\in\\mathbb{Z}\\mid 0\\leq x\\leq 5\\}",
 };
 
 // Fragments of signs that the fixtures use and the inventory does not list
