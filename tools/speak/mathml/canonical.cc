@@ -16,8 +16,9 @@ using xml::Node;
 
 // Elements whose children are one row: a child mrow that is no group
 // stands in it as its children.
-constexpr std::array<std::string_view, 7> kRowElements = {
-    "math", "mrow", "mstyle", "mtd", "msqrt", "mpadded", "mphantom"};
+constexpr std::array<std::string_view, 8> kRowElements = {
+    "math",  "mrow",    "mstyle",   "mtd",
+    "msqrt", "mpadded", "mphantom", "menclose"};
 
 constexpr std::array<std::string_view, 5> kTokenElements = {"mi", "mn", "mo",
                                                             "mtext", "ms"};
@@ -451,9 +452,50 @@ void MultiscriptRules(Node* node) {
   }
 }
 
+void Canonicalize(Node* node);
+
+// A menclose that is decoration (any notation but a radical).
+bool IsDecoration(const Node& node) {
+  if (!IsMathmlElement(&node, "menclose")) return false;
+  const std::string* notation = node.Attribute("notation");
+  return notation == nullptr || notation->find("radical") == std::string::npos;
+}
+
+// Whether `node`, inside a row, stands there as its children: a row or a
+// decoration that is no bracket group, no system and no row of primes.
+bool Spliceable(const Node& node) {
+  std::u32string marks;
+  return (IsMathmlElement(&node, "mrow") || IsMathmlElement(&node, "mstyle") ||
+          IsDecoration(node)) &&
+         !HasText(node) && !IsBracketRow(node) && !IsSystemRow(node) &&
+         !PrimesOnly(node, &marks);
+}
+
+// Moves `kids` into `row`, each made canonical, with the rows among them
+// that stand as their children spliced at any depth, so that every node
+// moves once however deep such rows nest. `marks` tells, for each node of
+// `row`, whether it is the comma of MathJax's {,}.
+void Gather(std::vector<Node>& kids, std::vector<Node>* row,
+            std::vector<bool>* marks) {
+  for (Node& kid : kids) {
+    if (kid.IsElement() && Spliceable(kid)) {
+      if (IsRowOfOne(kid) && IsOperatorText(kid.children[0], U",")) {
+        Canonicalize(&kid.children[0]);
+        row->push_back(std::move(kid.children[0]));
+        marks->push_back(true);
+      } else {
+        Gather(kid.children, row, marks);
+      }
+      continue;
+    }
+    Canonicalize(&kid);
+    row->push_back(std::move(kid));
+    marks->push_back(false);
+  }
+}
+
 void Canonicalize(Node* node) {
   if (!node->IsElement()) return;
-  for (Node& kid : node->children) Canonicalize(&kid);
   std::string_view name = node->LocalName();
 
   if (Among(name, kTokenElements)) {
@@ -487,18 +529,23 @@ void Canonicalize(Node* node) {
     return;
   }
 
-  // A row of one element is that element; MathJax's {,} between numbers
-  // is remembered as a decimal comma first.
-  std::vector<bool> decimal_marks(node->children.size(), false);
-  for (std::size_t i = 0; i < node->children.size(); ++i) {
-    Node& kid = node->children[i];
-    if (!IsRowOfOne(kid)) continue;
-    decimal_marks[i] = IsOperatorText(kid.children[0], U",");
-    Node only = std::move(kid.children[0]);
-    kid = std::move(only);
+  if (Among(name, kRowElements)) {
+    std::vector<Node> kids = std::move(node->children);
+    std::vector<Node> row;
+    std::vector<bool> marks;
+    Gather(kids, &row, &marks);
+    node->children = std::move(row);
+    RowRules(node, marks);
+  } else {
+    for (Node& kid : node->children) {
+      Canonicalize(&kid);
+      // A row of one element is that element.
+      if (IsRowOfOne(kid)) {
+        Node only = std::move(kid.children[0]);
+        kid = std::move(only);
+      }
+    }
   }
-
-  if (Among(name, kRowElements)) RowRules(node, decimal_marks);
 
   if (name == "msub" || name == "msup" || name == "msubsup") {
     ScriptRules(node);
@@ -511,14 +558,10 @@ void Canonicalize(Node* node) {
     }
   } else if (name == "mmultiscripts") {
     MultiscriptRules(node);
-  } else if (name == "menclose") {
+  } else if (IsDecoration(*node)) {
     // A box, a strike, an overline: decoration around a formula that is
     // read as if it were not there. Only a radical is structure.
-    const std::string* notation = node->Attribute("notation");
-    if (notation == nullptr || notation->find("radical") == std::string::npos) {
-      Rename(node, "mrow");
-      RowRules(node, std::vector<bool>(node->children.size(), false));
-    }
+    Rename(node, "mrow");
   } else if (name == "semantics") {
     // The presentation, without its annotations.
     if (!node->children.empty() && node->children[0].IsElement() &&
