@@ -51,13 +51,8 @@ constexpr std::array<std::pair<char32_t, char32_t>, 5> kNumberSets = {
      {U'R', 0x211D},
      {U'Z', 0x2124}}};
 
-// Prime marks and how many primes each one is.
-struct Prime {
-  char32_t mark;
-  int count;
-};
-constexpr std::array<Prime, 4> kPrimes = {
-    {{0x2032, 1}, {0x2033, 2}, {0x2034, 3}, {0x2057, 4}}};
+// Prime marks: prime, double, triple and quadruple prime.
+constexpr std::array<char32_t, 4> kPrimes = {0x2032, 0x2033, 0x2034, 0x2057};
 
 // Relations at which an alignment (aligned, eqnarray) splits a row into
 // cells: a one-row table whose cells after the first begin with one of
@@ -86,17 +81,11 @@ std::string Utf8(std::u32string_view text) {
   return out;
 }
 
-bool IsSpaceChar(char32_t c) {
-  return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == 0xA0 ||
-         c == 0xFEFF || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
-         c == 0x205F || c == 0x2060 || c == 0x3000;
-}
-
 std::u32string Trim(std::u32string text) {
   std::size_t start = 0;
-  while (start < text.size() && IsSpaceChar(text[start])) ++start;
+  while (start < text.size() && IsMathmlSpace(text[start])) ++start;
   std::size_t end = text.size();
-  while (end > start && IsSpaceChar(text[end - 1])) --end;
+  while (end > start && IsMathmlSpace(text[end - 1])) --end;
   return text.substr(start, end - start);
 }
 
@@ -233,10 +222,7 @@ bool PrimesOnly(const Node& row, std::u32string* marks) {
     }
     if (text.empty()) return false;
     for (char32_t c : text) {
-      if (std::none_of(kPrimes.begin(), kPrimes.end(),
-                       [c](const Prime& p) { return p.mark == c; })) {
-        return false;
-      }
+      if (!Among(c, kPrimes)) return false;
     }
     *marks += text;
   }
@@ -508,11 +494,11 @@ void Canonicalize(Node* node) {
       std::u32string trimmed = text;
       if (edge == &node->children.front()) {
         std::size_t start = 0;
-        while (start < trimmed.size() && IsSpaceChar(trimmed[start])) ++start;
+        while (start < trimmed.size() && IsMathmlSpace(trimmed[start])) ++start;
         trimmed.erase(0, start);
       }
       if (edge == &node->children.back()) {
-        while (!trimmed.empty() && IsSpaceChar(trimmed.back())) {
+        while (!trimmed.empty() && IsMathmlSpace(trimmed.back())) {
           trimmed.pop_back();
         }
       }
@@ -581,6 +567,12 @@ void Canonicalize(Node* node) {
 }
 
 }  // namespace
+
+bool IsMathmlSpace(char32_t c) {
+  return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == 0xA0 ||
+         c == 0xFEFF || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
+         c == 0x205F || c == 0x2060 || c == 0x3000;
+}
 
 bool IsMathmlElement(const Node* node, std::string_view name) {
   return node != nullptr && node->IsElement() && node->LocalName() == name;

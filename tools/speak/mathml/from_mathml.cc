@@ -53,11 +53,7 @@ constexpr std::array<OperatorCharacter, 16> kOperatorCharacters{{
     {0x200B, 0},          // zero width space
 }};
 
-bool IsSpace(char32_t c) {
-  return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == 0xA0 ||
-         c == 0xFEFF || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
-         c == 0x205F || c == 0x2060 || c == 0x3000;
-}
+bool IsSpace(char32_t c) { return IsMathmlSpace(c); }
 
 // The operator meaning of `c`: the host character, or 0 for none.
 char32_t OperatorOf(char32_t c) {
