@@ -70,13 +70,13 @@ constexpr std::array<const char*, 12> kWaitingForLookAlikes = {
 // Fragments of signs that the fixtures use and the inventory does not list
 // yet: "Bukvi\" + the character + "_b", the name the module builds for any
 // character without a sign word. Waiting for inventory rows.
-constexpr std::array<const char*, 28> kWaitingForInventory = {
+constexpr std::array<const char*, 27> kWaitingForInventory = {
     "Bukvi\\∨_b", "Bukvi\\∑_b", "Bukvi\\∏_b", "Bukvi\\∫_b", "Bukvi\\∬_b",
     "Bukvi\\∮_b", "Bukvi\\∈_b", "Bukvi\\∉_b", "Bukvi\\ℝ_b", "Bukvi\\ℕ_b",
     "Bukvi\\ℤ_b", "Bukvi\\⊂_b", "Bukvi\\∪_b", "Bukvi\\∩_b", "Bukvi\\∖_b",
     "Bukvi\\∅_b", "Bukvi\\⋃_b", "Bukvi\\⋂_b", "Bukvi\\⟨_b", "Bukvi\\⟩_b",
     "Bukvi\\∠_b", "Bukvi\\ℓ_b", "Bukvi\\△_b", "Bukvi\\∥_b", "Bukvi\\⊥_b",
-    "Bukvi\\→_b", "Bukvi\\∣_b", "Bukvi\\⟂_b",
+    "Bukvi\\∣_b", "Bukvi\\⟂_b",
 };
 
 std::vector<std::string> Lines(const std::string& file) {
