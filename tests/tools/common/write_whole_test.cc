@@ -208,6 +208,13 @@ TEST_F(SpeakOutputTest, EveryKindOfTarget) {
   EXPECT_EQ(out.status, 0) << out.err;
   EXPECT_TRUE(out.out.find(Slurp(folder_ / "sound.wav")) != std::string::npos)
       << "no sound on standard output";
+  // A device that refuses the bytes: status 1, the device left as it is.
+  Result full = Preview("/dev/full");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.err.find("cannot write /dev/full: No space left on device"),
+            std::string::npos)
+      << full.err;
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
   // A folder: refused, status 1.
   fs::create_directory(folder_ / "folder.wav");
   Result folder = Preview(folder_ / "folder.wav");

@@ -49,34 +49,15 @@ constexpr std::array<const char*, 16> kTemmlJoinsNumbers = {
     "(1,2)+(3,4)",
 };
 
-// Formulas whose converters write a look-alike of the notation's sign
-// (KaTeX's ∣ for |, Temml's ⟂ for ⊥), read alike once the table of
-// look-alike characters folds them. Waiting for that table.
-constexpr std::array<const char*, 12> kWaitingForLookAlikes = {
-    "|x|",
-    "|-5|=5",
-    "|x-1|=3",
-    "\\left|x+1\\right|",
-    "|x-1|=|x+1|",
-    "|a|\\cdot|b|=|ab|",
-    "\\lvert x\\rvert",
-    "|x|<2",
-    "\\{x\\mid x>0\\}",
-    "\\{x\\in\\mathbb{R}\\mid x>0\\}",
-    "AB\\perp CD",
-    "\\{x\\in\\mathbb{Z}\\mid 0\\leq x\\leq 5\\}",
-};
-
 // Fragments of signs that the fixtures use and the inventory does not list
 // yet: "Bukvi\" + the character + "_b", the name the module builds for any
 // character without a sign word. Waiting for inventory rows.
-constexpr std::array<const char*, 27> kWaitingForInventory = {
+constexpr std::array<const char*, 24> kWaitingForInventory = {
     "Bukvi\\∨_b", "Bukvi\\∑_b", "Bukvi\\∏_b", "Bukvi\\∫_b", "Bukvi\\∬_b",
     "Bukvi\\∮_b", "Bukvi\\∈_b", "Bukvi\\∉_b", "Bukvi\\ℝ_b", "Bukvi\\ℕ_b",
-    "Bukvi\\ℤ_b", "Bukvi\\⊂_b", "Bukvi\\∪_b", "Bukvi\\∩_b", "Bukvi\\∖_b",
-    "Bukvi\\∅_b", "Bukvi\\⋃_b", "Bukvi\\⋂_b", "Bukvi\\⟨_b", "Bukvi\\⟩_b",
-    "Bukvi\\∠_b", "Bukvi\\ℓ_b", "Bukvi\\△_b", "Bukvi\\∥_b", "Bukvi\\⊥_b",
-    "Bukvi\\∣_b", "Bukvi\\⟂_b",
+    "Bukvi\\ℤ_b", "Bukvi\\⊂_b", "Bukvi\\∪_b", "Bukvi\\∩_b", "Bukvi\\∅_b",
+    "Bukvi\\⋃_b", "Bukvi\\⋂_b", "Bukvi\\⟨_b", "Bukvi\\⟩_b", "Bukvi\\∠_b",
+    "Bukvi\\ℓ_b", "Bukvi\\△_b", "Bukvi\\∥_b", "Bukvi\\⊥_b",
 };
 
 std::vector<std::string> Lines(const std::string& file) {
@@ -137,9 +118,7 @@ TEST(MathmlConvertersTest, ThreeConvertersAreHeardAlike) {
     bool same = heard[0][i] == heard[1][i] && heard[1][i] == heard[2][i];
     bool listed =
         std::find(kTemmlJoinsNumbers.begin(), kTemmlJoinsNumbers.end(),
-                  formulas[i]) != kTemmlJoinsNumbers.end() ||
-        std::find(kWaitingForLookAlikes.begin(), kWaitingForLookAlikes.end(),
-                  formulas[i]) != kWaitingForLookAlikes.end();
+                  formulas[i]) != kTemmlJoinsNumbers.end();
     alike += same;
     EXPECT_TRUE(same || listed)
         << formulas[i] << "\n  MathJax: " << heard[0][i]
@@ -162,8 +141,7 @@ TEST(MathmlConvertersTest, ThreeConvertersAreHeardAlike) {
     }
   }
   // Every formula but those whose MathML means another formula.
-  EXPECT_EQ(alike + static_cast<int>(kTemmlJoinsNumbers.size() +
-                                     kWaitingForLookAlikes.size()),
+  EXPECT_EQ(alike + static_cast<int>(kTemmlJoinsNumbers.size()),
             static_cast<int>(formulas.size()));
 }
 

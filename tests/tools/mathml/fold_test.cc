@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "tools/speak/mathml/characters.h"
 
 #if !defined(_WIN32)
 #include <unicode/unorm2.h>
@@ -57,20 +58,33 @@ TEST(FoldTest, FoldsVariantsToTheirCharacters) {
     const char* folded;  // "" for none
   };
   const Case cases[] = {
-      {0x1D465, "x"},  {0x1D431, "x"},  {0x1D569, "x"},    {0x1D7D0, "2"},
-      {0x1D6C0, "Ω"},  {0x1D6A4, "ı"},  {0x1D6A5, "ȷ"},    {0x1D6C1, "∇"},
-      {0x1D6DB, "∂"},  {0x1D6F3, "Θ"},  {0x1D7CA, "Ϝ"},    {0x1F110, "(A)"},
-      {0x1F100, "0."}, {0x1F101, "0,"}, {0x1F12D, "CD"},   {0x2469, "10"},
-      {0x249C, "(a)"}, {0x2474, "(1)"}, {0x2488, "1."},    {0x24D0, "a"},
-      {0x24EA, "0"},   {0x212C, "B"},   {0x210E, "h"},     {0x211C, "R"},
-      {0xFF08, "("},   {0xFF5C, "|"},   {0x2115, ""},      {0x2124, ""},
-      {0x211A, ""},    {0x211D, ""},    {0x2102, ""},      {0x24EB, ""},
-      {0x1F1E6, ""},   {0x1D455, ""},   {U'x', ""},        {0x00B2, ""},
+      {0x1D465, "x"},  {0x1D431, "x"},  {0x1D569, "x"},  {0x1D7D0, "2"},
+      {0x1D6C0, "Ω"},  {0x1D6A4, "ı"},  {0x1D6A5, "ȷ"},  {0x1D6C1, "∇"},
+      {0x1D6DB, "∂"},  {0x1D6F3, "Θ"},  {0x1D7CA, "Ϝ"},  {0x1F110, "(A)"},
+      {0x1F100, "0."}, {0x1F101, "0,"}, {0x1F12D, "CD"}, {0x2469, "10"},
+      {0x249C, "(a)"}, {0x2474, "(1)"}, {0x2488, "1."},  {0x24D0, "a"},
+      {0x24EA, "0"},   {0x212C, "B"},   {0x210E, "h"},   {0x211C, "R"},
+      {0xFF08, "("},   {0xFF5C, "|"},   {0x2115, ""},    {0x2124, ""},
+      {0x211A, ""},    {0x211D, ""},    {0x2102, ""},    {0x24EB, ""},
+      {0x1F1E6, ""},   {0x1D455, ""},   {U'x', ""},      {0x00B2, ""},
       {0x1F600, ""},   {0x10FFFF, ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Utf8(FoldCharacter(c.c)), c.folded)
         << std::hex << static_cast<unsigned>(c.c);
+  }
+}
+
+// A mapped character is final: no row maps to a character that another row
+// maps again, and none to a character that folds.
+TEST(FoldTest, SignCharactersMapOnceToPlainCharacters) {
+  for (const SignCharacter& sign : kSignCharacters) {
+    EXPECT_EQ(FindSignCharacter(sign.to), nullptr)
+        << std::hex << static_cast<unsigned>(sign.from);
+    EXPECT_TRUE(FoldCharacter(sign.to).empty())
+        << std::hex << static_cast<unsigned>(sign.from);
+    EXPECT_TRUE(FoldCharacter(sign.from).empty())
+        << std::hex << static_cast<unsigned>(sign.from);
   }
 }
 
@@ -162,15 +176,79 @@ TEST(FoldTest, ConverterReadsVariantsInEveryToken) {
     const char* records;
   };
   const Case cases[] = {
-      {"mi", "&#x1D6C0;", "[Ω]"},         {"mi", "&#x1D6A4;&#x1D6A5;", "[ıȷ]"},
-      {"mi", "&#x1F110;", "[(A)]"},       {"mn", "&#x2469;", "[10]"},
-      {"mn", "&#x1D7CF;&#x1D7CE;", "[10]"}, {"mo", "&#x249C;", "[(a)]"},
-      {"mo", "&#xFF0B;", "[+]"},          {"mi", "&#x2115;", "[ℕ]"},
-      {"mi", "&#x212C;", "[B]"},          {"mi", "&#x1D42C;&#x1D422;&#x1D427;",
-                                           "[fn30pow[][]]"},
+      {"mi", "&#x1D6C0;", "[Ω]"},
+      {"mi", "&#x1D6A4;&#x1D6A5;", "[ıȷ]"},
+      {"mi", "&#x1F110;", "[(A)]"},
+      {"mn", "&#x2469;", "[10]"},
+      {"mn", "&#x1D7CF;&#x1D7CE;", "[10]"},
+      {"mo", "&#x249C;", "[(a)]"},
+      {"mo", "&#xFF0B;", "[+]"},
+      {"mi", "&#x2115;", "[ℕ]"},
+      {"mi", "&#x212C;", "[B]"},
+      {"mi", "&#x1D42C;&#x1D422;&#x1D427;", "[fn30pow[][]]"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Read(c.tag, c.text), c.records) << c.tag << " " << c.text;
+  }
+}
+
+// What MathJax, KaTeX and Temml write for the same sign reads alike.
+TEST(FoldTest, ConverterReadsLookAlikesAsTheNotationsSigns) {
+  struct Case {
+    const char* name;
+    const char* mathml;
+    const char* records;
+  };
+  const Case cases[] = {
+      {"KaTeX's bars |x|",
+       "<mi mathvariant=\"normal\">&#x2223;</mi><mi>x</mi>"
+       "<mi mathvariant=\"normal\">&#x2223;</mi>",
+       "[|x|]"},
+      {"MathJax's \\mid", "<mi>a</mi><mo>&#x2223;</mo><mi>b</mi>", "[a|b]"},
+      {"KaTeX's \\not=", "<mo>=&#x338;</mo>", "[≠]"},
+      {"Temml's \\not\\in", "<mo>&#x2208;&#x338;</mo>", "[∉]"},
+      {"negated divides", "<mo>&#x2223;&#x338;</mo>", "[∤]"},
+      {"overlay on a fullwidth sign", "<mo>&#xFF1D;&#x338;</mo>", "[≠]"},
+      {"number sets as MathJax and KaTeX write them",
+       "<mi mathvariant=\"double-struck\">R</mi>"
+       "<mi mathvariant=\"double-struck\">N</mi>"
+       "<mi mathvariant=\"double-struck\">A</mi>"
+       "<mi mathvariant=\"bold\">R</mi>",
+       "[ℝℕAR]"},
+      {"number sets as Temml writes them", "<mi>&#x211D;</mi><mi>&Zopf;</mi>",
+       "[ℝℤ]"},
+      {"overlay on a sign without a negation", "<mo>+&#x338;</mo>",
+       "[+\u0338]"},
+      {"Temml's \\perp", "<mo>&#x27C2;</mo>", "[⊥]"},
+      {"Temml's \\varnothing", "<mi>&#x2300;</mi>", "[∅]"},
+      {"MathJax's \\square", "<mi>&#x25FB;</mi>", "[□]"},
+      {"set minus and MathJax's \\backslash",
+       "<mo>&#x2216;</mo><mi>&#x2216;</mi>", "[\\\\]"},
+      {"old angle brackets", "<mo>&#x2329;</mo><mi>a</mi><mo>&#x232A;</mo>",
+       "[⟨a⟩]"},
+      {"Temml's \\hat", "<mover><mi>x</mi><mo>&#x2C6;</mo></mover>",
+       "[xtwo[][^]]"},
+      {"KaTeX's \\vec", "<mover><mi>v</mi><mo>&#x20D7;</mo></mover>",
+       "[vtwo[][→]]"},
+      {"bars over: KaTeX, Temml, MathJax",
+       "<mo>&#x2C9;</mo><mo>&#x203E;</mo><mo>&#x2015;</mo>", "[¯¯¯]"},
+      {"MathJax's double and triple primes",
+       "<mo>&#x2033;</mo><mo>&#x2034;</mo>", "[′′′′′]"},
+      {"hyphens as minus",
+       "<mo>&#x2010;</mo><mo>&#x2011;</mo><mn>&#x2012;1</mn>", "[---1]"},
+      {"a hyphen in text stays", "<mtext>x&#x2010;as</mtext>", "[x‐as]"},
+      {"MathML's differential d and exponential e",
+       "<mi>&#x2146;</mi><mi>x</mi><mo>+</mo><msup><mi>&#x2147;</mi><mn>2</mn>"
+       "</msup>",
+       "[dx+epow[2]]"},
+  };
+  for (const Case& c : cases) {
+    host::Formula formula;
+    MathmlError error;
+    host::Formula::Node root = FromMathml(
+        "<math>" + std::string(c.mathml) + "</math>", formula, &error);
+    ASSERT_NE(root, nullptr) << c.name << ": " << error.message;
+    EXPECT_EQ(Picture(root), c.records) << c.name;
   }
 }
 #endif

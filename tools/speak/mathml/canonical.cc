@@ -36,20 +36,7 @@ constexpr std::array<std::u32string_view, 17> kLargeOperators = {
 constexpr std::array<char32_t, 3> kDegreeRings = {0x2218, 0x00B0, 0x02DA};
 constexpr char32_t kDegreeSign = 0x00B0;
 
-// What converters write for the overline accent (\bar, \overline), all
-// read as the macron the module knows.
-constexpr std::array<char32_t, 4> kOverlines = {0x203E, 0x2015, 0x02C9, 0x0305};
-constexpr char32_t kOverline = 0x00AF;
 
-// The number sets, which MathJax and KaTeX write as a double-struck
-// letter (<mi mathvariant="double-struck">R</mi>) and Temml and Word as
-// the letterlike symbol itself.
-constexpr std::array<std::pair<char32_t, char32_t>, 5> kNumberSets = {
-    {{U'C', 0x2102},
-     {U'N', 0x2115},
-     {U'Q', 0x211A},
-     {U'R', 0x211D},
-     {U'Z', 0x2124}}};
 
 // Prime marks: prime, double, triple and quadruple prime.
 constexpr std::array<char32_t, 4> kPrimes = {0x2032, 0x2033, 0x2034, 0x2057};
@@ -504,14 +491,6 @@ void Canonicalize(Node* node) {
       }
       if (trimmed.size() != text.size()) edge->text = Utf8(trimmed);
     }
-    const std::string* variant = node->Attribute("mathvariant");
-    std::u32string letter;
-    if (variant != nullptr && *variant == "double-struck" &&
-        PlainToken(*node, "mi", &letter) && letter.size() == 1) {
-      for (const auto& [plain, set] : kNumberSets) {
-        if (letter[0] == plain) SetTokenText(node, std::u32string(1, set));
-      }
-    }
     return;
   }
 
@@ -535,13 +514,6 @@ void Canonicalize(Node* node) {
 
   if (name == "msub" || name == "msup" || name == "msubsup") {
     ScriptRules(node);
-  } else if (name == "mover" && node->children.size() == 2) {
-    std::u32string text;
-    Node& accent = node->children[1];
-    if (PlainToken(accent, "mo", &text) && text.size() == 1 &&
-        Among(text[0], kOverlines)) {
-      SetTokenText(&accent, std::u32string(1, kOverline));
-    }
   } else if (name == "mmultiscripts") {
     MultiscriptRules(node);
   } else if (IsDecoration(*node)) {

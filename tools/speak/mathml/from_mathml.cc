@@ -10,6 +10,7 @@
 
 #include "host/utf8.h"
 #include "tools/speak/mathml/canonical.h"
+#include "tools/speak/mathml/characters.h"
 #include "tools/speak/mathml/entities.h"
 #include "tools/speak/mathml/fold.h"
 #include "tools/speak/mathml/xml.h"
@@ -28,39 +29,11 @@ constexpr int32_t kDigitGroupStyle = 2;
 
 // --- Characters ---
 
-// What an operator character stands for in the host: the character the
-// sign words expect, or 0 for an operator that is not written at all.
-struct OperatorCharacter {
-  char32_t from;
-  char16_t to;
-};
-constexpr std::array<OperatorCharacter, 16> kOperatorCharacters{{
-    {0x2212, u'-'},       // minus sign
-    {0x2013, u'-'},       // en dash, as word processors write minus
-    {0x00D7, u'*'},       // multiplication sign
-    {0x22C5, u'*'},       // dot operator
-    {0x00B7, u'*'},       // middle dot
-    {0x2217, u'*'},       // asterisk operator
-    {0x00F7, u':'},       // division sign
-    {0x2236, u':'},       // ratio
-    {0x2215, u'/'},       // division slash
-    {0x2A7D, u'\u2264'},  // slanted less-than or equal to
-    {0x2A7E, u'\u2265'},  // slanted greater-than or equal to
-    {0x2061, 0},          // function application
-    {0x2062, 0},          // invisible times
-    {0x2063, 0},          // invisible separator
-    {0x2064, 0},          // invisible plus
-    {0x200B, 0},          // zero width space
-}};
-
 bool IsSpace(char32_t c) { return IsMathmlSpace(c); }
 
 // The operator meaning of `c`: the host character, or 0 for none.
 char32_t OperatorOf(char32_t c) {
-  for (const OperatorCharacter& op : kOperatorCharacters) {
-    if (op.from == c) return op.to;
-  }
-  return IsSpace(c) ? 0 : c;
+  return IsSpace(c) ? 0 : OperatorMeaningOf(c);
 }
 
 bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
@@ -312,12 +285,12 @@ class Converter {
                        " (a token holds text only)");
       }
     }
-    // Variant characters (𝑥, 𝛀, ⑩) stand as the characters they fold to.
-    std::u32string folded;
-    for (char32_t c : Decode(text)) {
-      std::u16string_view fold = FoldCharacter(c);
-      if (fold.empty()) folded.push_back(c);
-      folded.append(fold.begin(), fold.end());
+    // Variants (𝑥, ⑩) and look-alikes (∣) as the characters they stand for;
+    // a double-struck R as the number set ℝ.
+    std::u32string folded = FoldText(Decode(text));
+    if (folded.size() == 1 && NumberSetOf(folded[0]) != 0 &&
+        AttributeValue(token, "mathvariant") == "double-struck") {
+      folded[0] = NumberSetOf(folded[0]);
     }
     return folded;
   }
