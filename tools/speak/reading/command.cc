@@ -171,12 +171,6 @@ int RunRead(const ReadOptions& options) {
     }
   }
 
-#if !DUTCH_SPEAK_MATHML_INPUT
-  if (options.mathml) {
-    return Complain(kUsageError,
-                    "--mathml is not available in the Windows build");
-  }
-#endif
   std::vector<Input> inputs;
   for (std::size_t i = 0; i < options.formulas.size(); ++i) {
     inputs.push_back({UnmarkFormula(options.formulas[i]),
