@@ -156,6 +156,11 @@ TEST(XmlTest, RefusesTheSameDocumentsAtTheSamePlace) {
       {"comment not closed", "<math><!-- x </math>", kSyntax, 19},
       {"CDATA not closed", "<math><![CDATA[x</math>", kSyntax, 15},
       {"\"<\" before no name", "<1math/>", kSyntax, 1},
+      {"a stray character after the name", "<math><mo=>x</mo></math>", kSyntax,
+       10},
+      {"a stray character among the attributes", "<math a=\"1\" ;/>", kSyntax,
+       12},
+      {"unknown markup", "<math><!ELEMENT x></math>", kSyntax, 8},
       {"end tag not closed", "<math></math", kSyntax, 11},
   };
   for (const ErrorCase& c : cases) {

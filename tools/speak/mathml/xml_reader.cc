@@ -154,7 +154,8 @@ class Reader {
       } else if (rest.starts_with("<!DOCTYPE")) {
         ok = Doctype();
       } else if (rest.starts_with("<!")) {
-        ok = Fail(std::min(at_ + 2, text_.size() - 1),
+        std::size_t fault = at_ + (rest.starts_with("<!-") ? 3 : 2);
+        ok = Fail(std::min(fault, text_.size() - 1),
                   "unknown markup \"<!\" (a comment is <!-- ... -->)");
       } else if (rest.starts_with("</")) {
         ok = EndTag();
@@ -381,6 +382,7 @@ class Reader {
     element.name = name;
     element.offset = start;
     at_ = start + 1 + name.size();
+    std::size_t name_end = at_;
     bool empty = false;
     while (true) {
       std::size_t before = at_;
@@ -400,11 +402,12 @@ class Reader {
         empty = true;
         break;
       }
-      if (!IsNameStart(c)) {
-        return Fail(std::min(at_ + 1, text_.size() - 1),
-                    "malformed start tag");
+      if (at_ == before && before == name_end) {
+        // pugixml places a stray character right after the name one on.
+        return Fail(std::min(at_ + 1, text_.size() - 1), "malformed start tag");
       }
       if (at_ == before) return Fail(at_, "no space before an attribute");
+      if (!IsNameStart(c)) return Fail(at_, "malformed start tag");
       if (!Attribute(&element)) return false;
     }
     std::vector<Node>* siblings = open_.back().children;
