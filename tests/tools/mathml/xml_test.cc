@@ -86,6 +86,10 @@ TEST(XmlTest, ReadsTheSameTreeOnBothBuilds) {
       {"an internal subset with \"]\" and \">\" in quotes",
        "<!DOCTYPE math [ <!ATTLIST math a CDATA \"]>\"> ]><math/>",
        "math@48"},
+      {"an internal subset with comments and conditional sections",
+       "<!DOCTYPE math [ <!-- > --> <?pi >?> <![IGNORE[ <![ > ]]> ]]> ]>"
+       "<math/>",
+       "math@64"},
       {"declared entities are not expanded",
        "<!DOCTYPE m [<!ENTITY a \"b\"><!ENTITY c \"&a;&a;\">]><m>&c;</m>",
        "m@50(\"&c;\"@53)"},
@@ -161,6 +165,11 @@ TEST(XmlTest, RefusesTheSameDocumentsAtTheSamePlace) {
       {"a stray character among the attributes", "<math a=\"1\" ;/>", kSyntax,
        12},
       {"unknown markup", "<math><!ELEMENT x></math>", kSyntax, 8},
+      {"a CDATA section misspelt", "<math><![CDAT[x]]></math>", kSyntax, 13},
+      {"a DOCTYPE inside an element", "<math><!DOCTYPE math></math>", kSyntax,
+       6},
+      {"a DOCTYPE not closed", "<!DOCTYPE math [ <!ELEMENT math ANY> ]",
+       kSyntax, 37},
       {"end tag not closed", "<math></math", kSyntax, 11},
   };
   for (const ErrorCase& c : cases) {

@@ -154,8 +154,7 @@ class Reader {
       } else if (rest.starts_with("<!DOCTYPE")) {
         ok = Doctype();
       } else if (rest.starts_with("<!")) {
-        std::size_t fault = at_ + (rest.starts_with("<!-") ? 3 : 2);
-        ok = Fail(std::min(fault, text_.size() - 1),
+        ok = Fail(MarkupFault(rest),
                   "unknown markup \"<!\" (a comment is <!-- ... -->)");
       } else if (rest.starts_with("</")) {
         ok = EndTag();
@@ -175,6 +174,18 @@ class Reader {
     return true;
   }
 
+  // Where markup at the current place that begins "<!" but is no comment,
+  // CDATA section or DOCTYPE goes wrong: at the first byte that cannot
+  // continue "<!--" or "<![CDATA[", else just after the "<!".
+  std::size_t MarkupFault(std::string_view rest) const {
+    std::string_view meant = rest.starts_with("<![")   ? "<![CDATA["
+                             : rest.starts_with("<!-") ? "<!--"
+                                                       : "<!";
+    std::size_t i = 2;
+    while (i < meant.size() && i < rest.size() && rest[i] == meant[i]) ++i;
+    return std::min(at_ + i, text_.size() - 1);
+  }
+
   // Moves past the next `end` after the `skip` bytes at the current place.
   bool SkipPast(std::string_view end, std::size_t skip, std::string message) {
     std::size_t stop = text_.find(end, at_ + skip);
@@ -184,26 +195,61 @@ class Reader {
   }
 
   // A DOCTYPE, its internal subset and all, is passed over: it declares
-  // nothing that is used, and names nothing that is fetched.
+  // nothing that is used, and names nothing that is fetched. It ends at the
+  // ">" that closes its "<!": the declarations inside ("<!ELEMENT ...>")
+  // nest, quoted text, comments and processing instructions are skipped
+  // whole, and conditional sections ("<![ ... ]]>") run to their end.
   bool Doctype() {
-    char quote = 0;
-    bool subset = false;
-    for (std::size_t i = at_ + 9; i < text_.size(); ++i) {
-      char c = text_[i];
-      if (quote) {
-        if (c == quote) quote = 0;
-      } else if (c == '"' || c == '\'') {
-        quote = c;
-      } else if (c == '[') {
-        subset = true;
-      } else if (c == ']') {
-        subset = false;
-      } else if (c == '>' && !subset) {
+    if (open_.size() > 1) return Fail(at_, "a DOCTYPE inside an element");
+    const std::string kUnclosed = "DOCTYPE not closed (\">\")";
+    int depth = 0;
+    for (std::size_t i = at_ + 2; i < text_.size();) {
+      std::string_view rest = text_.substr(i);
+      if (rest.starts_with("<![")) {
+        std::size_t end = ConditionalSectionEnd(i);
+        if (end == std::string_view::npos) return FailAtEnd(kUnclosed);
+        i = end;
+      } else if (rest.starts_with("<!") && !rest.starts_with("<!-")) {
+        ++depth;
+        i += 2;
+      } else if (rest[0] == '"' || rest[0] == '\'') {
+        std::size_t close = text_.find(rest[0], i + 1);
+        if (close == std::string_view::npos) return FailAtEnd(kUnclosed);
+        i = close + 1;
+      } else if (rest.starts_with("<?") || rest.starts_with("<!--")) {
+        std::string_view end = rest[1] == '?' ? "?>" : "-->";
+        std::size_t close = text_.find(end, i + 2);
+        if (close == std::string_view::npos) return FailAtEnd(kUnclosed);
+        i = close + end.size();
+      } else if (rest[0] == '<') {
+        return Fail(i, "markup in the DOCTYPE that declares nothing");
+      } else if (rest[0] == '>' && depth-- == 0) {
         at_ = i + 1;
         return true;
+      } else {
+        ++i;
       }
     }
-    return FailAtEnd("DOCTYPE not closed (\">\")");
+    return FailAtEnd(kUnclosed);
+  }
+
+  // Past the "]]>" that closes the conditional section at `at`, the
+  // sections inside it counted; npos when it is not closed.
+  std::size_t ConditionalSectionEnd(std::size_t at) const {
+    int depth = 0;
+    for (std::size_t i = at + 3; i < text_.size();) {
+      std::string_view rest = text_.substr(i);
+      if (rest.starts_with("<![")) {
+        ++depth;
+        i += 3;
+      } else if (rest.starts_with("]]>")) {
+        if (depth-- == 0) return i + 3;
+        i += 3;
+      } else {
+        ++i;
+      }
+    }
+    return std::string_view::npos;
   }
 
   // Text starts at `offset` unless a text is open already.
