@@ -1,12 +1,17 @@
 // The XML reader under the MathML converter (xml.h), one table for both
 // builds' readers: the same document gives the same tree, or the same kind
 // of error at the same byte, whichever reader parses it. Only the wording of
-// a message may differ.
+// a message may differ. Each build runs the table through its own Parse and
+// through the Windows build's reader (in the Windows build the same one).
 #include "tools/speak/mathml/xml.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "gtest/gtest.h"
+#include "tools/speak/mathml/from_mathml.h"
+#include "tools/speak/mathml/xml_reader.h"
 
 namespace dutch::speak::xml {
 namespace {
@@ -34,6 +39,14 @@ std::string Show(const std::vector<Node>& nodes) {
   }
   return out;
 }
+
+using Reader = bool (*)(std::string_view, int, Document*, Error*);
+struct NamedReader {
+  const char* name;
+  Reader parse;
+};
+constexpr NamedReader kReaders[] = {{"Parse", Parse},
+                                    {"ReadDocument", ReadDocument}};
 
 struct TreeCase {
   const char* name;
@@ -103,12 +116,15 @@ TEST(XmlTest, ReadsTheSameTreeOnBothBuilds) {
       {"a tab by reference",
        "<math>a&#x9;b</math>", "math@0(\"a\tb\"@6)"},
   };
-  for (const TreeCase& c : cases) {
-    Document document;
-    Error error;
-    ASSERT_TRUE(Parse(c.text, 1000, &document, &error))
-        << c.name << ": " << error.message << " at " << error.offset;
-    EXPECT_EQ(Show(document.top), c.tree) << c.name;
+  for (const NamedReader& reader : kReaders) {
+    for (const TreeCase& c : cases) {
+      Document document;
+      Error error;
+      ASSERT_TRUE(reader.parse(c.text, 1000, &document, &error))
+          << reader.name << ", " << c.name << ": " << error.message << " at "
+          << error.offset;
+      EXPECT_EQ(Show(document.top), c.tree) << reader.name << ", " << c.name;
+    }
   }
 }
 
@@ -172,13 +188,16 @@ TEST(XmlTest, RefusesTheSameDocumentsAtTheSamePlace) {
        kSyntax, 37},
       {"end tag not closed", "<math></math", kSyntax, 11},
   };
-  for (const ErrorCase& c : cases) {
-    Document document;
-    Error error;
-    ASSERT_FALSE(Parse(c.text, 1000, &document, &error)) << c.name;
-    EXPECT_EQ(error.kind, c.kind) << c.name << ": " << error.message;
-    EXPECT_EQ(error.offset, c.offset) << c.name << ": " << error.message;
-    EXPECT_FALSE(error.message.empty()) << c.name;
+  for (const NamedReader& reader : kReaders) {
+    for (const ErrorCase& c : cases) {
+      Document document;
+      Error error;
+      std::string name = std::string(reader.name) + ", " + c.name;
+      ASSERT_FALSE(reader.parse(c.text, 1000, &document, &error)) << name;
+      EXPECT_EQ(error.kind, c.kind) << name << ": " << error.message;
+      EXPECT_EQ(error.offset, c.offset) << name << ": " << error.message;
+      EXPECT_FALSE(error.message.empty()) << name;
+    }
   }
 }
 
@@ -192,31 +211,66 @@ std::string Nested(int depth) {
 }
 
 TEST(XmlTest, RefusesElementsNestedDeeperThanTheLimit) {
-  Document document;
-  Error error;
-  ASSERT_TRUE(Parse(Nested(1000), 1000, &document, &error)) << error.message;
-  const Node* node = &document.top[0];
-  for (int depth = 1; depth < 1000; ++depth) node = &node->children.at(0);
-  EXPECT_EQ(Show(node->children), "\"x\"@6000");
+  for (const NamedReader& reader : kReaders) {
+    SCOPED_TRACE(reader.name);
+    Document document;
+    Error error;
+    ASSERT_TRUE(reader.parse(Nested(1000), 1000, &document, &error))
+        << error.message;
+    const Node* node = &document.top[0];
+    for (int depth = 1; depth < 1000; ++depth) node = &node->children.at(0);
+    EXPECT_EQ(Show(node->children), "\"x\"@6000");
 
-  // The first element too deep is named; a syntax fault after it is not.
-  ASSERT_FALSE(Parse(Nested(1001) + "</mo>", 1000, &document, &error));
-  EXPECT_EQ(error.kind, Error::Kind::kTooDeep);
-  EXPECT_EQ(error.offset, 6000u);
-  ASSERT_FALSE(Parse("<a><b/><b><c/></b></a>", 2, &document, &error));
-  EXPECT_EQ(error.kind, Error::Kind::kTooDeep);
-  EXPECT_EQ(error.offset, 10u);
-  // A fault before it is.
-  ASSERT_FALSE(Parse("<a>&#0;<b><c/></b></a>", 2, &document, &error));
-  EXPECT_EQ(error.kind, Error::Kind::kSyntax);
-  EXPECT_EQ(error.offset, 3u);
+    // The first element too deep is named; a syntax fault after it is not.
+    ASSERT_FALSE(
+        reader.parse(Nested(1001) + "</mo>", 1000, &document, &error));
+    EXPECT_EQ(error.kind, Error::Kind::kTooDeep);
+    EXPECT_EQ(error.offset, 6000u);
+    ASSERT_FALSE(reader.parse("<a><b/><b><c/></b></a>", 2, &document, &error));
+    EXPECT_EQ(error.kind, Error::Kind::kTooDeep);
+    EXPECT_EQ(error.offset, 10u);
+    // A fault before it is.
+    ASSERT_FALSE(reader.parse("<a>&#0;<b><c/></b></a>", 2, &document, &error));
+    EXPECT_EQ(error.kind, Error::Kind::kSyntax);
+    EXPECT_EQ(error.offset, 3u);
 
-  // Far deeper than the limit: refused without exhausting the stack.
-  std::string deep;
-  for (int i = 0; i < 200000; ++i) deep += "<a>";
-  ASSERT_FALSE(Parse(deep, 1000, &document, &error));
-  EXPECT_EQ(error.kind, Error::Kind::kTooDeep);
-  EXPECT_EQ(error.offset, 3000u);
+    // Far deeper than the limit: refused without exhausting the stack.
+    std::string deep;
+    for (int i = 0; i < 200000; ++i) deep += "<a>";
+    ASSERT_FALSE(reader.parse(deep, 1000, &document, &error));
+    EXPECT_EQ(error.kind, Error::Kind::kTooDeep);
+    EXPECT_EQ(error.offset, 3000u);
+  }
+}
+
+// The documents of the MathML tests, as converters and editors write them:
+// both readers give each the same tree or the same error.
+TEST(XmlTest, BothReadersReadTheTestDocumentsAlike) {
+  int documents = 0;
+  for (const char* file : {"corpus.txt", "fixtures/mathjax.xml",
+                           "fixtures/katex.xml", "fixtures/temml.xml"}) {
+    std::ifstream in(std::string(DUTCH_SOURCE_DIR "/tests/tools/mathml/") +
+                     file);
+    ASSERT_TRUE(in) << file;
+    std::string all((std::istreambuf_iterator<char>(in)),
+                    std::istreambuf_iterator<char>());
+    for (const MathmlPiece& piece : SplitMathml(all)) {
+      Document ours, theirs;
+      Error our_error, their_error;
+      bool read = ReadDocument(piece.text, 1000, &ours, &our_error);
+      ASSERT_EQ(Parse(piece.text, 1000, &theirs, &their_error), read)
+          << file << " line " << piece.line;
+      if (read) {
+        ++documents;
+        EXPECT_EQ(Show(ours.top), Show(theirs.top))
+            << file << " line " << piece.line;
+      } else {
+        EXPECT_EQ(our_error.kind, their_error.kind) << file << piece.line;
+        EXPECT_EQ(our_error.offset, their_error.offset) << file << piece.line;
+      }
+    }
+  }
+  EXPECT_GT(documents, 600);
 }
 
 }  // namespace

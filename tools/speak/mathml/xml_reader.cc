@@ -1,22 +1,26 @@
 // The XML reader of the Windows build (xml.h): a reader of its own, in one
 // forward pass without recursion. Windows' XmlLite is not used: Wine's, on
 // which the Windows build is tested, accepts unclosed elements, undeclared
-// entities and forbidden character references, cuts references past U+FFFF
-// to 16 bits and reports places at the end of a node, so the same document
-// could not give the same tree on both builds. Where XML leaves a reader a
-// choice this one reads as the Linux build's pugixml does: white space
-// between markup is dropped before references are resolved, a named
-// reference other than XML's five stays as it stands (no entity is declared
-// or expanded; the converter has refused such references before), a
-// duplicate attribute is kept, and a fault at the end of the text is placed
-// at its last byte.
+// entities, duplicate attributes and forbidden character references, cuts
+// references past U+FFFF to 16 bits and reports places at the end of a
+// node, and Windows' own refuses undeclared namespace prefixes, which
+// pugixml takes. So this reader follows the Linux build's pugixml where
+// pugixml is lenient or places a fault its own way: white space between
+// markup is dropped before references are resolved, a named reference
+// other than XML's five stays as it stands (no entity is declared or
+// expanded; the converter has refused such references before), a
+// duplicate attribute and a "<" in an attribute value are taken, and a
+// fault at the end of the text is placed at its last byte.
+#include "tools/speak/mathml/xml_reader.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "host/utf8.h"
-#include "tools/speak/mathml/xml.h"
 
 namespace dutch::speak::xml {
 namespace {
@@ -504,9 +508,16 @@ class Reader {
 
 }  // namespace
 
-bool Parse(std::string_view text, int max_depth, Document* document,
-           Error* error) {
+bool ReadDocument(std::string_view text, int max_depth, Document* document,
+                  Error* error) {
   return Reader(text, max_depth).Read(document, error);
 }
+
+#if defined(_WIN32)
+bool Parse(std::string_view text, int max_depth, Document* document,
+           Error* error) {
+  return ReadDocument(text, max_depth, document, error);
+}
+#endif
 
 }  // namespace dutch::speak::xml
