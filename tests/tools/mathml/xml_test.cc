@@ -80,9 +80,9 @@ TEST(XmlTest, ReadsTheSameTreeOnBothBuilds) {
       {"only white space in CDATA is dropped",
        "<math><mi><![CDATA[ ]]></mi></math>", "math@0(mi@6)"},
       {"comments and processing instructions neither kept nor splitting",
-       "<math>a<!-- <mi>no</mi> -->b<?pi x?>c</math>",
-       "math@0(\"abc\"@6)"},
-      {"references", "<math>&lt;&gt;&amp;&quot;&apos;&#65;&#x3B1;&#x1D465;</math>",
+       "<math>a<!-- <mi>no</mi> -->b<?pi x?>c</math>", "math@0(\"abc\"@6)"},
+      {"references",
+       "<math>&lt;&gt;&amp;&quot;&apos;&#65;&#x3B1;&#x1D465;</math>",
        "math@0(\"<>&\"'A\xCE\xB1\xF0\x9D\x91\xA5\"@6)"},
       {"a reference to white space only", "<math><mo>&#32;</mo></math>",
        "math@0(mo@6)"},
@@ -97,8 +97,7 @@ TEST(XmlTest, ReadsTheSameTreeOnBothBuilds) {
        "<!DOCTYPE math SYSTEM \"file:///etc/passwd\"><math>&x;</math>",
        "math@43(\"&x;\"@49)"},
       {"an internal subset with \"]\" and \">\" in quotes",
-       "<!DOCTYPE math [ <!ATTLIST math a CDATA \"]>\"> ]><math/>",
-       "math@48"},
+       "<!DOCTYPE math [ <!ATTLIST math a CDATA \"]>\"> ]><math/>", "math@48"},
       {"an internal subset with comments and conditional sections",
        "<!DOCTYPE math [ <!-- > --> <?pi >?> <![IGNORE[ <![ > ]]> ]]> ]>"
        "<math/>",
@@ -113,8 +112,7 @@ TEST(XmlTest, ReadsTheSameTreeOnBothBuilds) {
       {"UTF-8 in names, values and text",
        "<m\xC3\xA9 \xC3\xA9=\"\xE2\x88\x92\">\xF0\x9D\x91\xA5</m\xC3\xA9>",
        "m\xC3\xA9@0[\xC3\xA9=\xE2\x88\x92](\"\xF0\x9D\x91\xA5\"@14)"},
-      {"a tab by reference",
-       "<math>a&#x9;b</math>", "math@0(\"a\tb\"@6)"},
+      {"a tab by reference", "<math>a&#x9;b</math>", "math@0(\"a\tb\"@6)"},
   };
   for (const NamedReader& reader : kReaders) {
     for (const TreeCase& c : cases) {
@@ -165,8 +163,8 @@ TEST(XmlTest, RefusesTheSameDocumentsAtTheSamePlace) {
       {"the first fault wins", "<math>&#0;<mi>\0"sv, kSyntax, 6},
       // Not well-formed.
       {"mismatched end tag", "<math><mi>a</mo></math>", kSyntax, 13},
-      {"end tag of the outer element",
-       "<math>\n<mi>a</mi>\n<mo>x<mi></math>", kSyntax, 29},
+      {"end tag of the outer element", "<math>\n<mi>a</mi>\n<mo>x<mi></math>",
+       kSyntax, 29},
       {"end tag without start tag", "</math>", kSyntax, 2},
       {"element not closed", "<math><mi>a</mi>", kSyntax, 15},
       {"start tag not closed", "<math a=\"1\"", kSyntax, 10},
@@ -222,8 +220,7 @@ TEST(XmlTest, RefusesElementsNestedDeeperThanTheLimit) {
     EXPECT_EQ(Show(node->children), "\"x\"@6000");
 
     // The first element too deep is named; a syntax fault after it is not.
-    ASSERT_FALSE(
-        reader.parse(Nested(1001) + "</mo>", 1000, &document, &error));
+    ASSERT_FALSE(reader.parse(Nested(1001) + "</mo>", 1000, &document, &error));
     EXPECT_EQ(error.kind, Error::Kind::kTooDeep);
     EXPECT_EQ(error.offset, 6000u);
     ASSERT_FALSE(reader.parse("<a><b/><b><c/></b></a>", 2, &document, &error));

@@ -25,9 +25,7 @@
 namespace dutch::speak::xml {
 namespace {
 
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool IsNameStart(char c) {
   unsigned char byte = static_cast<unsigned char>(c);
@@ -126,14 +124,16 @@ class Reader {
     std::vector<Node>* children;
   };
 
+  // A fault at `at`; one found at the end of the text is placed at its
+  // last byte.
   bool Fail(std::size_t at, std::string message,
             Error::Kind kind = Error::Kind::kSyntax) {
+    at = std::min(at, text_.empty() ? 0 : text_.size() - 1);
     error_ = {kind, at, std::move(message)};
     return false;
   }
-  // A fault met at the end of the text, placed at its last byte.
   bool FailAtEnd(std::string message) {
-    return Fail(text_.empty() ? 0 : text_.size() - 1, std::move(message));
+    return Fail(text_.size(), std::move(message));
   }
 
   bool Run() {
@@ -153,8 +153,7 @@ class Reader {
         ok = rest.size() > 2 && IsNameStart(rest[2])
                  ? SkipPast("?>", 2,
                             "processing instruction not closed (\"?>\")")
-                 : Fail(std::min(at_ + 2, text_.size() - 1),
-                        "processing instruction without a name");
+                 : Fail(at_ + 2, "processing instruction without a name");
       } else if (rest.starts_with("<!DOCTYPE")) {
         ok = Doctype();
       } else if (rest.starts_with("<!")) {
@@ -165,8 +164,8 @@ class Reader {
       } else if (rest.size() > 1 && IsNameStart(rest[1])) {
         ok = StartTag();
       } else {
-        ok = Fail(std::min(at_ + 1, text_.size() - 1),
-                  "\"<\" begins no tag (write &lt; for the character)");
+        ok =
+            Fail(at_ + 1, "\"<\" begins no tag (write &lt; for the character)");
       }
       if (!ok) return false;
     }
@@ -187,7 +186,7 @@ class Reader {
                                                        : "<!";
     std::size_t i = 2;
     while (i < meant.size() && i < rest.size() && rest[i] == meant[i]) ++i;
-    return std::min(at_ + i, text_.size() - 1);
+    return at_ + i;
   }
 
   // Moves past the next `end` after the `skip` bytes at the current place.
@@ -221,8 +220,9 @@ class Reader {
         if (close == std::string_view::npos) return FailAtEnd(kUnclosed);
         i = close + 1;
       } else if (rest.starts_with("<?") || rest.starts_with("<!--")) {
-        std::string_view end = rest[1] == '?' ? "?>" : "-->";
-        std::size_t close = text_.find(end, i + 2);
+        bool pi = rest[1] == '?';
+        std::string_view end = pi ? "?>" : "-->";
+        std::size_t close = text_.find(end, i + (pi ? 2 : 4));
         if (close == std::string_view::npos) return FailAtEnd(kUnclosed);
         i = close + end.size();
       } else if (rest[0] == '<') {
@@ -401,14 +401,13 @@ class Reader {
     std::size_t name_at = at_ + 2;
     std::string_view name = Name(name_at);
     if (open_.size() == 1) {
-      return Fail(std::min(name_at, text_.size() - 1),
+      return Fail(name_at,
                   "end tag </" + std::string(name) + "> without a start tag");
     }
     if (name != open_.back().name) {
-      return Fail(std::min(name_at, text_.size() - 1),
-                  "end tag </" + std::string(name) +
-                      "> does not match start tag <" +
-                      std::string(open_.back().name) + ">");
+      return Fail(name_at, "end tag </" + std::string(name) +
+                               "> does not match start tag <" +
+                               std::string(open_.back().name) + ">");
     }
     at_ = name_at + name.size();
     SkipSpace();
@@ -423,8 +422,8 @@ class Reader {
     Flush();
     std::size_t start = at_;
     if (static_cast<int>(open_.size()) > max_depth_) {
-      return Fail(start, "elements nested deeper than " +
-                             std::to_string(max_depth_),
+      return Fail(start,
+                  "elements nested deeper than " + std::to_string(max_depth_),
                   Error::Kind::kTooDeep);
     }
     std::string_view name = Name(start + 1);
@@ -454,7 +453,7 @@ class Reader {
       }
       if (at_ == before && before == name_end) {
         // pugixml places a stray character right after the name one on.
-        return Fail(std::min(at_ + 1, text_.size() - 1), "malformed start tag");
+        return Fail(at_ + 1, "malformed start tag");
       }
       if (at_ == before) return Fail(at_, "no space before an attribute");
       if (!IsNameStart(c)) return Fail(at_, "malformed start tag");
