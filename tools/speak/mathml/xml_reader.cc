@@ -227,9 +227,13 @@ class Reader {
         i = close + end.size();
       } else if (rest[0] == '<') {
         return Fail(i, "markup in the DOCTYPE that declares nothing");
-      } else if (rest[0] == '>' && depth-- == 0) {
-        at_ = i + 1;
-        return true;
+      } else if (rest[0] == '>') {
+        if (depth == 0) {
+          at_ = i + 1;
+          return true;
+        }
+        --depth;
+        ++i;
       } else {
         ++i;
       }
@@ -247,7 +251,8 @@ class Reader {
         ++depth;
         i += 3;
       } else if (rest.starts_with("]]>")) {
-        if (depth-- == 0) return i + 3;
+        if (depth == 0) return i + 3;
+        --depth;
         i += 3;
       } else {
         ++i;
@@ -452,7 +457,8 @@ class Reader {
         break;
       }
       if (at_ == before && before == name_end) {
-        // pugixml places a stray character right after the name one on.
+        // A stray character right after the name: placed one byte on, as
+        // pugixml places it.
         return Fail(at_ + 1, "malformed start tag");
       }
       if (at_ == before) return Fail(at_, "no space before an attribute");
