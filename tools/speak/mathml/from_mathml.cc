@@ -11,6 +11,7 @@
 #include "host/utf8.h"
 #include "tools/speak/mathml/canonical.h"
 #include "tools/speak/mathml/entities.h"
+#include "tools/speak/mathml/fold.h"
 #include "tools/speak/mathml/xml.h"
 #include "tools/speak/notation/named_functions.h"
 #include "tools/speak/notation/notation.h"
@@ -64,19 +65,6 @@ char32_t OperatorOf(char32_t c) {
     if (op.from == c) return op.to;
   }
   return IsSpace(c) ? 0 : c;
-}
-
-// Mathematical alphanumeric symbols (bold, italic, double-struck ... A to
-// z and 0 to 9) stand for their plain letter or digit; the others beyond
-// U+FFFF stay as they are and do not fit a host character.
-char32_t PlainLetter(char32_t c) {
-  if (c >= 0x1D400 && c <= 0x1D6A3) {
-    int letter = static_cast<int>((c - 0x1D400) % 52);
-    return letter < 26 ? U'A' + letter : U'a' + (letter - 26);
-  }
-  if (c >= 0x1D7CE && c <= 0x1D7FF) return U'0' + (c - 0x1D7CE) % 10;
-  if (c == 0x210E) return U'h';  // the Planck constant is italic h
-  return c;
 }
 
 bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
@@ -328,7 +316,14 @@ class Converter {
                        " (a token holds text only)");
       }
     }
-    return Decode(text);
+    // Variant characters (𝑥, 𝛀, ⑩) stand as the characters they fold to.
+    std::u32string folded;
+    for (char32_t c : Decode(text)) {
+      std::u16string_view fold = FoldCharacter(c);
+      if (fold.empty()) folded.push_back(c);
+      folded.append(fold.begin(), fold.end());
+    }
+    return folded;
   }
 
   int32_t StyleOf(Xml token) const {
@@ -338,7 +333,6 @@ class Converter {
 
   // One host character for `c`, or a failure at `token`.
   bool Character(Xml token, char32_t c, int32_t style, std::vector<Node>& out) {
-    c = PlainLetter(c);
     if (c < 0x20 || c == 0x7F || (c >= 0xD800 && c < 0xE000)) {
       char code[16];
       std::snprintf(code, sizeof(code), "U+%04X", static_cast<unsigned>(c));
@@ -622,7 +616,7 @@ class Converter {
     if (!Is(node, "mi")) return false;
     std::u32string text = Trimmed(TokenText(node));
     if (text.size() != 1) return false;
-    char32_t c = PlainLetter(text[0]);
+    char32_t c = text[0];
     if (c > 0xFFFF || c < 0x20 || IsDigit(c)) return false;
     *letter = static_cast<char16_t>(c);
     return true;
