@@ -582,6 +582,17 @@ TEST(SpeakTest, PrintMathmlThenMathmlReadsAsTheNotation) {
   }
 }
 
+TEST(SpeakTest, PrintMathmlJsonKeepsTheErrorOfABadFormula) {
+  Result result = Speak({"--print-mathml", "--json"}, "x^2\nx^{\n1\n");
+  EXPECT_EQ(result.status, 2);
+  std::vector<Json> lines = Readings(result.out);
+  ASSERT_EQ(lines.size(), 3u) << result.out;
+  EXPECT_TRUE(lines[0].contains("mathml"));
+  EXPECT_EQ(lines[1]["formula"], "x^{");
+  EXPECT_EQ(lines[1]["error"]["column"], 2);
+  EXPECT_TRUE(lines[2].contains("mathml"));
+}
+
 TEST(SpeakTest, MathmlAcrossLinesWithABadFormulaAmongThem) {
   const std::string input =
       "<math xmlns=\"http://www.w3.org/1998/Math/MathML\">\n"

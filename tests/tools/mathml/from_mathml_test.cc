@@ -521,12 +521,14 @@ TEST(FromMathmlTest, SplitsAStreamIntoItsFormulas) {
       "<m:math xmlns:m=\"http://www.w3.org/1998/Math/MathML\"><m:mi>c</m:mi>"
       "<!-- </math> --></m:math>\n"
       "<math><mi>never closed</mi>\n"
-      "<math><mi>d</mi></math>\n";
+      "<math><mi>d</mi></math>\n"
+      "<math alttext=\"x/>y\" title='a>b'><mi>e</mi></math>\n";
   std::vector<MathmlPiece> pieces = SplitMathml(input);
-  ASSERT_EQ(pieces.size(), 7u);
-  const int lines[] = {1, 2, 5, 6, 7, 8, 9};
-  const int columns[] = {1, 1, 10, 1, 1, 1, 1};
-  const char* records[] = {"[a]", "[b]", "[]", nullptr, "[c]", nullptr, "[d]"};
+  ASSERT_EQ(pieces.size(), 8u);
+  const int lines[] = {1, 2, 5, 6, 7, 8, 9, 10};
+  const int columns[] = {1, 1, 10, 1, 1, 1, 1, 1};
+  const char* records[] = {"[a]", "[b]",   "[]",  nullptr,
+                           "[c]", nullptr, "[d]", "[e]"};
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     EXPECT_EQ(pieces[i].line, lines[i]) << i << ": " << pieces[i].text;
     EXPECT_EQ(pieces[i].column, columns[i]) << i << ": " << pieces[i].text;
@@ -542,6 +544,62 @@ TEST(FromMathmlTest, SplitsAStreamIntoItsFormulas) {
   }
   EXPECT_EQ(OneLine(pieces[1].text),
             "<?xml version=\"1.0\"?><math><mi>b</mi></math>");
+}
+
+// Records read, written and read again are the same records, for the
+// families that broke this: rows that hold bracket characters, commas after
+// digits, rings, large operators, one-row tables, chains of powers.
+TEST(FromMathmlTest, WrittenMathmlReadsBackAsTheSameRecords) {
+  const char* notations[] = {
+      "\\left( (l \\right)",
+      "\\left( a) \\right)",
+      "((l)",
+      "1,2,3",
+      "2,+1",
+      "(2,x)",
+      "2^∘",
+      "(1)^∘",
+      "∑^2",
+      "∫_0",
+      "\\matrix{x}",
+      "\\matrix{1&2}",
+      "2^2^2^2",
+      "x^2_1",
+  };
+  const char* documents[] = {
+      "<math><mrow><mo>{</mo><mo>(l</mo><mo>)</mo></mrow></math>",
+      "<math><mrow><mo>(</mo><mo>(l</mo><mo>)</mo></mrow></math>",
+      "<math><mrow><mo>(</mo><mo stretchy=\"false\">)</mo><mi>a</mi>"
+      "<mo>)</mo></mrow></math>",
+      "<math><mn>12</mn><mo>,</mo><mn>18</mn><mn>1,2,3</mn></math>",
+      "<math><msup><mn>45</mn><mo>&#x2218;</mo></msup><msubsup><mo>&sum;</mo>"
+      "<mi>i</mi><mi>n</mi></msubsup></math>",
+      "<math><mtable><mtr><mtd><mi>x</mi></mtd><mtd><mo>=</mo><mn>1</mn>"
+      "</mtd></mtr></mtable></math>",
+  };
+  auto round_trip = [](host::Formula& formula, host::Formula::Node root,
+                       const std::string& what) {
+    std::string mathml = ToMathml(formula, root);
+    host::Formula again;
+    MathmlError error;
+    host::Formula::Node back = FromMathml(mathml, again, &error);
+    ASSERT_NE(back, nullptr) << what << ": " << error.message << "\n" << mathml;
+    EXPECT_EQ(Picture(back), Picture(root)) << what << "\n" << mathml;
+  };
+  for (const char* notation : notations) {
+    host::Formula formula;
+    ParseError error;
+    host::Formula::Node root = Parse(notation, formula, &error);
+    ASSERT_NE(root, nullptr) << notation << ": " << error.message;
+    round_trip(formula, root, notation);
+  }
+  for (const char* document : documents) {
+    host::Formula formula;
+    MathmlError error;
+    host::Formula::Node root = FromMathml(document, formula, &error);
+    ASSERT_NE(root, nullptr) << document << ": " << error.message;
+    round_trip(formula, root, document);
+  }
 }
 
 TEST(FromMathmlTest, NotationThroughMathmlBuildsTheSameRecords) {

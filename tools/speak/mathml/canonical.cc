@@ -16,8 +16,9 @@ using xml::Node;
 
 // Elements whose children are one row: a child mrow that is no group
 // stands in it as its children.
-constexpr std::array<std::string_view, 7> kRowElements = {
-    "math", "mrow", "mstyle", "mtd", "msqrt", "mpadded", "mphantom"};
+constexpr std::array<std::string_view, 8> kRowElements = {
+    "math",  "mrow",    "mstyle",   "mtd",
+    "msqrt", "mpadded", "mphantom", "menclose"};
 
 constexpr std::array<std::string_view, 5> kTokenElements = {"mi", "mn", "mo",
                                                             "mtext", "ms"};
@@ -50,13 +51,8 @@ constexpr std::array<std::pair<char32_t, char32_t>, 5> kNumberSets = {
      {U'R', 0x211D},
      {U'Z', 0x2124}}};
 
-// Prime marks and how many primes each one is.
-struct Prime {
-  char32_t mark;
-  int count;
-};
-constexpr std::array<Prime, 4> kPrimes = {
-    {{0x2032, 1}, {0x2033, 2}, {0x2034, 3}, {0x2057, 4}}};
+// Prime marks: prime, double, triple and quadruple prime.
+constexpr std::array<char32_t, 4> kPrimes = {0x2032, 0x2033, 0x2034, 0x2057};
 
 // Relations at which an alignment (aligned, eqnarray) splits a row into
 // cells: a one-row table whose cells after the first begin with one of
@@ -85,17 +81,11 @@ std::string Utf8(std::u32string_view text) {
   return out;
 }
 
-bool IsSpaceChar(char32_t c) {
-  return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == 0xA0 ||
-         c == 0xFEFF || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
-         c == 0x205F || c == 0x2060 || c == 0x3000;
-}
-
 std::u32string Trim(std::u32string text) {
   std::size_t start = 0;
-  while (start < text.size() && IsSpaceChar(text[start])) ++start;
+  while (start < text.size() && IsMathmlSpace(text[start])) ++start;
   std::size_t end = text.size();
-  while (end > start && IsSpaceChar(text[end - 1])) --end;
+  while (end > start && IsMathmlSpace(text[end - 1])) --end;
   return text.substr(start, end - start);
 }
 
@@ -232,10 +222,7 @@ bool PrimesOnly(const Node& row, std::u32string* marks) {
     }
     if (text.empty()) return false;
     for (char32_t c : text) {
-      if (std::none_of(kPrimes.begin(), kPrimes.end(),
-                       [c](const Prime& p) { return p.mark == c; })) {
-        return false;
-      }
+      if (!Among(c, kPrimes)) return false;
     }
     *marks += text;
   }
@@ -451,9 +438,50 @@ void MultiscriptRules(Node* node) {
   }
 }
 
+void Canonicalize(Node* node);
+
+// A menclose that is decoration (any notation but a radical).
+bool IsDecoration(const Node& node) {
+  if (!IsMathmlElement(&node, "menclose")) return false;
+  const std::string* notation = node.Attribute("notation");
+  return notation == nullptr || notation->find("radical") == std::string::npos;
+}
+
+// Whether `node`, inside a row, stands there as its children: a row or a
+// decoration that is no bracket group, no system and no row of primes.
+bool Spliceable(const Node& node) {
+  std::u32string marks;
+  return (IsMathmlElement(&node, "mrow") || IsMathmlElement(&node, "mstyle") ||
+          IsDecoration(node)) &&
+         !HasText(node) && !IsBracketRow(node) && !IsSystemRow(node) &&
+         !PrimesOnly(node, &marks);
+}
+
+// Moves `kids` into `row`, each made canonical, with the rows among them
+// that stand as their children spliced at any depth, so that every node
+// moves once however deep such rows nest. `marks` tells, for each node of
+// `row`, whether it is the comma of MathJax's {,}.
+void Gather(std::vector<Node>& kids, std::vector<Node>* row,
+            std::vector<bool>* marks) {
+  for (Node& kid : kids) {
+    if (kid.IsElement() && Spliceable(kid)) {
+      if (IsRowOfOne(kid) && IsOperatorText(kid.children[0], U",")) {
+        Canonicalize(&kid.children[0]);
+        row->push_back(std::move(kid.children[0]));
+        marks->push_back(true);
+      } else {
+        Gather(kid.children, row, marks);
+      }
+      continue;
+    }
+    Canonicalize(&kid);
+    row->push_back(std::move(kid));
+    marks->push_back(false);
+  }
+}
+
 void Canonicalize(Node* node) {
   if (!node->IsElement()) return;
-  for (Node& kid : node->children) Canonicalize(&kid);
   std::string_view name = node->LocalName();
 
   if (Among(name, kTokenElements)) {
@@ -466,11 +494,11 @@ void Canonicalize(Node* node) {
       std::u32string trimmed = text;
       if (edge == &node->children.front()) {
         std::size_t start = 0;
-        while (start < trimmed.size() && IsSpaceChar(trimmed[start])) ++start;
+        while (start < trimmed.size() && IsMathmlSpace(trimmed[start])) ++start;
         trimmed.erase(0, start);
       }
       if (edge == &node->children.back()) {
-        while (!trimmed.empty() && IsSpaceChar(trimmed.back())) {
+        while (!trimmed.empty() && IsMathmlSpace(trimmed.back())) {
           trimmed.pop_back();
         }
       }
@@ -487,18 +515,23 @@ void Canonicalize(Node* node) {
     return;
   }
 
-  // A row of one element is that element; MathJax's {,} between numbers
-  // is remembered as a decimal comma first.
-  std::vector<bool> decimal_marks(node->children.size(), false);
-  for (std::size_t i = 0; i < node->children.size(); ++i) {
-    Node& kid = node->children[i];
-    if (!IsRowOfOne(kid)) continue;
-    decimal_marks[i] = IsOperatorText(kid.children[0], U",");
-    Node only = std::move(kid.children[0]);
-    kid = std::move(only);
+  if (Among(name, kRowElements)) {
+    std::vector<Node> kids = std::move(node->children);
+    std::vector<Node> row;
+    std::vector<bool> marks;
+    Gather(kids, &row, &marks);
+    node->children = std::move(row);
+    RowRules(node, marks);
+  } else {
+    for (Node& kid : node->children) {
+      Canonicalize(&kid);
+      // A row of one element is that element.
+      if (IsRowOfOne(kid)) {
+        Node only = std::move(kid.children[0]);
+        kid = std::move(only);
+      }
+    }
   }
-
-  if (Among(name, kRowElements)) RowRules(node, decimal_marks);
 
   if (name == "msub" || name == "msup" || name == "msubsup") {
     ScriptRules(node);
@@ -511,14 +544,10 @@ void Canonicalize(Node* node) {
     }
   } else if (name == "mmultiscripts") {
     MultiscriptRules(node);
-  } else if (name == "menclose") {
+  } else if (IsDecoration(*node)) {
     // A box, a strike, an overline: decoration around a formula that is
     // read as if it were not there. Only a radical is structure.
-    const std::string* notation = node->Attribute("notation");
-    if (notation == nullptr || notation->find("radical") == std::string::npos) {
-      Rename(node, "mrow");
-      RowRules(node, std::vector<bool>(node->children.size(), false));
-    }
+    Rename(node, "mrow");
   } else if (name == "semantics") {
     // The presentation, without its annotations.
     if (!node->children.empty() && node->children[0].IsElement() &&
@@ -538,6 +567,12 @@ void Canonicalize(Node* node) {
 }
 
 }  // namespace
+
+bool IsMathmlSpace(char32_t c) {
+  return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == 0xA0 ||
+         c == 0xFEFF || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
+         c == 0x205F || c == 0x2060 || c == 0x3000;
+}
 
 bool IsMathmlElement(const Node* node, std::string_view name) {
   return node != nullptr && node->IsElement() && node->LocalName() == name;
@@ -563,11 +598,13 @@ bool IsBracketRow(const Node& row) {
     return false;
   }
   // The first "(" closes at the last ")", not before: (a)(b) is no group.
+  // Typed parentheses inside (stretchy="false") are characters of the
+  // group and do not count: \left( (l \right) is one group.
   int depth = 0;
   for (std::size_t i = 0; i < kids.size(); ++i) {
     char32_t c;
     bool loose;
-    if (!FenceOf(kids[i], &c, &loose)) continue;
+    if (!FenceOf(kids[i], &c, &loose) || loose) continue;
     if (c == U'(') ++depth;
     if (c == U')') --depth;
     if (depth == 0) return i + 1 == kids.size();

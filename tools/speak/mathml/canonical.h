@@ -20,6 +20,10 @@ namespace dutch::speak {
 // that depth at worst.
 void CanonicalizeMathml(xml::Node* math);
 
+// Whether `c` is white space in a token: XML's, the no-break and thin
+// spaces, the zero-width ones.
+bool IsMathmlSpace(char32_t c);
+
 // Whether `node` is the element `name` (without its prefix).
 bool IsMathmlElement(const xml::Node* node, std::string_view name);
 

@@ -53,11 +53,7 @@ constexpr std::array<OperatorCharacter, 16> kOperatorCharacters{{
     {0x200B, 0},          // zero width space
 }};
 
-bool IsSpace(char32_t c) {
-  return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == 0xA0 ||
-         c == 0xFEFF || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
-         c == 0x205F || c == 0x2060 || c == 0x3000;
-}
+bool IsSpace(char32_t c) { return IsMathmlSpace(c); }
 
 // The operator meaning of `c`: the host character, or 0 for none.
 char32_t OperatorOf(char32_t c) {
@@ -1178,6 +1174,21 @@ std::vector<MathmlPiece> SplitMathml(std::string_view input) {
     if (colon != std::string_view::npos) name = name.substr(colon + 1);
     return name == "math";
   };
+  // The ">" that ends the tag starting at `at`, past any ">" inside a
+  // quoted attribute value (alttext="x/>y"); npos when there is none.
+  auto tag_end = [&](std::size_t at) {
+    char quote = 0;
+    for (std::size_t j = at; j < input.size(); ++j) {
+      if (quote != 0) {
+        if (input[j] == quote) quote = 0;
+      } else if (input[j] == '"' || input[j] == '\'') {
+        quote = input[j];
+      } else if (input[j] == '>') {
+        return j;
+      }
+    }
+    return std::string_view::npos;
+  };
   std::size_t i = 0;
   if (input.starts_with("\xEF\xBB\xBF")) i = 3;
   while (i < input.size()) {
@@ -1205,7 +1216,7 @@ std::vector<MathmlPiece> SplitMathml(std::string_view input) {
           break;
         }
         inside = true;
-        std::size_t close = input.find('>', i);
+        std::size_t close = tag_end(i);
         if (close == std::string_view::npos) {
           i = input.size();
           break;
@@ -1218,7 +1229,7 @@ std::vector<MathmlPiece> SplitMathml(std::string_view input) {
         continue;
       }
       if (inside && math_tag(i, true)) {
-        std::size_t close = input.find('>', i);
+        std::size_t close = tag_end(i);
         end = close == std::string_view::npos ? input.size() : close + 1;
         i = end;
         break;

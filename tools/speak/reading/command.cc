@@ -241,9 +241,21 @@ int RunRead(const ReadOptions& options) {
       bad_input = true;
     }
   }
+  // With --json a formula that does not parse has its error object in its
+  // place, so that a program reading line by line keeps count.
+  auto print_error = [&](std::size_t i) {
+    if (!options.json) return;
+    Json error = JsonError(inputs[i].text, parsed[i].error.message,
+                           parsed[i].error.column);
+    if (options.mathml) error["error"]["line"] = parsed[i].line;
+    Print(JsonLine(error));
+  };
   if (options.print_mathml) {
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-      if (parsed[i].root == nullptr) continue;
+      if (parsed[i].root == nullptr) {
+        print_error(i);
+        continue;
+      }
       std::string mathml = ToMathml(*parsed[i].formula, parsed[i].root);
       if (options.json) {
         Print(JsonLine({{"version", Version()},
@@ -270,12 +282,7 @@ int RunRead(const ReadOptions& options) {
   int printed = 0;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     if (parsed[i].root == nullptr) {
-      if (options.json) {
-        Json error = JsonError(inputs[i].text, parsed[i].error.message,
-                               parsed[i].error.column);
-        if (options.mathml) error["error"]["line"] = parsed[i].line;
-        Print(JsonLine(error));
-      }
+      print_error(i);
       continue;
     }
     Reading reading = ReadFormula(*module, *parsed[i].formula, parsed[i].root,
