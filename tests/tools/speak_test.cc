@@ -597,14 +597,6 @@ TEST(SpeakTest, NamedFunctionsAndSubscriptsAreMarkedSilent) {
                 "  heard:  Znaki\\pl Bukvi\\x_b"}));
 }
 
-#if defined(_WIN32)
-TEST(SpeakTest, MathmlInputIsNotAvailableOnWindows) {
-  Result result = Speak({"--mathml"}, "<math><mi>x</mi></math>");
-  EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.out, "");
-  EXPECT_NE(result.err.find("not available"), std::string::npos) << result.err;
-}
-#else
 TEST(SpeakTest, PrintMathmlThenMathmlReadsAsTheNotation) {
   const std::string formulas =
       "2\\frac{3}{4}+x^2\nf'(x)=\\left(x+1\\right)^{-1}\n"
@@ -679,7 +671,6 @@ TEST(SpeakTest, MathmlAcrossLinesWithABadFormulaAmongThem) {
       << args.err;
   EXPECT_NE(args.out.find("Bukvi\\x_b"), std::string::npos);
 }
-#endif
 
 }  // namespace
 }  // namespace dutch

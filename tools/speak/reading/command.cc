@@ -205,12 +205,6 @@ int RunRead(const ReadOptions& options) {
     }
   }
 
-#if !DUTCH_SPEAK_MATHML_INPUT
-  if (options.mathml) {
-    return Complain(kUsageError,
-                    "--mathml is not available in the Windows build");
-  }
-#endif
   // Each formula is parsed, read and printed before the next is taken, and
   // then forgotten: a batch costs the memory of one formula. One that does
   // not parse is reported and the others still go through.
