@@ -213,12 +213,6 @@ int RunRead(const ReadOptions& options) {
     }
   }
 
-#if !DUTCH_SPEAK_MATHML_INPUT
-  if (options.mathml) {
-    return Complain(kUsageError,
-                    "--mathml is not available in the Windows build");
-  }
-#endif
   // Each formula is parsed, read and printed before the next is taken, and
   // then forgotten: a batch costs the memory of one formula. One that does
   // not parse is reported and the others still go through.
@@ -268,7 +262,10 @@ int RunRead(const ReadOptions& options) {
     }
     if (root == nullptr) {
       bad_input = true;
-      if (options.json && !options.print_mathml) {
+      // With --json (with --print-mathml too) a formula that does not
+      // parse has its error object in its place, so that a program reading
+      // line by line keeps count.
+      if (options.json) {
         Json json = JsonError(input.text, error.message, error.column);
         if (options.mathml) json["error"]["line"] = line;
         Print(JsonLine(json));
