@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "model/host_records.h"
+#include "speech/speak_line.h"
 
 namespace dutch::speech {
 
@@ -43,6 +44,19 @@ void StoreSize(model::HostObject* record, TextFields fields,
 // none may.
 char16_t* FillBuffer(model::HostObject* record, TextFields fields,
                      std::size_t length);
+
+// Stores a text of `length` characters in either pass: the measure pass
+// stores its size; the fill pass, where FillBuffer allows, calls
+// `write(buffer)`, which writes the text and its terminator.
+template <typename Write>
+inline void StoreWritten(model::HostObject* record, TextFields fields,
+                         std::size_t length, int32_t pass, Write write) {
+  if (pass == kMeasurePass) {
+    StoreSize(record, fields, length);
+  } else if (char16_t* buffer = FillBuffer(record, fields, length)) {
+    write(buffer);
+  }
+}
 
 // The same, for the object's own text.
 inline void StoreText(model::HostObject* record, std::u16string_view text,

@@ -207,6 +207,91 @@ inline void WriteSmallCardinal(std::uint32_t value, InPlace& out) {
   WriteTriad(low, out);
 }
 
+// The characters that ReadCardinal's words take in the in-place form, for a
+// digit string of `places` places (0 to 9) whose value is `value`: leading
+// zeros are silent, one to three zeros read as zero, four or more zeros and
+// the empty string as nothing.
+inline std::size_t ShortCardinalWritten(std::uint32_t value,
+                                        std::size_t places) {
+  if (value != 0) return SmallCardinalWritten(value);
+  return places != 0 && places <= 3 ? kZeroThenComma.size() : 0;
+}
+
+inline void WriteShortCardinal(std::uint32_t value, std::size_t places,
+                               InPlace& out) {
+  if (value != 0) {
+    WriteSmallCardinal(value, out);
+  } else if (places != 0 && places <= 3) {
+    out.Put(kZeroThenComma, kZeroThenComma.size());
+  }
+}
+
+// ReadOrdinal's reading of a digit string of 1 to 9 places, from its value:
+// the tail (the last place that is not "0" with the zeros after it, or 11
+// to 19 at the end; the whole string when it is all zeros) and the head,
+// the value with the tail's places as zeros.
+struct OrdinalParts {
+  std::uint32_t head;
+  std::uint32_t tail;
+  std::size_t tail_places;
+
+  constexpr OrdinalParts(std::uint32_t value, std::size_t places)
+      : head(0), tail(value), tail_places(places) {
+    if (value == 0) return;
+    std::uint32_t power = 10;
+    tail_places = 1;
+    while (value % power == 0) {
+      power *= 10;
+      ++tail_places;
+    }
+    if (tail_places == 1 && value / 10 % 10 == 1) {
+      power = 100;
+      tail_places = 2;
+    }
+    tail = value % power;
+    head = value - tail;
+  }
+  // A tail of more than three places has no ordinal word.
+  constexpr bool HasWord() const { return tail_places <= 3; }
+};
+
+// The ordinal word "M_MN_O" + three places + "_" + ending, in the
+// in-place form, and the word of the empty string.
+inline constexpr std::array<char16_t, 13> kOrdinalThenComma = {
+    u'M', u'_', u'M', u'N', u'_', u'O', u'\\',
+    u'0', u'0', u'0', u'_', u'1', u','};
+inline constexpr std::size_t kOrdinalPlacesAt = 7;
+inline constexpr std::size_t kOrdinalEndAt = 11;
+inline constexpr std::array<char16_t, 10> kEmptyOrdinalThenComma = {
+    u'M', u'_', u'M', u'N', u'_', u'O', u'\\', u'_', u'1', u','};
+
+// The characters of ReadOrdinal's words in the in-place form, for a digit
+// string of `places` places (0 to 9) whose value is `value`.
+inline std::size_t ShortOrdinalWritten(std::uint32_t value,
+                                       std::size_t places) {
+  if (places == 0) return kEmptyOrdinalThenComma.size();
+  const OrdinalParts parts(value, places);
+  return (parts.head != 0 ? SmallCardinalWritten(parts.head) : 0) +
+         (parts.HasWord() ? kOrdinalThenComma.size() : 0);
+}
+
+inline void WriteShortOrdinal(std::uint32_t value, std::size_t places,
+                              InPlace& out) {
+  if (places == 0) {
+    out.Put(kEmptyOrdinalThenComma, kEmptyOrdinalThenComma.size());
+    return;
+  }
+  const OrdinalParts parts(value, places);
+  if (parts.head != 0) WriteSmallCardinal(parts.head, out);
+  if (!parts.HasWord()) return;
+  char16_t* const word = out.Put(kOrdinalThenComma, kOrdinalThenComma.size());
+  word[kOrdinalPlacesAt] = DigitChar(static_cast<int>(parts.tail / 100));
+  word[kOrdinalPlacesAt + 1] = DigitChar(static_cast<int>(parts.tail / 10 % 10));
+  word[kOrdinalPlacesAt + 2] = DigitChar(static_cast<int>(parts.tail % 10));
+  // Two is the one ordinal with its own ending.
+  if (parts.tail == 2) word[kOrdinalEndAt] = u'2';
+}
+
 }  // namespace dutch::speech::numbers_internal
 
 #endif  // LANGUAGE_DUTCH_SPEECH_NUMBERS_IN_PLACE_H_
