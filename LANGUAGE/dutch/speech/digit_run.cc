@@ -31,12 +31,11 @@ constexpr std::size_t kChunk = 256;
 static_assert(!IsDigit(locale::kFloatDelimiter));
 static_assert(locale::kFloatDelimiter == u',');
 
-// Moves a full chunk to the end of `spilled`; returns where the chunk's
-// next character goes. Out of the walk's loop, which seldom needs it.
-[[gnu::noinline]] char16_t* Spill(std::u16string& spilled,
-                                  std::array<char16_t, kChunk>& chunk) {
+// Moves a full chunk to the end of `spilled`. Out of the walk's loop, which
+// seldom needs it.
+[[gnu::noinline]] void Spill(std::u16string& spilled,
+                             const std::array<char16_t, kChunk>& chunk) {
   spilled.append(chunk.data(), chunk.size());
-  return chunk.data();
 }
 
 // The text of a mixed number whose run holds a ",": ReadCardinal reads
@@ -64,44 +63,13 @@ RunReading ReadingOf(model::HostObject* last, bool mixed) {
              : RunReading::kDecimal;
 }
 
-}  // namespace
-
-int32_t SpeakDigitRun(model::HostObject* line, int32_t first, int32_t pass) {
-  // The characters are gathered on the stack; only a run longer than the
-  // chunk goes on into `spilled`, a chunk at a time. A run may be a million
-  // elements long, and this loop is what it costs: across the host's
-  // virtual call it keeps only the line, the index and the write position,
-  // which the compiler holds in registers that the call preserves; the
-  // rare separator is noted off that path.
-  std::array<char16_t, kChunk> chunk;
-  std::u16string spilled;
-  chunk[0] = CharacterOf(ElementAt(line, first));
-  char16_t* at = chunk.data() + 1;
-  std::size_t first_comma = std::u16string_view::npos;
-  int32_t next = first + 1;
-  for (; next < ElementCount(line); ++next) {
-    model::HostObject* element = ElementAt(line, next);
-    if (!IsCharacter(element)) break;
-    const char16_t ch = CharacterOf(element);
-    if (!IsDigit(ch)) {
-      if (ch != locale::kFloatDelimiter) break;
-      if (first_comma == std::u16string_view::npos) {
-        first_comma =
-            spilled.size() + static_cast<std::size_t>(at - chunk.data());
-      }
-    }
-    if (at == chunk.data() + chunk.size()) [[unlikely]] {
-      at = Spill(spilled, chunk);
-    }
-    *at++ = ch;
-  }
+// Stores the text of the run `run` (first_comma: its first ",", or npos)
+// that ends with the element before `next` in `line`. Out of the walk's
+// frame, so that the walk keeps its registers to itself.
+[[gnu::noinline]] void StoreRun(model::HostObject* line, int32_t next,
+                                std::u16string_view run,
+                                std::size_t first_comma, int32_t pass) {
   model::HostObject* const last = ElementAt(line, next - 1);
-  std::u16string_view run(chunk.data(),
-                          static_cast<std::size_t>(at - chunk.data()));
-  if (!spilled.empty()) {
-    spilled.append(run);
-    run = spilled;
-  }
   // The whole part of a mixed number: the fraction after it is spoken on
   // its own by the walker's next step.
   const bool mixed = next < ElementCount(line) &&
@@ -109,7 +77,7 @@ int32_t SpeakDigitRun(model::HostObject* line, int32_t first, int32_t pass) {
                      IsDigitFraction(ElementAt(line, next));
   if (mixed && first_comma != std::u16string_view::npos) {
     StoreCardinalOfCharacters(last, run, pass);
-    return next;
+    return;
   }
   const RunReading reading = ReadingOf(last, mixed);
   // The text that the reader would return, measured from the word tables
@@ -124,12 +92,53 @@ int32_t SpeakDigitRun(model::HostObject* line, int32_t first, int32_t pass) {
     StoreWritten(last, kOwnText, length, pass, [&](char16_t* buffer) {
       WriteShortRunText(value, run.size(), reading, buffer, length);
     });
-    return next;
+    return;
   }
   const std::size_t length = RunTextLength(run, first_comma, reading);
   StoreWritten(last, kOwnText, length, pass, [&](char16_t* buffer) {
     WriteRunText(run, first_comma, reading, buffer, length);
   });
+}
+
+}  // namespace
+
+int32_t SpeakDigitRun(model::HostObject* line, int32_t first, int32_t pass) {
+  // The characters are gathered on the stack; only a run longer than the
+  // chunk goes on into `spilled`, a chunk at a time. A run may be a million
+  // elements long, and this loop is what it costs: across the host's
+  // virtual call it keeps only the line, the index and the element asked,
+  // which the compiler holds in registers that the call preserves. Where
+  // a character goes follows from the index (`origin` is the index whose
+  // character is chunk[0]), and the rare separator is noted off that path.
+  std::array<char16_t, kChunk> chunk;
+  std::u16string spilled;
+  chunk[0] = CharacterOf(ElementAt(line, first));
+  int32_t origin = first;
+  std::size_t first_comma = std::u16string_view::npos;
+  int32_t next = first + 1;
+  for (; next < ElementCount(line); ++next) {
+    model::HostObject* element = ElementAt(line, next);
+    if (!IsCharacter(element)) break;
+    const char16_t ch = CharacterOf(element);
+    if (!IsDigit(ch)) [[unlikely]] {
+      if (ch != locale::kFloatDelimiter) break;
+      if (first_comma == std::u16string_view::npos) {
+        first_comma = static_cast<std::size_t>(next - first);
+      }
+    }
+    if (next - origin == static_cast<int32_t>(kChunk)) [[unlikely]] {
+      Spill(spilled, chunk);
+      origin = next;
+    }
+    chunk[static_cast<std::size_t>(next - origin)] = ch;
+  }
+  std::u16string_view run(chunk.data(),
+                          static_cast<std::size_t>(next - origin));
+  if (!spilled.empty()) {
+    spilled.append(run);
+    run = spilled;
+  }
+  StoreRun(line, next, run, first_comma, pass);
   return next;
 }
 

@@ -36,14 +36,24 @@ void StoreText(model::HostObject* record, TextFields fields,
                std::u16string_view text, int32_t pass);
 
 // The measure pass's half of StoreText, for a text of `length` characters.
-void StoreSize(model::HostObject* record, TextFields fields,
-               std::size_t length);
+inline void StoreSize(model::HostObject* record, TextFields fields,
+                      std::size_t length) {
+  model::Set(record, fields.size, static_cast<int32_t>(length + 1));
+}
 
 // The fill pass's test of StoreText: the buffer into which a text of
 // `length` characters and its terminator may be written, or null when
 // none may.
-char16_t* FillBuffer(model::HostObject* record, TextFields fields,
-                     std::size_t length);
+inline char16_t* FillBuffer(model::HostObject* record, TextFields fields,
+                            std::size_t length) {
+  char16_t* buffer = model::Get(record, fields.buffer);
+  const int32_t capacity = model::Get(record, fields.size);
+  if (buffer == nullptr || capacity < 0 ||
+      static_cast<std::size_t>(capacity) < length + 1) {
+    return nullptr;
+  }
+  return buffer;
+}
 
 // Stores a text of `length` characters in either pass: the measure pass
 // stores its size; the fill pass, where FillBuffer allows, calls

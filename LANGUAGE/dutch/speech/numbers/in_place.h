@@ -7,6 +7,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <string_view>
 
 #include "speech/numbers/word.h"
@@ -68,6 +70,33 @@ constexpr std::array<Words, 100> MakeTensAndUnitsTable() {
   return table;
 }
 
+// Copies `count` characters to `to`. Up to 32 are copied without a call:
+// two copies of a fixed size that overlap cover any count from that size to
+// twice it, and the C library's copy is slower than that for short texts.
+inline void CopyText(const char16_t* from, std::size_t count, char16_t* to) {
+  const auto fixed = [from, to](std::size_t at, auto size) {
+    std::memcpy(to + at, from + at, decltype(size)::value * sizeof(char16_t));
+  };
+  using std::integral_constant;
+  if (count > 32) {
+    std::copy_n(from, count, to);
+  } else if (count >= 16) {
+    fixed(0, integral_constant<std::size_t, 16>());
+    fixed(count - 16, integral_constant<std::size_t, 16>());
+  } else if (count >= 8) {
+    fixed(0, integral_constant<std::size_t, 8>());
+    fixed(count - 8, integral_constant<std::size_t, 8>());
+  } else if (count >= 4) {
+    fixed(0, integral_constant<std::size_t, 4>());
+    fixed(count - 4, integral_constant<std::size_t, 4>());
+  } else if (count >= 2) {
+    fixed(0, integral_constant<std::size_t, 2>());
+    fixed(count - 2, integral_constant<std::size_t, 2>());
+  } else if (count == 1) {
+    *to = *from;
+  }
+}
+
 // Texts written in place, straight into a caller's buffer: every word is
 // followed by its "," instead of preceded by it, so that a text of one or
 // more words is all but the last character written, and its terminator goes
@@ -88,13 +117,14 @@ class InPlace {
     if (static_cast<std::size_t>(end_ - at_) >= N) {
       std::copy(text.begin(), text.end(), at_);
     } else {
-      std::copy_n(text.begin(), length, at_);
+      CopyText(text.data(), length, at_);
     }
     at_ += length;
     return start;
   }
   void Put(std::u16string_view text) {
-    at_ = std::copy(text.begin(), text.end(), at_);
+    CopyText(text.data(), text.size(), at_);
+    at_ += text.size();
   }
   void Put(char16_t ch) { *at_++ = ch; }
 
@@ -198,12 +228,14 @@ inline void WriteSmallCardinal(std::uint32_t value, InPlace& out) {
   const std::uint32_t low = value % 1000;
   const std::uint32_t middle = value / 1000 % 1000;
   const std::uint32_t high = value / 1000000;
-  WriteTriad(high, out);
   if (high != 0) {
+    WriteTriad(high, out);
     WriteScaleWord(u'3', middle != 0 || low != 0 ? u'p' : u'b', out);
   }
-  WriteTriad(middle, out);
-  if (middle != 0) WriteScaleWord(u'2', low != 0 ? u'p' : u'b', out);
+  if (middle != 0) {
+    WriteTriad(middle, out);
+    WriteScaleWord(u'2', low != 0 ? u'p' : u'b', out);
+  }
   WriteTriad(low, out);
 }
 
