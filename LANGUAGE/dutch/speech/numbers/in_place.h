@@ -217,6 +217,7 @@ inline void WriteScaleWord(char16_t number, char16_t end_form, InPlace& out) {
 
 // The same for a number of value 1 to 999,999,999, given by its value.
 inline std::size_t SmallCardinalWritten(std::uint32_t value) {
+  if (value < 1000) return kTriadWritten[value];
   const std::uint32_t low = value % 1000;
   const std::uint32_t middle = value / 1000 % 1000;
   const std::uint32_t high = value / 1000000;
@@ -225,6 +226,10 @@ inline std::size_t SmallCardinalWritten(std::uint32_t value) {
 }
 
 inline void WriteSmallCardinal(std::uint32_t value, InPlace& out) {
+  if (value < 1000) {
+    WriteTriad(value, out);
+    return;
+  }
   const std::uint32_t low = value % 1000;
   const std::uint32_t middle = value / 1000 % 1000;
   const std::uint32_t high = value / 1000000;
