@@ -20,9 +20,6 @@ namespace {
 
 using numbers_internal::InPlace;
 
-// The most digits whose value a std::uint32_t holds whatever they are.
-constexpr std::size_t kShortRun = 9;
-
 // The characters of a run gathered on the stack before any go elsewhere.
 constexpr std::size_t kChunk = 256;
 
@@ -53,6 +50,15 @@ static_assert(locale::kFloatDelimiter == u',');
   });
 }
 
+// True when the element at `next` is a digit fraction: the run before it
+// is the whole part of a mixed number, and the fraction is spoken on its
+// own by the walker's next step.
+bool BeforeDigitFraction(model::HostObject* line, int32_t next) {
+  if (next >= ElementCount(line)) return false;
+  model::HostObject* after = ElementAt(line, next);
+  return model::KindOf(after) == model::kFraction && IsDigitFraction(after);
+}
+
 // How the run that ends with `last` is read, `mixed` when a digit fraction
 // follows it.
 RunReading ReadingOf(model::HostObject* last, bool mixed) {
@@ -70,11 +76,7 @@ RunReading ReadingOf(model::HostObject* last, bool mixed) {
                                 std::u16string_view run,
                                 std::size_t first_comma, int32_t pass) {
   model::HostObject* const last = ElementAt(line, next - 1);
-  // The whole part of a mixed number: the fraction after it is spoken on
-  // its own by the walker's next step.
-  const bool mixed = next < ElementCount(line) &&
-                     model::KindOf(ElementAt(line, next)) == model::kFraction &&
-                     IsDigitFraction(ElementAt(line, next));
+  const bool mixed = BeforeDigitFraction(line, next);
   if (mixed && first_comma != std::u16string_view::npos) {
     StoreCardinalOfCharacters(last, run, pass);
     return;
@@ -83,17 +85,7 @@ RunReading ReadingOf(model::HostObject* last, bool mixed) {
   // The text that the reader would return, measured from the word tables
   // and in the fill pass written straight into the host's buffer: it is
   // never built anywhere else. The fill pass measures too, to test the
-  // buffer's size before it writes a character. A short run without a
-  // separator, the common number, is read from its value.
-  if (first_comma == std::u16string_view::npos && run.size() <= kShortRun) {
-    std::uint32_t value = 0;
-    for (const char16_t digit : run) value = 10 * value + (digit - u'0');
-    const std::size_t length = ShortRunTextLength(value, run.size(), reading);
-    StoreWritten(last, kOwnText, length, pass, [&](char16_t* buffer) {
-      WriteShortRunText(value, run.size(), reading, buffer, length);
-    });
-    return;
-  }
+  // buffer's size before it writes a character.
   const std::size_t length = RunTextLength(run, first_comma, reading);
   StoreWritten(last, kOwnText, length, pass, [&](char16_t* buffer) {
     WriteRunText(run, first_comma, reading, buffer, length);
@@ -102,7 +94,18 @@ RunReading ReadingOf(model::HostObject* last, bool mixed) {
 
 }  // namespace
 
-int32_t SpeakDigitRun(model::HostObject* line, int32_t first, int32_t pass) {
+void StoreShortRun(model::HostObject* line, int32_t next, std::uint32_t value,
+                   int32_t digits, int32_t pass) {
+  model::HostObject* const last = ElementAt(line, next - 1);
+  const RunReading reading = ReadingOf(last, BeforeDigitFraction(line, next));
+  const auto places = static_cast<std::size_t>(digits);
+  const std::size_t length = ShortRunTextLength(value, places, reading);
+  StoreWritten(last, kOwnText, length, pass, [&](char16_t* buffer) {
+    WriteShortRunText(value, places, reading, buffer, length);
+  });
+}
+
+int32_t SpeakLongRun(model::HostObject* line, int32_t first, int32_t pass) {
   // The characters are gathered on the stack; only a run longer than the
   // chunk goes on into `spilled`, a chunk at a time. A run may be a million
   // elements long, and this loop is what it costs: across the host's
