@@ -834,11 +834,11 @@ void BM_ExportsAllocations(benchmark::State& state) {
   NumberLines numbers;
   MixedFormula mixed(10000);
   Formula overview;
-  Node overview_root =
-      overview.Line({overview.Character(u'2'),
-                     overview.Fraction(overview.Text(u"3"), overview.Text(u"4")),
-                     overview.Character(u'+'), overview.Character(u'x'),
-                     overview.Power(overview.Text(u"2"))});
+  Node overview_root = overview.Line(
+      {overview.Character(u'2'),
+       overview.Fraction(overview.Text(u"3"), overview.Text(u"4")),
+       overview.Character(u'+'), overview.Character(u'x'),
+       overview.Power(overview.Text(u"2"))});
   OrderFormula(overview_root);
   overview.Speak(overview_root, PrepareSound, Sound);
   Formula runs;

@@ -54,8 +54,7 @@ DUTCH_EXPORT void DUTCH_CALL OrderFormula(void* element) {
   });
 }
 
-DUTCH_EXPORT void DUTCH_CALL OrderCommentsArray(void** entries,
-                                                int32_t count) {
+DUTCH_EXPORT void DUTCH_CALL OrderCommentsArray(void** entries, int32_t count) {
   Guarded([&] { dutch::order::OrderCommentsArray(entries, count); });
 }
 

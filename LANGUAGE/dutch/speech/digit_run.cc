@@ -9,8 +9,8 @@
 #include "locale/locale.h"
 #include "speech/elements.h"
 #include "speech/numbers/decimal.h"
-#include "speech/numbers/joined.h"
 #include "speech/numbers/digit.h"
+#include "speech/numbers/joined.h"
 #include "speech/speak_line.h"
 #include "speech/store.h"
 

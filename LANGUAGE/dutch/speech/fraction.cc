@@ -102,12 +102,13 @@ void StoreDenominator(model::HostObject* denominator,
                       const LineReading& reading, int32_t pass) {
   const auto places = static_cast<std::size_t>(reading.places);
   if (reading.places <= kShortDigits) {
+    const numbers_internal::OrdinalParts parts(reading.value, places);
     const std::size_t written =
-        numbers_internal::ShortOrdinalWritten(reading.value, places);
+        numbers_internal::ShortOrdinalWritten(parts, places);
     const std::size_t length = written == 0 ? 0 : written - 1;
     StoreWritten(denominator, kOwnText, length, pass, [&](char16_t* buffer) {
       numbers_internal::InPlace out(buffer, buffer + length + 1);
-      numbers_internal::WriteShortOrdinal(reading.value, places, out);
+      numbers_internal::WriteShortOrdinal(parts, places, out);
       buffer[length] = u'\0';
     });
     return;

@@ -50,8 +50,8 @@ DigitLine ReadDigitLine(model::HostObject* line) {
 // The power word with its "," in the in-place form, before a number's
 // words.
 inline constexpr std::array<char16_t, kPowerWord.size() + 1>
-    kPowerWordThenComma = {u'Z', u'n', u'a', u'k', u'i', u'\\',
-                           u's', u't', u','};
+    kPowerWordThenComma = {u'Z',  u'n', u'a', u'k', u'i',
+                           u'\\', u's', u't', u','};
 static_assert(std::u16string_view(kPowerWordThenComma.data(),
                                   kPowerWord.size()) == kPowerWord);
 
@@ -86,9 +86,9 @@ static_assert(std::u16string_view(kPowerWordThenComma.data(),
 }
 
 // The root word with its "," in the in-place form, after the index's words.
-inline constexpr std::array<char16_t, kRootWord.size() + 1>
-    kRootWordThenComma = {u'Z', u'n', u'a', u'k', u'i', u'\\', u'k',
-                          u'o', u'r', u'e', u'n', u'n', u','};
+inline constexpr std::array<char16_t, kRootWord.size() + 1> kRootWordThenComma =
+    {u'Z', u'n', u'a', u'k', u'i', u'\\', u'k',
+     u'o', u'r', u'e', u'n', u'n', u','};
 static_assert(std::u16string_view(kRootWordThenComma.data(),
                                   kRootWord.size()) == kRootWord);
 
@@ -99,16 +99,16 @@ static_assert(std::u16string_view(kRootWordThenComma.data(),
   const DigitLine line = ReadDigitLine(index);
   if (line.places >= 0 && line.places <= kShortDigits) {
     const auto places = static_cast<std::size_t>(line.places);
+    const numbers_internal::OrdinalParts parts(line.value, places);
     const std::size_t written =
         (places == 0 ? 0
-                     : numbers_internal::ShortOrdinalWritten(line.value,
-                                                             places)) +
+                     : numbers_internal::ShortOrdinalWritten(parts, places)) +
         kRootWordThenComma.size();
     const std::size_t length = written - 1;
     StoreWritten(index, kOwnText, length, pass, [&](char16_t* buffer) {
       InPlace out(buffer, buffer + written);
       if (places != 0) {
-        numbers_internal::WriteShortOrdinal(line.value, places, out);
+        numbers_internal::WriteShortOrdinal(parts, places, out);
       }
       out.Put(kRootWordThenComma, kRootWordThenComma.size());
       buffer[length] = u'\0';

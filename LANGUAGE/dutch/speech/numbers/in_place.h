@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 #include <string_view>
+#include <type_traits>
 
 #include "speech/numbers/word.h"
 
@@ -226,6 +226,12 @@ inline std::size_t SmallCardinalWritten(std::uint32_t value) {
 }
 
 inline void WriteSmallCardinal(std::uint32_t value, InPlace& out) {
+  if (value < 100) {
+    // No hundreds word: the tens or teen word and the units word only.
+    const WordsThenComma<26>& tens_and_units = kTensAndUnitsThenComma[value];
+    out.Put(tens_and_units.text, tens_and_units.length);
+    return;
+  }
   if (value < 1000) {
     WriteTriad(value, out);
     return;
@@ -304,26 +310,26 @@ inline constexpr std::array<char16_t, 10> kEmptyOrdinalThenComma = {
 
 // The characters of ReadOrdinal's words in the in-place form, for a digit
 // string of `places` places (0 to 9) whose value is `value`.
-inline std::size_t ShortOrdinalWritten(std::uint32_t value,
+// `parts` is OrdinalParts(value, places); the empty string has none.
+inline std::size_t ShortOrdinalWritten(const OrdinalParts& parts,
                                        std::size_t places) {
   if (places == 0) return kEmptyOrdinalThenComma.size();
-  const OrdinalParts parts(value, places);
   return (parts.head != 0 ? SmallCardinalWritten(parts.head) : 0) +
          (parts.HasWord() ? kOrdinalThenComma.size() : 0);
 }
 
-inline void WriteShortOrdinal(std::uint32_t value, std::size_t places,
+inline void WriteShortOrdinal(const OrdinalParts& parts, std::size_t places,
                               InPlace& out) {
   if (places == 0) {
     out.Put(kEmptyOrdinalThenComma, kEmptyOrdinalThenComma.size());
     return;
   }
-  const OrdinalParts parts(value, places);
   if (parts.head != 0) WriteSmallCardinal(parts.head, out);
   if (!parts.HasWord()) return;
   char16_t* const word = out.Put(kOrdinalThenComma, kOrdinalThenComma.size());
   word[kOrdinalPlacesAt] = DigitChar(static_cast<int>(parts.tail / 100));
-  word[kOrdinalPlacesAt + 1] = DigitChar(static_cast<int>(parts.tail / 10 % 10));
+  word[kOrdinalPlacesAt + 1] =
+      DigitChar(static_cast<int>(parts.tail / 10 % 10));
   word[kOrdinalPlacesAt + 2] = DigitChar(static_cast<int>(parts.tail % 10));
   // Two is the one ordinal with its own ending.
   if (parts.tail == 2) word[kOrdinalEndAt] = u'2';
