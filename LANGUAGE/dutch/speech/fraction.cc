@@ -71,6 +71,32 @@ bool HasOrdinalDenominator(model::HostObject* denominator,
       .HasWord();
 }
 
+// The texts of digit lines longer than kShortDigits, from their characters:
+// out of line, so that the common fraction's frames stay small.
+[[gnu::noinline]] void StoreLongNumerator(model::HostObject* numerator,
+                                          int32_t pass) {
+  const LineCharacters digits(numerator);
+  const std::size_t length = RunTextLength(digits.view(), std::u16string::npos,
+                                           RunReading::kWholeNumber);
+  StoreWritten(numerator, kOwnText, length, pass, [&](char16_t* buffer) {
+    WriteRunText(digits.view(), std::u16string::npos, RunReading::kWholeNumber,
+                 buffer, length);
+  });
+}
+
+[[gnu::noinline]] void StoreLongDenominator(model::HostObject* denominator,
+                                            int32_t pass) {
+  const LineCharacters digits(denominator);
+  const std::u16string_view view = digits.view();
+  const auto words = [view](auto& batch) {
+    numbers_internal::OrdinalWords(batch, view);
+  };
+  const std::size_t length = numbers_internal::JoinedLengthOf(words);
+  StoreWritten(denominator, kOwnText, length, pass, [&](char16_t* buffer) {
+    numbers_internal::WriteJoined(words, buffer, length);
+  });
+}
+
 // The numerator's text, ReadCardinal's reading of its digits, measured and
 // written in place.
 void StoreNumerator(model::HostObject* numerator, const LineReading& reading,
@@ -87,13 +113,7 @@ void StoreNumerator(model::HostObject* numerator, const LineReading& reading,
     });
     return;
   }
-  const LineCharacters digits(numerator);
-  const std::size_t length = RunTextLength(digits.view(), std::u16string::npos,
-                                           RunReading::kWholeNumber);
-  StoreWritten(numerator, kOwnText, length, pass, [&](char16_t* buffer) {
-    WriteRunText(digits.view(), std::u16string::npos, RunReading::kWholeNumber,
-                 buffer, length);
-  });
+  StoreLongNumerator(numerator, pass);
 }
 
 // The denominator's text, ReadOrdinal's reading of its digits, measured
@@ -113,15 +133,7 @@ void StoreDenominator(model::HostObject* denominator,
     });
     return;
   }
-  const LineCharacters digits(denominator);
-  const std::u16string_view view = digits.view();
-  const auto words = [view](auto& batch) {
-    numbers_internal::OrdinalWords(batch, view);
-  };
-  const std::size_t length = numbers_internal::JoinedLengthOf(words);
-  StoreWritten(denominator, kOwnText, length, pass, [&](char16_t* buffer) {
-    numbers_internal::WriteJoined(words, buffer, length);
-  });
+  StoreLongDenominator(denominator, pass);
 }
 
 // Kept out of SpeakFraction so that its characters never sit in the frames

@@ -58,12 +58,30 @@ static_assert(std::u16string_view(kPowerWordThenComma.data(),
 // The texts below are measured and written out of line of the handlers, so
 // that their characters never sit in the frames of the recursive walk.
 
+constexpr std::size_t kPowerWordWritten = kPowerWordThenComma.size();
+
+// StoreNumericPower for an exponent longer than kShortDigits, from its
+// characters.
+[[gnu::noinline]] void StoreLongPower(model::HostObject* power,
+                                      model::HostObject* exponent,
+                                      int32_t pass) {
+  constexpr std::size_t kWord = kPowerWordWritten;
+  const LineCharacters digits(exponent);
+  const std::size_t number =
+      RunTextLength(digits.view(), std::u16string::npos, RunReading::kDecimal);
+  StoreWritten(power, kOwnText, kWord + number, pass, [&](char16_t* buffer) {
+    InPlace(buffer, buffer + kWord).Put(kPowerWordThenComma, kWord);
+    WriteRunText(digits.view(), std::u16string::npos, RunReading::kDecimal,
+                 buffer + kWord, number);
+  });
+}
+
 // The power word, then ReadDecimal's reading of the exponent's digits:
 // leading zeros dropped down to one.
 [[gnu::noinline]] void StoreNumericPower(model::HostObject* power,
                                          model::HostObject* exponent,
                                          const DigitLine& line, int32_t pass) {
-  constexpr std::size_t kWord = kPowerWordThenComma.size();
+  constexpr std::size_t kWord = kPowerWordWritten;
   if (line.places <= kShortDigits) {
     const auto places = static_cast<std::size_t>(line.places);
     const std::size_t number =
@@ -75,14 +93,7 @@ static_assert(std::u16string_view(kPowerWordThenComma.data(),
     });
     return;
   }
-  const LineCharacters digits(exponent);
-  const std::size_t number =
-      RunTextLength(digits.view(), std::u16string::npos, RunReading::kDecimal);
-  StoreWritten(power, kOwnText, kWord + number, pass, [&](char16_t* buffer) {
-    InPlace(buffer, buffer + kWord).Put(kPowerWordThenComma, kWord);
-    WriteRunText(digits.view(), std::u16string::npos, RunReading::kDecimal,
-                 buffer + kWord, number);
-  });
+  StoreLongPower(power, exponent, pass);
 }
 
 // The root word with its "," in the in-place form, after the index's words.
@@ -91,6 +102,23 @@ inline constexpr std::array<char16_t, kRootWord.size() + 1> kRootWordThenComma =
      u'o', u'r', u'e', u'n', u'n', u','};
 static_assert(std::u16string_view(kRootWordThenComma.data(),
                                   kRootWord.size()) == kRootWord);
+
+// StoreIndex for an index that is not a short digit line: its characters
+// read by the word code.
+[[gnu::noinline]] void StoreIndexOfCharacters(model::HostObject* index,
+                                              int32_t pass) {
+  const LineCharacters characters(index);
+  const std::u16string_view view = characters.view();
+  const auto words = [view](auto& batch) {
+    if (!view.empty()) numbers_internal::OrdinalWords(batch, view);
+    batch.MakeRoom();
+    batch.Fragment(kRootWord);
+  };
+  const std::size_t length = numbers_internal::JoinedLengthOf(words);
+  StoreWritten(index, kOwnText, length, pass, [&](char16_t* buffer) {
+    numbers_internal::WriteJoined(words, buffer, length);
+  });
+}
 
 // ReadOrdinal's reading of the index's characters, then the root word. An
 // index of digits of up to kShortDigits places (or none) is read from its
@@ -115,17 +143,7 @@ static_assert(std::u16string_view(kRootWordThenComma.data(),
     });
     return;
   }
-  const LineCharacters characters(index);
-  const std::u16string_view view = characters.view();
-  const auto words = [view](auto& batch) {
-    if (!view.empty()) numbers_internal::OrdinalWords(batch, view);
-    batch.MakeRoom();
-    batch.Fragment(kRootWord);
-  };
-  const std::size_t length = numbers_internal::JoinedLengthOf(words);
-  StoreWritten(index, kOwnText, length, pass, [&](char16_t* buffer) {
-    numbers_internal::WriteJoined(words, buffer, length);
-  });
+  StoreIndexOfCharacters(index, pass);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "model/host_records.h"
+#include "speech/numbers/in_place.h"
 #include "speech/speak_line.h"
 
 namespace dutch::speech {
@@ -32,8 +33,8 @@ inline constexpr TextFields kClosingBracketText{model::bracket::kCloseBuffer,
 // whose size field still holds at least the length plus one, so that a host
 // that changed the formula between the passes gets no text rather than a
 // write past its buffer.
-void StoreText(model::HostObject* record, TextFields fields,
-               std::u16string_view text, int32_t pass);
+inline void StoreText(model::HostObject* record, TextFields fields,
+                      std::u16string_view text, int32_t pass);
 
 // The measure pass's half of StoreText, for a text of `length` characters.
 inline void StoreSize(model::HostObject* record, TextFields fields,
@@ -66,6 +67,14 @@ inline void StoreWritten(model::HostObject* record, TextFields fields,
   } else if (char16_t* buffer = FillBuffer(record, fields, length)) {
     write(buffer);
   }
+}
+
+inline void StoreText(model::HostObject* record, TextFields fields,
+                      std::u16string_view text, int32_t pass) {
+  StoreWritten(record, fields, text.size(), pass, [text](char16_t* buffer) {
+    numbers_internal::CopyText(text.data(), text.size(), buffer);
+    buffer[text.size()] = u'\0';
+  });
 }
 
 // The same, for the object's own text.

@@ -281,17 +281,22 @@ struct OrdinalParts {
   constexpr OrdinalParts(std::uint32_t value, std::size_t places)
       : head(0), tail(value), tail_places(places) {
     if (value == 0) return;
-    std::uint32_t power = 10;
+    // The tail is the last digit that is not "0" with the zeros after it,
+    // found with divisions by constants only.
+    std::uint32_t rest = value;
+    std::uint32_t power = 1;
     tail_places = 1;
-    while (value % power == 0) {
+    while (rest % 10 == 0) {
+      rest /= 10;
       power *= 10;
       ++tail_places;
     }
-    if (tail_places == 1 && value / 10 % 10 == 1) {
-      power = 100;
+    if (tail_places == 1 && rest / 10 % 10 == 1) {
+      tail = rest % 100;
       tail_places = 2;
+    } else {
+      tail = rest % 10 * power;
     }
-    tail = value % power;
     head = value - tail;
   }
   // A tail of more than three places has no ordinal word.
