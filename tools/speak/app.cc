@@ -96,18 +96,31 @@ std::string DocsFolder() {
   return "";
 }
 
-std::vector<std::string> MarkDashFormulas(
+std::vector<std::string> MarkFormulas(
     std::vector<std::string> args,
-    bool (*takes_value)(const std::string& option)) {
+    bool (*takes_value)(const std::string& option),
+    bool (*other_command)(const std::string& name)) {
+  bool options = true;   // before "--"
+  bool formulas = true;  // not in another command than reading
+  bool first = true;     // the first argument that is no option
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--") break;
-    if (arg.size() < 2 || arg[0] != '-' || arg[1] == '-' || arg == "-h") {
+    // A value of an option ("--gap -5") is the option's to judge.
+    bool value = i > 0 && options && takes_value(args[i - 1]);
+    if (arg == "--" && options) {
+      options = false;
       continue;
     }
-    // A value of an option ("--gap -5") is the option's to judge.
-    if (i > 0 && takes_value(args[i - 1])) continue;
-    args[i].insert(0, kDashMark);
+    bool option = options && arg.size() >= 2 && arg[0] == '-' &&
+                  (arg[1] == '-' || arg == "-h");
+    if (value || option) continue;
+    if (first && options && other_command(arg)) formulas = false;
+    first = false;
+    bool dash = options && arg.size() >= 2 && arg[0] == '-';
+    // CLI11 reads "[a,b]" given to a list as the list's items.
+    bool list =
+        formulas && arg.size() >= 2 && arg.front() == '[' && arg.back() == ']';
+    if (dash || list) args[i].insert(0, kDashMark);
   }
   return args;
 }

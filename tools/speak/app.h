@@ -46,12 +46,16 @@ std::string ReadStandardInput();
 // built from.
 std::string DocsFolder();
 
-// Arguments that start with a single "-" are formulas ("-x+1"), not short
-// options: MarkDashFormulas hides them from the option parser, and
-// UnmarkFormula gives a formula back as typed.
-std::vector<std::string> MarkDashFormulas(
+// Arguments that the option parser would misread: one that starts with a
+// single "-" is a formula ("-x+1"), not a short option, and one in square
+// brackets ("[2,5]") is one formula, not a list of two. MarkFormulas hides
+// them from the option parser (square brackets only where formulas are
+// read, not in the commands that `other_command` names), and UnmarkFormula
+// gives a formula back as typed.
+std::vector<std::string> MarkFormulas(
     std::vector<std::string> args,
-    bool (*takes_value)(const std::string& option));
+    bool (*takes_value)(const std::string& option),
+    bool (*other_command)(const std::string& name));
 std::string UnmarkFormula(std::string formula);
 
 }  // namespace dutch::speak

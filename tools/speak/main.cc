@@ -44,6 +44,15 @@ bool TakesValue(const std::string& option) {
   return false;
 }
 
+// Whether `name` is a command that reads no formulas.
+bool OtherCommand(const std::string& name) {
+  if (name == "read") return false;
+  for (const CLI::App* command : app_for_values->get_subcommands({})) {
+    if (command->check_name(name)) return true;
+  }
+  return false;
+}
+
 // CLI11's message for a parse error, as one line in speak's words.
 std::string Message(const CLI::ParseError& error) {
   std::string what = error.what();
@@ -96,7 +105,7 @@ int Run(std::vector<std::string> args) {
   });
 
   app_for_values = &app;
-  args = MarkDashFormulas(std::move(args), TakesValue);
+  args = MarkFormulas(std::move(args), TakesValue, OtherCommand);
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
     app.parse(reversed);
