@@ -826,6 +826,57 @@ void BM_ExportsOverview(benchmark::State& state) {
   state.counters["records"] = static_cast<double>(formula.size());
 }
 
+// Heap blocks that both passes take for the formulas above, counted by
+// this program's operator new (target: none for runs under 256 digits; the
+// run of 255 digits is the longest kept on the stack, the run of 1,000
+// digits goes past it and is counted to show the difference).
+void BM_ExportsAllocations(benchmark::State& state) {
+  NumberLines numbers;
+  MixedFormula mixed(10000);
+  Formula overview;
+  Node overview_root = overview.Line(
+      {overview.Character(u'2'),
+       overview.Fraction(overview.Text(u"3"), overview.Text(u"4")),
+       overview.Character(u'+'), overview.Character(u'x'),
+       overview.Power(overview.Text(u"2"))});
+  OrderFormula(overview_root);
+  overview.Speak(overview_root, PrepareSound, Sound);
+  Formula runs;
+  std::vector<Node> run_lines;
+  for (const std::size_t digits : {std::size_t{255}, std::size_t{1000}}) {
+    std::u16string text(digits, u'7');
+    run_lines.push_back(runs.Text(text));
+    runs.Speak(run_lines.back(), PrepareSound, Sound);
+  }
+  // Blocks taken by both passes over each root.
+  const auto count = [](const std::vector<Node>& roots) {
+    heap_count = {true, 0, 0, 0};
+    for (Node root : roots) {
+      PrepareSound(root);
+      Sound(root);
+    }
+    heap_count.on = false;
+    return static_cast<double>(heap_count.allocations);
+  };
+  double numbers_blocks = 0;
+  double formula_blocks = 0;
+  double overview_blocks = 0;
+  double run255_blocks = 0;
+  double run1000_blocks = 0;
+  for (auto _ : state) {
+    numbers_blocks = count(numbers.lines);
+    formula_blocks = count({mixed.root});
+    overview_blocks = count({overview_root});
+    run255_blocks = count({run_lines[0]});
+    run1000_blocks = count({run_lines[1]});
+  }
+  state.counters["numbers_allocs"] = numbers_blocks;
+  state.counters["formula_1e4_allocs"] = formula_blocks;
+  state.counters["overview_allocs"] = overview_blocks;
+  state.counters["run255_allocs"] = run255_blocks;
+  state.counters["run1000_allocs"] = run1000_blocks;
+}
+
 BENCHMARK(BM_ExportsNumbers)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportsDigitRun)
     ->Arg(1000)
@@ -838,6 +889,7 @@ BENCHMARK(BM_ExportsFormula)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportsOverview)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportsAllocations)->Iterations(3);
 
 }  // namespace
 }  // namespace dutch

@@ -21,9 +21,10 @@ int32_t RunSpeech(void* line, int32_t pass) {
     dutch::speech::SpeakLine(static_cast<dutch::model::HostObject*>(line),
                              pass);
   } catch (...) {
+    // Speech builds no text in the FragmentList; it is made empty here all
+    // the same, so that no failure mid-walk can leave anything in it.
+    dutch::speech::Fragments().ClearAndTrim();
   }
-  // Empty between calls, also after an allocation failure mid-walk.
-  dutch::speech::Fragments().ClearAndTrim();
   return 0;
 }
 
@@ -53,8 +54,7 @@ DUTCH_EXPORT void DUTCH_CALL OrderFormula(void* element) {
   });
 }
 
-DUTCH_EXPORT void DUTCH_CALL OrderCommentsArray(void** entries,
-                                                int32_t count) {
+DUTCH_EXPORT void DUTCH_CALL OrderCommentsArray(void** entries, int32_t count) {
   Guarded([&] { dutch::order::OrderCommentsArray(entries, count); });
 }
 

@@ -240,7 +240,9 @@ void OrderLine(HostObject* line) {
   const int32_t count = m::Get(line, m::line::kCount);
   for (int32_t i = 0; i < count; ++i) {
     SetOrder(elements[i], i + 1);
-    OrderElement(elements[i]);
+    // Characters, the most common elements, have no rule: nothing to enter.
+    const int32_t kind = m::KindOf(elements[i]);
+    if (kind != m::kCharacter) ApplyRule(elements[i], kind);
   }
 }
 

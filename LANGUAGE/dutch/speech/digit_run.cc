@@ -8,10 +8,9 @@
 
 #include "locale/locale.h"
 #include "speech/elements.h"
-#include "speech/fragment_list.h"
-#include "speech/numbers/cardinal.h"
 #include "speech/numbers/decimal.h"
 #include "speech/numbers/digit.h"
+#include "speech/numbers/joined.h"
 #include "speech/speak_line.h"
 #include "speech/store.h"
 
@@ -19,103 +18,130 @@ namespace dutch::speech {
 
 namespace {
 
-// The most digits whose value a std::uint32_t holds whatever they are.
-constexpr std::size_t kShortRun = 9;
+using numbers_internal::InPlace;
 
-// The walk tests for a digit first and for the separator only after.
+// The characters of a run gathered on the stack before any go elsewhere.
+constexpr std::size_t kChunk = 256;
+
+// The walk tests for a digit first and for the separator only after, and
+// gathers the separator as it stands: the readers know it only as ",".
 static_assert(!IsDigit(locale::kFloatDelimiter));
+static_assert(locale::kFloatDelimiter == u',');
+
+// Moves a full chunk to the end of `spilled`. Out of the walk's loop, which
+// seldom needs it.
+[[gnu::noinline]] void Spill(std::u16string& spilled,
+                             const std::array<char16_t, kChunk>& chunk) {
+  spilled.append(chunk.data(), chunk.size());
+}
+
+// The text of a mixed number whose run holds a ",": ReadCardinal reads
+// each "," like a digit from 2 to 9, in a name of its own, which the
+// per-triad tables do not hold; the word code measures and writes it.
+[[gnu::noinline]] void StoreCardinalOfCharacters(model::HostObject* last,
+                                                 std::u16string_view run,
+                                                 int32_t pass) {
+  const auto words = [run](auto& batch) {
+    numbers_internal::CardinalWords(batch, run);
+  };
+  const std::size_t length = numbers_internal::JoinedLengthOf(words);
+  StoreWritten(last, kOwnText, length, pass, [&](char16_t* buffer) {
+    numbers_internal::WriteJoined(words, buffer, length);
+  });
+}
+
+// True when the element at `next` is a digit fraction: the run before it
+// is the whole part of a mixed number, and the fraction is spoken on its
+// own by the walker's next step.
+bool BeforeDigitFraction(model::HostObject* line, int32_t next) {
+  if (next >= ElementCount(line)) return false;
+  model::HostObject* after = ElementAt(line, next);
+  return model::KindOf(after) == model::kFraction && IsDigitFraction(after);
+}
+
+// How the run that ends with `last` is read, `mixed` when a digit fraction
+// follows it.
+RunReading ReadingOf(model::HostObject* last, bool mixed) {
+  if (mixed) return RunReading::kWholeNumber;
+  return model::Get(last, model::character::kNumberStyle) ==
+                 model::character::kDigitGroupsStyle
+             ? RunReading::kDigitGroups
+             : RunReading::kDecimal;
+}
+
+// Stores the text of the run `run` (first_comma: its first ",", or npos)
+// that ends with the element before `next` in `line`. Out of the walk's
+// frame, so that the walk keeps its registers to itself.
+[[gnu::noinline]] void StoreRun(model::HostObject* line, int32_t next,
+                                std::u16string_view run,
+                                std::size_t first_comma, int32_t pass) {
+  model::HostObject* const last = ElementAt(line, next - 1);
+  const bool mixed = BeforeDigitFraction(line, next);
+  if (mixed && first_comma != std::u16string_view::npos) {
+    StoreCardinalOfCharacters(last, run, pass);
+    return;
+  }
+  const RunReading reading = ReadingOf(last, mixed);
+  // The text that the reader would return, measured from the word tables
+  // and in the fill pass written straight into the host's buffer: it is
+  // never built anywhere else. The fill pass measures too, to test the
+  // buffer's size before it writes a character.
+  const std::size_t length = RunTextLength(run, first_comma, reading);
+  StoreWritten(last, kOwnText, length, pass, [&](char16_t* buffer) {
+    WriteRunText(run, first_comma, reading, buffer, length);
+  });
+}
 
 }  // namespace
 
-int32_t SpeakDigitRun(model::HostObject* line, int32_t first, int32_t pass) {
+void StoreShortRun(model::HostObject* line, int32_t next, std::uint32_t value,
+                   int32_t digits, int32_t pass) {
+  model::HostObject* const last = ElementAt(line, next - 1);
+  const RunReading reading = ReadingOf(last, BeforeDigitFraction(line, next));
+  const auto places = static_cast<std::size_t>(digits);
+  const std::size_t length = ShortRunTextLength(value, places, reading);
+  StoreWritten(last, kOwnText, length, pass, [&](char16_t* buffer) {
+    WriteShortRunText(value, places, reading, buffer, length);
+  });
+}
+
+int32_t SpeakLongRun(model::HostObject* line, int32_t first, int32_t pass) {
   // The characters are gathered on the stack; only a run longer than the
   // chunk goes on into `spilled`, a chunk at a time. A run may be a million
-  // elements long, and the walk over them is what it costs: it keeps little
-  // across the host's virtual call, and tells the separators on its way.
-  std::array<char16_t, 256> chunk;
+  // elements long, and this loop is what it costs: across the host's
+  // virtual call it keeps only the line, the index and the element asked,
+  // which the compiler holds in registers that the call preserves. Where
+  // a character goes follows from the index (`origin` is the index whose
+  // character is chunk[0]), and the rare separator is noted off that path.
+  std::array<char16_t, kChunk> chunk;
   std::u16string spilled;
-  char16_t* const chunk_end = chunk.data() + chunk.size();
   chunk[0] = CharacterOf(ElementAt(line, first));
-  char16_t* at = chunk.data() + 1;
-  // The value of the digits, for a short run without a separator.
-  std::uint32_t value = chunk[0] - u'0';
+  int32_t origin = first;
   std::size_t first_comma = std::u16string_view::npos;
   int32_t next = first + 1;
   for (; next < ElementCount(line); ++next) {
     model::HostObject* element = ElementAt(line, next);
     if (!IsCharacter(element)) break;
-    if (at == chunk_end) {
-      spilled.append(chunk.data(), chunk.size());
-      at = chunk.data();
-    }
-    // Stored before it is tested: a character that ends the run is left
-    // past the run's end, where nothing reads it.
     const char16_t ch = CharacterOf(element);
-    *at = ch;
-    const std::uint32_t digit = static_cast<std::uint32_t>(ch - u'0');
-    if (digit > 9) {
+    if (!IsDigit(ch)) [[unlikely]] {
       if (ch != locale::kFloatDelimiter) break;
-      *at = u',';  // The readers know the separator only as ",".
       if (first_comma == std::u16string_view::npos) {
-        first_comma =
-            spilled.size() + static_cast<std::size_t>(at - chunk.data());
+        first_comma = static_cast<std::size_t>(next - first);
       }
     }
-    ++at;
-    value = 10 * value + digit;
+    if (next - origin == static_cast<int32_t>(kChunk)) [[unlikely]] {
+      Spill(spilled, chunk);
+      origin = next;
+    }
+    chunk[static_cast<std::size_t>(next - origin)] = ch;
   }
-  model::HostObject* const last = ElementAt(line, next - 1);
   std::u16string_view run(chunk.data(),
-                          static_cast<std::size_t>(at - chunk.data()));
+                          static_cast<std::size_t>(next - origin));
   if (!spilled.empty()) {
     spilled.append(run);
     run = spilled;
   }
-
-  RunReading reading = RunReading::kDecimal;
-  if (next < ElementCount(line)) {
-    model::HostObject* after = ElementAt(line, next);
-    if (model::KindOf(after) == model::kFraction && IsDigitFraction(after)) {
-      // The whole part of a mixed number: the fraction after it is spoken
-      // on its own by the walker's next step.
-      if (first_comma != std::u16string_view::npos) {
-        // The cardinal reads a "," like a digit from 2 to 9; the word
-        // tables hold digits only, so the list builds this rare text.
-        FragmentList& fragments = Fragments();
-        fragments.Clear();
-        AppendCardinal(run);
-        StoreText(last, fragments.Joined(), pass);
-        fragments.Clear();
-        return next;
-      }
-      reading = RunReading::kWholeNumber;
-    }
-  }
-  if (reading == RunReading::kDecimal &&
-      model::Get(last, model::character::kNumberStyle) ==
-          model::character::kDigitGroupsStyle) {
-    reading = RunReading::kDigitGroups;
-  }
-  // The text that the reader would return, measured from the word tables
-  // and in the fill pass written straight into the host's buffer: it is
-  // never built anywhere else. The fill pass measures too, to test the
-  // buffer's size before it writes a character. A short run without a
-  // separator, the common number, is read from its value.
-  if (first_comma == std::u16string_view::npos && run.size() <= kShortRun) {
-    const std::size_t length = ShortRunTextLength(value, run.size(), reading);
-    if (pass == kMeasurePass) {
-      StoreSize(last, kOwnText, length);
-    } else if (char16_t* buffer = FillBuffer(last, kOwnText, length)) {
-      WriteShortRunText(value, run.size(), reading, buffer, length);
-    }
-    return next;
-  }
-  const std::size_t length = RunTextLength(run, first_comma, reading);
-  if (pass == kMeasurePass) {
-    StoreSize(last, kOwnText, length);
-  } else if (char16_t* buffer = FillBuffer(last, kOwnText, length)) {
-    WriteRunText(run, first_comma, reading, buffer, length);
-  }
+  StoreRun(line, next, run, first_comma, pass);
   return next;
 }
 

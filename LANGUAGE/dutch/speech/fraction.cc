@@ -1,11 +1,16 @@
 #include "speech/fraction.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "speech/elements.h"
-#include "speech/fragment_list.h"
-#include "speech/numbers/cardinal.h"
+#include "speech/line_characters.h"
+#include "speech/numbers/decimal.h"
 #include "speech/numbers/digit.h"
+#include "speech/numbers/in_place.h"
+#include "speech/numbers/joined.h"
 #include "speech/numbers/ordinal.h"
 #include "speech/sign_words.h"
 #include "speech/speak_line.h"
@@ -21,50 +26,124 @@ bool IsAsciiLetter(char16_t ch) {
   return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z');
 }
 
-LineClass Classify(model::HostObject* line) {
-  LineClass found = LineClass::kDigits;
+// A line's class, and for a digit line its places and their value (the
+// value only for up to kShortDigits places).
+struct LineReading {
+  LineClass kind;
+  int32_t places;
+  std::uint32_t value;
+};
+
+// The most places whose value a std::uint32_t holds whatever they are.
+constexpr int32_t kShortDigits = 9;
+
+LineReading Classify(model::HostObject* line) {
+  LineReading reading{LineClass::kDigits, 0, 0};
   const int32_t count = ElementCount(line);
   for (int32_t i = 0; i < count; ++i) {
     model::HostObject* element = ElementAt(line, i);
-    if (!IsCharacter(element)) return LineClass::kOther;
+    if (!IsCharacter(element)) return {LineClass::kOther, 0, 0};
     const char16_t ch = CharacterOf(element);
     if (IsAsciiLetter(ch)) {
-      found = LineClass::kLettersOrDigits;
+      reading.kind = LineClass::kLettersOrDigits;
     } else if (!IsDigit(ch)) {
-      return LineClass::kOther;
+      return {LineClass::kOther, 0, 0};
     }
+    reading.value = 10 * reading.value + static_cast<std::uint32_t>(ch - u'0');
   }
-  return found;
+  reading.places = count;
+  return reading;
 }
 
-std::u16string DigitsOf(model::HostObject* line) {
-  std::u16string digits;
-  const int32_t count = ElementCount(line);
-  for (int32_t i = 0; i < count; ++i) {
-    digits.push_back(CharacterOf(ElementAt(line, i)));
-  }
-  return digits;
+// HasOrdinalWord of a digit line's characters. Out of line like
+// SpeakNumeric, for its characters.
+[[gnu::noinline]] bool LongHasOrdinalWord(model::HostObject* line) {
+  return HasOrdinalWord(LineCharacters(line).view());
 }
 
 // True when ReadOrdinal gives the denominator, a digit line, an ordinal
-// word. Out of line like SpeakNumeric, for its string.
-[[gnu::noinline]] bool HasOrdinalDenominator(model::HostObject* denominator) {
-  return HasOrdinalWord(DigitsOf(denominator));
+// word.
+bool HasOrdinalDenominator(model::HostObject* denominator,
+                           const LineReading& reading) {
+  if (reading.places > kShortDigits) return LongHasOrdinalWord(denominator);
+  return numbers_internal::OrdinalParts(
+             reading.value, static_cast<std::size_t>(reading.places))
+      .HasWord();
 }
 
-// Kept out of SpeakFraction so that its strings never sit in the frames of
-// the recursive walk.
+// The texts of digit lines longer than kShortDigits, from their characters:
+// out of line, so that the common fraction's frames stay small.
+[[gnu::noinline]] void StoreLongNumerator(model::HostObject* numerator,
+                                          int32_t pass) {
+  const LineCharacters digits(numerator);
+  const std::size_t length = RunTextLength(digits.view(), std::u16string::npos,
+                                           RunReading::kWholeNumber);
+  StoreWritten(numerator, kOwnText, length, pass, [&](char16_t* buffer) {
+    WriteRunText(digits.view(), std::u16string::npos, RunReading::kWholeNumber,
+                 buffer, length);
+  });
+}
+
+[[gnu::noinline]] void StoreLongDenominator(model::HostObject* denominator,
+                                            int32_t pass) {
+  const LineCharacters digits(denominator);
+  const std::u16string_view view = digits.view();
+  const auto words = [view](auto& batch) {
+    numbers_internal::OrdinalWords(batch, view);
+  };
+  const std::size_t length = numbers_internal::JoinedLengthOf(words);
+  StoreWritten(denominator, kOwnText, length, pass, [&](char16_t* buffer) {
+    numbers_internal::WriteJoined(words, buffer, length);
+  });
+}
+
+// The numerator's text, ReadCardinal's reading of its digits, measured and
+// written in place.
+void StoreNumerator(model::HostObject* numerator, const LineReading& reading,
+                    int32_t pass) {
+  const auto places = static_cast<std::size_t>(reading.places);
+  if (reading.places <= kShortDigits) {
+    const std::size_t written =
+        numbers_internal::ShortCardinalWritten(reading.value, places);
+    const std::size_t length = written == 0 ? 0 : written - 1;
+    StoreWritten(numerator, kOwnText, length, pass, [&](char16_t* buffer) {
+      numbers_internal::InPlace out(buffer, buffer + length + 1);
+      numbers_internal::WriteShortCardinal(reading.value, places, out);
+      buffer[length] = u'\0';
+    });
+    return;
+  }
+  StoreLongNumerator(numerator, pass);
+}
+
+// The denominator's text, ReadOrdinal's reading of its digits, measured
+// and written in place.
+void StoreDenominator(model::HostObject* denominator,
+                      const LineReading& reading, int32_t pass) {
+  const auto places = static_cast<std::size_t>(reading.places);
+  if (reading.places <= kShortDigits) {
+    const numbers_internal::OrdinalParts parts(reading.value, places);
+    const std::size_t written =
+        numbers_internal::ShortOrdinalWritten(parts, places);
+    const std::size_t length = written == 0 ? 0 : written - 1;
+    StoreWritten(denominator, kOwnText, length, pass, [&](char16_t* buffer) {
+      numbers_internal::InPlace out(buffer, buffer + length + 1);
+      numbers_internal::WriteShortOrdinal(parts, places, out);
+      buffer[length] = u'\0';
+    });
+    return;
+  }
+  StoreLongDenominator(denominator, pass);
+}
+
+// Kept out of SpeakFraction so that its characters never sit in the frames
+// of the recursive walk.
 [[gnu::noinline]] void SpeakNumeric(model::HostObject* numerator,
+                                    const LineReading& top,
                                     model::HostObject* denominator,
-                                    int32_t pass) {
-  FragmentList& fragments = Fragments();
-  fragments.Clear();
-  ReadCardinal(DigitsOf(numerator));
-  StoreText(numerator, fragments.Joined(), pass);
-  fragments.Clear();
-  ReadOrdinal(DigitsOf(denominator));
-  StoreText(denominator, fragments.Joined(), pass);
-  fragments.Clear();
+                                    const LineReading& bottom, int32_t pass) {
+  StoreNumerator(numerator, top, pass);
+  StoreDenominator(denominator, bottom, pass);
 }
 
 }  // namespace
@@ -74,18 +153,18 @@ void SpeakFraction(model::HostObject* fraction, int32_t pass) {
       model::Get(fraction, model::fraction::kNumerator);
   model::HostObject* denominator =
       model::Get(fraction, model::fraction::kDenominator);
-  const LineClass top = Classify(numerator);
-  const LineClass bottom = Classify(denominator);
+  const LineReading top = Classify(numerator);
+  const LineReading bottom = Classify(denominator);
 
-  if (top == LineClass::kOther || bottom == LineClass::kOther) {
+  if (top.kind == LineClass::kOther || bottom.kind == LineClass::kOther) {
     SpeakLine(numerator, pass);
     SpeakLine(denominator, pass);
     StoreText(fraction, kFractionWord, pass);
     StoreText(numerator, kNumeratorWord, pass);
     StoreText(denominator, kDenominatorWord, pass);
-  } else if (top == LineClass::kLettersOrDigits ||
-             bottom == LineClass::kLettersOrDigits ||
-             !HasOrdinalDenominator(denominator)) {
+  } else if (top.kind == LineClass::kLettersOrDigits ||
+             bottom.kind == LineClass::kLettersOrDigits ||
+             !HasOrdinalDenominator(denominator, bottom)) {
     // A letter in a line, or digits over a denominator with no ordinal word
     // (1000, 12000, 0000), which the numeric form would drop or cut to its
     // head: 1/1000 is read "one divided by one thousand", not a bare "one".
@@ -96,7 +175,7 @@ void SpeakFraction(model::HostObject* fraction, int32_t pass) {
     model::Set(fraction, model::fraction::kOwnText, int32_t{1});
     StoreText(fraction, kDividedBy, pass);
   } else {
-    SpeakNumeric(numerator, denominator, pass);
+    SpeakNumeric(numerator, top, denominator, bottom, pass);
   }
 }
 

@@ -1,9 +1,19 @@
-// The module-wide list in which speech texts are built.
+// The module-wide list in which the number readers build speech texts.
 //
 // Producers append fragment names, then take the joined text out; every
 // producer leaves the list empty. The list keeps its entries already joined
 // with ",", so join costs nothing and append is amortised constant in the
 // length of the fragment.
+//
+// The speech passes build no text here. Every text they store is measured
+// and written straight into the host's buffer by the same word code that
+// feeds the list: from the per-triad tables (numbers/in_place.h) for digits,
+// and through the counting and writing targets of numbers/joined.h for the
+// rare texts that hold other characters (a root index with letters, a mixed
+// number whose run holds a ","). The readers below that fill the list
+// (ReadCardinal, ReadDecimal, ReadDigitGroups, ReadOrdinal and their views)
+// are what those texts are checked against; no case of speech needs the
+// list.
 #ifndef LANGUAGE_DUTCH_SPEECH_FRAGMENT_LIST_H_
 #define LANGUAGE_DUTCH_SPEECH_FRAGMENT_LIST_H_
 

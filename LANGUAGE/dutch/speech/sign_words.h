@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace dutch::speech {
@@ -33,8 +34,25 @@ inline constexpr std::array<SignWord, 12> kSignWords{{
 
 inline constexpr char16_t kSilentCharacter = u'!';
 
+// For each character below 128, 1 + its entry in kSignWords, or 0 when it
+// has none: the walker finds an ASCII sign without a search.
+constexpr std::array<std::uint8_t, 128> MakeAsciiSigns() {
+  std::array<std::uint8_t, 128> table{};
+  for (std::size_t i = 0; i < kSignWords.size(); ++i) {
+    if (kSignWords[i].character < 128) {
+      table[kSignWords[i].character] = static_cast<std::uint8_t>(i + 1);
+    }
+  }
+  return table;
+}
+inline constexpr std::array<std::uint8_t, 128> kAsciiSigns = MakeAsciiSigns();
+
 // The sign word of `ch`, or an empty view when it has none.
 constexpr std::u16string_view SignWordOf(char16_t ch) {
+  if (ch < 128) {
+    const std::uint8_t entry = kAsciiSigns[ch];
+    return entry == 0 ? std::u16string_view() : kSignWords[entry - 1u].word;
+  }
   for (const SignWord& entry : kSignWords) {
     if (entry.character == ch) return entry.word;
   }

@@ -12,20 +12,16 @@
 namespace dutch::speech {
 namespace {
 
-// Speaks the CharacterElement at `index` of `line`. Returns the index of the
-// last element it spoke: a digit takes the whole run that starts there.
-int32_t SpeakCharacter(model::HostObject* line, int32_t index, int32_t pass) {
-  model::HostObject* element = ElementAt(line, index);
-  const char16_t ch = CharacterOf(element);
-  if (IsDigit(ch)) return SpeakDigitRun(line, index, pass) - 1;
-  if (ch == kSilentCharacter) return index;
+// Stores the sign word of `ch`, the character of `element`, or its letter
+// word; "!" stays silent.
+void SpeakSign(model::HostObject* element, char16_t ch, int32_t pass) {
+  if (ch == kSilentCharacter) return;
   const std::u16string_view sign = SignWordOf(ch);
   if (sign.empty()) {
     StoreText(element, LetterWord(ch).view(), pass);
   } else {
     StoreText(element, sign, pass);
   }
-  return index;
 }
 
 }  // namespace
@@ -36,9 +32,16 @@ void SpeakLine(model::HostObject* line, int32_t pass) {
   for (int32_t i = 0; i < ElementCount(line); ++i) {
     model::HostObject* element = ElementAt(line, i);
     switch (model::KindOf(element)) {
-      case model::kCharacter:
-        i = SpeakCharacter(line, i, pass);
+      case model::kCharacter: {
+        // A digit starts a run, which moves the walk to its last element.
+        const char16_t ch = CharacterOf(element);
+        if (IsDigit(ch)) {
+          i = SpeakDigitRun(line, i, pass) - 1;
+        } else {
+          SpeakSign(element, ch, pass);
+        }
         break;
+      }
       case model::kBracket:
         SpeakBracket(element, pass);
         break;

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "model/host_records.h"
+#include "speech/numbers/in_place.h"
+#include "speech/speak_line.h"
 
 namespace dutch::speech {
 
@@ -31,18 +33,49 @@ inline constexpr TextFields kClosingBracketText{model::bracket::kCloseBuffer,
 // whose size field still holds at least the length plus one, so that a host
 // that changed the formula between the passes gets no text rather than a
 // write past its buffer.
-void StoreText(model::HostObject* record, TextFields fields,
-               std::u16string_view text, int32_t pass);
+inline void StoreText(model::HostObject* record, TextFields fields,
+                      std::u16string_view text, int32_t pass);
 
 // The measure pass's half of StoreText, for a text of `length` characters.
-void StoreSize(model::HostObject* record, TextFields fields,
-               std::size_t length);
+inline void StoreSize(model::HostObject* record, TextFields fields,
+                      std::size_t length) {
+  model::Set(record, fields.size, static_cast<int32_t>(length + 1));
+}
 
 // The fill pass's test of StoreText: the buffer into which a text of
 // `length` characters and its terminator may be written, or null when
 // none may.
-char16_t* FillBuffer(model::HostObject* record, TextFields fields,
-                     std::size_t length);
+inline char16_t* FillBuffer(model::HostObject* record, TextFields fields,
+                            std::size_t length) {
+  char16_t* buffer = model::Get(record, fields.buffer);
+  const int32_t capacity = model::Get(record, fields.size);
+  if (buffer == nullptr || capacity < 0 ||
+      static_cast<std::size_t>(capacity) < length + 1) {
+    return nullptr;
+  }
+  return buffer;
+}
+
+// Stores a text of `length` characters in either pass: the measure pass
+// stores its size; the fill pass, where FillBuffer allows, calls
+// `write(buffer)`, which writes the text and its terminator.
+template <typename Write>
+inline void StoreWritten(model::HostObject* record, TextFields fields,
+                         std::size_t length, int32_t pass, Write write) {
+  if (pass == kMeasurePass) {
+    StoreSize(record, fields, length);
+  } else if (char16_t* buffer = FillBuffer(record, fields, length)) {
+    write(buffer);
+  }
+}
+
+inline void StoreText(model::HostObject* record, TextFields fields,
+                      std::u16string_view text, int32_t pass) {
+  StoreWritten(record, fields, text.size(), pass, [text](char16_t* buffer) {
+    numbers_internal::CopyText(text.data(), text.size(), buffer);
+    buffer[text.size()] = u'\0';
+  });
+}
 
 // The same, for the object's own text.
 inline void StoreText(model::HostObject* record, std::u16string_view text,

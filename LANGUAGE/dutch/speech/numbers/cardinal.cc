@@ -8,6 +8,7 @@
 #include "speech/fragment_list.h"
 #include "speech/numbers/digit.h"
 #include "speech/numbers/in_place.h"
+#include "speech/numbers/joined.h"
 #include "speech/numbers/word.h"
 
 namespace dutch::speech {
@@ -239,6 +240,10 @@ void CardinalWords(Out& out, std::u16string_view digits, std::size_t zeros) {
 }
 
 template void CardinalWords(WordBatch&, std::u16string_view, std::size_t);
+template void CardinalWords(BasicWordBatch<JoinedLength>&, std::u16string_view,
+                            std::size_t);
+template void CardinalWords(BasicWordBatch<JoinedWriter>&, std::u16string_view,
+                            std::size_t);
 
 void AppendCardinal(FragmentList& list, std::u16string_view digits,
                     std::size_t zeros) {

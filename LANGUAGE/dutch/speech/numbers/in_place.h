@@ -7,7 +7,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "speech/numbers/word.h"
 
@@ -68,6 +70,33 @@ constexpr std::array<Words, 100> MakeTensAndUnitsTable() {
   return table;
 }
 
+// Copies `count` characters to `to`. Up to 32 are copied without a call:
+// two copies of a fixed size that overlap cover any count from that size to
+// twice it, and the C library's copy is slower than that for short texts.
+inline void CopyText(const char16_t* from, std::size_t count, char16_t* to) {
+  const auto fixed = [from, to](std::size_t at, auto size) {
+    std::memcpy(to + at, from + at, decltype(size)::value * sizeof(char16_t));
+  };
+  using std::integral_constant;
+  if (count > 32) {
+    std::copy_n(from, count, to);
+  } else if (count >= 16) {
+    fixed(0, integral_constant<std::size_t, 16>());
+    fixed(count - 16, integral_constant<std::size_t, 16>());
+  } else if (count >= 8) {
+    fixed(0, integral_constant<std::size_t, 8>());
+    fixed(count - 8, integral_constant<std::size_t, 8>());
+  } else if (count >= 4) {
+    fixed(0, integral_constant<std::size_t, 4>());
+    fixed(count - 4, integral_constant<std::size_t, 4>());
+  } else if (count >= 2) {
+    fixed(0, integral_constant<std::size_t, 2>());
+    fixed(count - 2, integral_constant<std::size_t, 2>());
+  } else if (count == 1) {
+    *to = *from;
+  }
+}
+
 // Texts written in place, straight into a caller's buffer: every word is
 // followed by its "," instead of preceded by it, so that a text of one or
 // more words is all but the last character written, and its terminator goes
@@ -88,13 +117,14 @@ class InPlace {
     if (static_cast<std::size_t>(end_ - at_) >= N) {
       std::copy(text.begin(), text.end(), at_);
     } else {
-      std::copy_n(text.begin(), length, at_);
+      CopyText(text.data(), length, at_);
     }
     at_ += length;
     return start;
   }
   void Put(std::u16string_view text) {
-    at_ = std::copy(text.begin(), text.end(), at_);
+    CopyText(text.data(), text.size(), at_);
+    at_ += text.size();
   }
   void Put(char16_t ch) { *at_++ = ch; }
 
@@ -187,6 +217,7 @@ inline void WriteScaleWord(char16_t number, char16_t end_form, InPlace& out) {
 
 // The same for a number of value 1 to 999,999,999, given by its value.
 inline std::size_t SmallCardinalWritten(std::uint32_t value) {
+  if (value < 1000) return kTriadWritten[value];
   const std::uint32_t low = value % 1000;
   const std::uint32_t middle = value / 1000 % 1000;
   const std::uint32_t high = value / 1000000;
@@ -195,16 +226,118 @@ inline std::size_t SmallCardinalWritten(std::uint32_t value) {
 }
 
 inline void WriteSmallCardinal(std::uint32_t value, InPlace& out) {
+  if (value < 100) {
+    // No hundreds word: the tens or teen word and the units word only.
+    const WordsThenComma<26>& tens_and_units = kTensAndUnitsThenComma[value];
+    out.Put(tens_and_units.text, tens_and_units.length);
+    return;
+  }
+  if (value < 1000) {
+    WriteTriad(value, out);
+    return;
+  }
   const std::uint32_t low = value % 1000;
   const std::uint32_t middle = value / 1000 % 1000;
   const std::uint32_t high = value / 1000000;
-  WriteTriad(high, out);
   if (high != 0) {
+    WriteTriad(high, out);
     WriteScaleWord(u'3', middle != 0 || low != 0 ? u'p' : u'b', out);
   }
-  WriteTriad(middle, out);
-  if (middle != 0) WriteScaleWord(u'2', low != 0 ? u'p' : u'b', out);
+  if (middle != 0) {
+    WriteTriad(middle, out);
+    WriteScaleWord(u'2', low != 0 ? u'p' : u'b', out);
+  }
   WriteTriad(low, out);
+}
+
+// The characters that ReadCardinal's words take in the in-place form, for a
+// digit string of `places` places (0 to 9) whose value is `value`: leading
+// zeros are silent, one to three zeros read as zero, four or more zeros and
+// the empty string as nothing.
+inline std::size_t ShortCardinalWritten(std::uint32_t value,
+                                        std::size_t places) {
+  if (value != 0) return SmallCardinalWritten(value);
+  return places != 0 && places <= 3 ? kZeroThenComma.size() : 0;
+}
+
+inline void WriteShortCardinal(std::uint32_t value, std::size_t places,
+                               InPlace& out) {
+  if (value != 0) {
+    WriteSmallCardinal(value, out);
+  } else if (places != 0 && places <= 3) {
+    out.Put(kZeroThenComma, kZeroThenComma.size());
+  }
+}
+
+// ReadOrdinal's reading of a digit string of 1 to 9 places, from its value:
+// the tail (the last place that is not "0" with the zeros after it, or 11
+// to 19 at the end; the whole string when it is all zeros) and the head,
+// the value with the tail's places as zeros.
+struct OrdinalParts {
+  std::uint32_t head;
+  std::uint32_t tail;
+  std::size_t tail_places;
+
+  constexpr OrdinalParts(std::uint32_t value, std::size_t places)
+      : head(0), tail(value), tail_places(places) {
+    if (value == 0) return;
+    // The tail is the last digit that is not "0" with the zeros after it,
+    // found with divisions by constants only.
+    std::uint32_t rest = value;
+    std::uint32_t power = 1;
+    tail_places = 1;
+    while (rest % 10 == 0) {
+      rest /= 10;
+      power *= 10;
+      ++tail_places;
+    }
+    if (tail_places == 1 && rest / 10 % 10 == 1) {
+      tail = rest % 100;
+      tail_places = 2;
+    } else {
+      tail = rest % 10 * power;
+    }
+    head = value - tail;
+  }
+  // A tail of more than three places has no ordinal word.
+  constexpr bool HasWord() const { return tail_places <= 3; }
+};
+
+// The ordinal word "M_MN_O" + three places + "_" + ending, in the
+// in-place form, and the word of the empty string.
+inline constexpr std::array<char16_t, 13> kOrdinalThenComma = {
+    u'M', u'_', u'M', u'N', u'_', u'O', u'\\',
+    u'0', u'0', u'0', u'_', u'1', u','};
+inline constexpr std::size_t kOrdinalPlacesAt = 7;
+inline constexpr std::size_t kOrdinalEndAt = 11;
+inline constexpr std::array<char16_t, 10> kEmptyOrdinalThenComma = {
+    u'M', u'_', u'M', u'N', u'_', u'O', u'\\', u'_', u'1', u','};
+
+// The characters of ReadOrdinal's words in the in-place form, for a digit
+// string of `places` places (0 to 9) whose value is `value`.
+// `parts` is OrdinalParts(value, places); the empty string has none.
+inline std::size_t ShortOrdinalWritten(const OrdinalParts& parts,
+                                       std::size_t places) {
+  if (places == 0) return kEmptyOrdinalThenComma.size();
+  return (parts.head != 0 ? SmallCardinalWritten(parts.head) : 0) +
+         (parts.HasWord() ? kOrdinalThenComma.size() : 0);
+}
+
+inline void WriteShortOrdinal(const OrdinalParts& parts, std::size_t places,
+                              InPlace& out) {
+  if (places == 0) {
+    out.Put(kEmptyOrdinalThenComma, kEmptyOrdinalThenComma.size());
+    return;
+  }
+  if (parts.head != 0) WriteSmallCardinal(parts.head, out);
+  if (!parts.HasWord()) return;
+  char16_t* const word = out.Put(kOrdinalThenComma, kOrdinalThenComma.size());
+  word[kOrdinalPlacesAt] = DigitChar(static_cast<int>(parts.tail / 100));
+  word[kOrdinalPlacesAt + 1] =
+      DigitChar(static_cast<int>(parts.tail / 10 % 10));
+  word[kOrdinalPlacesAt + 2] = DigitChar(static_cast<int>(parts.tail % 10));
+  // Two is the one ordinal with its own ending.
+  if (parts.tail == 2) word[kOrdinalEndAt] = u'2';
 }
 
 }  // namespace dutch::speech::numbers_internal

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "speech/fragment_list.h"
+#include "speech/numbers/joined.h"
 #include "speech/numbers/word.h"
 
 namespace dutch::speech {
@@ -27,17 +28,18 @@ std::size_t TailBegin(std::u16string_view digits) {
 
 }  // namespace
 
-void AppendOrdinal(std::u16string_view digits) {
-  FragmentList& list = Fragments();
-  numbers_internal::ReserveFor(list, digits.size());
+namespace numbers_internal {
+
+template <typename Out>
+void OrdinalWords(Out& out, std::u16string_view digits) {
   const std::size_t size = digits.size();
   const std::size_t tail_begin = TailBegin(digits);
   // The head is the digits before the tail with the tail's places as zeros;
-  // AppendCardinal counts those zeros instead of writing them. A head of
+  // CardinalWords counts those zeros instead of writing them. A head of
   // zeros only (all of a string of zeros) is silent.
   const std::u16string_view before_tail = digits.substr(0, tail_begin);
   if (before_tail.find_first_not_of(u'0') != std::u16string_view::npos) {
-    numbers_internal::AppendCardinal(list, before_tail, size - tail_begin);
+    CardinalWords(out, before_tail, size - tail_begin);
   }
 
   const std::size_t tail_size = size - tail_begin;
@@ -47,9 +49,21 @@ void AppendOrdinal(std::u16string_view digits) {
   digits.copy(padded_tail.data() + 3 - tail_size, tail_size, tail_begin);
   const std::u16string_view tail(padded_tail.data(), tail_size == 0 ? 0 : 3);
   // Two is the one ordinal with its own ending.
+  out.MakeRoom();
+  out.Word(kOrdinalFolder, tail, tail == u"002" ? u'2' : u'1');
+}
+
+template void OrdinalWords(WordBatch&, std::u16string_view);
+template void OrdinalWords(BasicWordBatch<JoinedLength>&, std::u16string_view);
+template void OrdinalWords(BasicWordBatch<JoinedWriter>&, std::u16string_view);
+
+}  // namespace numbers_internal
+
+void AppendOrdinal(std::u16string_view digits) {
+  FragmentList& list = Fragments();
+  numbers_internal::ReserveFor(list, digits.size());
   numbers_internal::WordBatch batch(list);
-  batch.Word(numbers_internal::kOrdinalFolder, tail,
-             tail == u"002" ? u'2' : u'1');
+  numbers_internal::OrdinalWords(batch, digits);
 }
 
 void ReadOrdinal(std::u16string digits) { AppendOrdinal(digits); }

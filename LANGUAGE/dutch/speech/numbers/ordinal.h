@@ -24,6 +24,14 @@ void AppendOrdinal(std::u16string_view digits);
 // thousands or above (1000, 12000), and for four or more zeros only.
 bool HasOrdinalWord(std::u16string_view digits);
 
+namespace numbers_internal {
+
+// The words of AppendOrdinal given to `out`, a BasicWordBatch.
+template <typename Out>
+void OrdinalWords(Out& out, std::u16string_view digits);
+
+}  // namespace numbers_internal
+
 }  // namespace dutch::speech
 
 #endif  // LANGUAGE_DUTCH_SPEECH_NUMBERS_ORDINAL_H_

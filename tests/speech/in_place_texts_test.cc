@@ -1,0 +1,166 @@
+// The texts that fractions, powers, root indices and mixed numbers write
+// straight into the host's buffers, against the list readers that build the
+// same texts in the FragmentList: through the exports, with the protocol
+// checks, for digit strings on both sides of the value-read length (nine
+// digits) and of the chunk kept on the stack (256).
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "speech/fragment_list.h"
+#include "speech/numbers/cardinal.h"
+#include "speech/numbers/decimal.h"
+#include "speech/numbers/ordinal.h"
+#include "tests/speech/speech_testing.h"
+
+namespace dutch {
+namespace {
+
+using namespace speech_testing;  // NOLINT: test vocabulary
+
+// What the list readers give for `text`, the list left empty.
+std::u16string CardinalOf(const std::u16string& text) {
+  speech::ReadCardinal(text);
+  return speech::Fragments().TakeJoined();
+}
+std::u16string OrdinalOf(const std::u16string& text) {
+  speech::ReadOrdinal(text);
+  return speech::Fragments().TakeJoined();
+}
+
+// Digit strings: the empty one, zeros, teens and tails of every length up
+// to the thousands, each value-read length and the lengths around 256.
+std::vector<std::u16string> DigitStrings() {
+  std::vector<std::u16string> strings = {
+      u"",          u"0",          u"00",          u"000",         u"0000",
+      u"1",         u"2",          u"9",           u"10",          u"11",
+      u"12",        u"19",         u"20",          u"21",          u"100",
+      u"101",       u"111",        u"112",         u"120",         u"200",
+      u"1000",      u"1001",       u"1002",        u"1011",        u"1012",
+      u"1100",      u"12000",      u"0100",        u"0012",        u"0002",
+      u"999999",    u"1000000",    u"123456789",   u"100000000",   u"000000012",
+      u"987654312", u"1234567890", u"10000000002", u"000000000012"};
+  for (const std::size_t length : {255, 256, 257, 300}) {
+    std::u16string digits(length, u'0');
+    for (std::size_t i = 0; i < length; ++i) {
+      digits[i] = static_cast<char16_t>(u'0' + (7 * i + 3) % 10);
+    }
+    strings.push_back(digits);
+    strings.push_back(u"1" + std::u16string(length - 2, u'0') + u"2");
+  }
+  return strings;
+}
+
+std::string Name(const std::u16string& text) {
+  return text.size() > 20 ? std::to_string(text.size()) + " digits"
+                          : "\"" + host::ToUtf8(text) + "\"";
+}
+
+TEST(InPlaceTextsTest, NumericFractionsReadLikeTheReaders) {
+  const std::vector<std::u16string> strings = DigitStrings();
+  for (const std::u16string& top : {std::u16string(u"3"), std::u16string()}) {
+    for (const std::u16string& bottom : strings) {
+      SCOPED_TRACE(Name(top) + " over " + Name(bottom));
+      if (!speech::HasOrdinalWord(bottom)) continue;  // divided-by form
+      Formula f;
+      Node numerator = f.Text(top);
+      Node denominator = f.Text(bottom);
+      Node line = f.Line({f.Fraction(numerator, denominator)});
+      SpeakChecked(f, line);
+      ExpectTexts(
+          f, {{numerator, CardinalOf(top)}, {denominator, OrdinalOf(bottom)}});
+    }
+  }
+  for (const std::u16string& top : strings) {
+    SCOPED_TRACE(Name(top) + " over 4");
+    Formula f;
+    Node numerator = f.Text(top);
+    Node denominator = f.Text(u"4");
+    Node line = f.Line({f.Fraction(numerator, denominator)});
+    SpeakChecked(f, line);
+    ExpectTexts(
+        f, {{numerator, CardinalOf(top)}, {denominator, u"M_MN_O\\004_1"}});
+  }
+}
+
+TEST(InPlaceTextsTest, NumericPowersAndIndicesReadLikeTheReaders) {
+  for (const std::u16string& digits : DigitStrings()) {
+    SCOPED_TRACE(Name(digits));
+    Formula f;
+    Node power = f.Power(f.Text(digits));
+    Node index = f.Text(digits);
+    Node radicand = f.Text(u"x");
+    Node line =
+        f.Line({f.Character(u'x'), power, f.IndexedRoot(index, radicand)});
+    SpeakChecked(f, line);
+    std::vector<Expected> want = {
+        {At(line, 0), u"Bukvi\\x_b"},
+        {index, digits.empty() ? u"Znaki\\korenn"
+                : OrdinalOf(digits).empty()
+                    ? u"Znaki\\korenn"
+                    : OrdinalOf(digits) + u",Znaki\\korenn"},
+        {radicand, u"Znaki\\iz"},
+        {At(radicand, 0), u"Bukvi\\x_b"}};
+    if (digits.empty()) {
+      want.push_back({power, u"Znaki\\st"});
+    } else {
+      speech::Fragments().Append(u"Znaki\\st");
+      want.push_back({power, speech::ReadDecimal(digits)});
+    }
+    ExpectTexts(f, want);
+  }
+}
+
+TEST(InPlaceTextsTest, IndicesOfOtherCharactersAndMixedNumbersWithAComma) {
+  // Characters other than digits go into the names by the readers' rules;
+  // a non-character element in the index is passed over.
+  const std::u16string indices[] = {u"n",   u"n+1", u"2x",
+                                    u"ab1", u"1n0", u"-3",
+                                    u"3,5", u"x00", u"12345678901n"};
+  for (const std::u16string& characters : indices) {
+    SCOPED_TRACE(host::ToUtf8(characters));
+    Formula f;
+    Node index = f.Text(characters);
+    Node radicand = f.Text(u"");
+    Node line = f.Line({f.IndexedRoot(index, radicand)});
+    SpeakChecked(f, line);
+    const std::u16string ordinal = OrdinalOf(characters);
+    ExpectTexts(f, {{index, (ordinal.empty() ? u"" : ordinal + u",") +
+                                std::u16string(u"Znaki\\korenn")},
+                    {radicand, u"Znaki\\iz"}});
+  }
+  {
+    Formula f;
+    Node index =
+        f.Line({f.Character(u'2'), f.Fraction(f.Text(u"1"), f.Text(u"2")),
+                f.Character(u'x')});
+    Node radicand = f.Text(u"");
+    Node line = f.Line({f.IndexedRoot(index, radicand)});
+    SpeakChecked(f, line);
+    ExpectTexts(f, {{index, OrdinalOf(u"2x") + u",Znaki\\korenn"},
+                    {radicand, u"Znaki\\iz"}});
+  }
+  // A run with separators before a digit fraction is read whole by the
+  // cardinal, each "," like a digit from 2 to 9.
+  for (const std::u16string& run :
+       {std::u16string(u"3,5"), std::u16string(u"1,"), std::u16string(u"0,0,0"),
+        std::u16string(u"12,345,6789"),
+        u"1" + std::u16string(300, u',') + u"2"}) {
+    SCOPED_TRACE(Name(run));
+    Formula f;
+    Node numerator = f.Text(u"1");
+    Node denominator = f.Text(u"2");
+    std::vector<Node> elements;
+    for (const char16_t ch : run) elements.push_back(f.Character(ch));
+    elements.push_back(f.Fraction(numerator, denominator));
+    Node line = f.Line(elements);
+    SpeakChecked(f, line);
+    ExpectTexts(f,
+                {{At(line, static_cast<int>(run.size()) - 1), CardinalOf(run)},
+                 {numerator, u"M_MN_C\\001_p"},
+                 {denominator, u"M_MN_O\\002_2"}});
+  }
+}
+
+}  // namespace
+}  // namespace dutch
