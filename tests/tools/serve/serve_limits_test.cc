@@ -21,10 +21,6 @@ using Json = nlohmann::ordered_json;
 using http::verb;
 using Clock = std::chrono::steady_clock;
 
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 struct Cost {
   std::size_t operator()(const std::string& value) { return value.size(); }
 };
@@ -52,6 +48,10 @@ TEST(LruCacheTest, KeepsTheLatestUsedWithinItsCost) {
 }
 
 #if !defined(_WIN32)
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 std::string Health(int port) {
   return "GET /api/health HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
