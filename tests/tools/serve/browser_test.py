@@ -19,6 +19,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.request
 
 from selenium import webdriver
 from selenium.common.exceptions import NoAlertPresentException
@@ -44,6 +45,7 @@ def check(condition, message):
 
 
 RUNNER = []  # what runs speak: nothing, or Wine
+HEALTH = {}  # what the server says it can do
 
 
 def start_server(speak):
@@ -209,6 +211,15 @@ def check_mathml_input(driver, speak):
     hint = driver.find_element(By.ID, "hint").text
     check("<math>" in hint and "\\frac" not in hint,
           f"the hint shows MathML: {hint!r}")
+    if not HEALTH["mathml"]:
+        type_formula(driver, MATHML)
+        WebDriverWait(driver, 10).until(
+            lambda d: d.find_element(By.ID, "error").is_displayed())
+        message = driver.find_element(By.ID, "error-message").text
+        check(message.startswith("MathML: niet beschikbaar"),
+              f"a build without MathML input says so: {message!r}")
+        driver.find_element(By.CSS_SELECTOR, "label[for=kind-notation]").click()
+        return
     expected = expected_reading(speak, MATHML, "--mathml")
     type_formula(driver, MATHML)
     want = [{"place": t["place"] or "0", "fragments": t["fragments"],
@@ -343,6 +354,8 @@ def main():
     driver = None
     try:
         print(f"browser: speak serves {address}")
+        with urllib.request.urlopen(address + "api/health", timeout=10) as r:
+            HEALTH.update(json.load(r))
         driver = start_browser(user_data)
         driver.get(address)
         WebDriverWait(driver, 10).until(

@@ -49,8 +49,9 @@ std::unique_ptr<SoundSource> EspeakSource();
 inline constexpr std::size_t kMaxCachedSoundBytes = 32 * 1024 * 1024;
 
 // The recordings of the bank in `folder`, played as the host plays them;
-// null in a build without bank playback.
+// null in a build without bank playback (PlaysBanks() false).
 std::unique_ptr<SoundSource> BankSource(const std::filesystem::path& folder);
+bool PlaysBanks();
 
 // The sound, its length and the fragments' times of a playback. False with
 // `*error` when the WAV file cannot be made.

@@ -81,6 +81,8 @@ bool ToAudio(const bank::Playback& playback, Audio* audio,
   return true;
 }
 
+bool PlaysBanks() { return DUTCH_SERVE_BANK_AUDIO; }
+
 std::unique_ptr<SoundSource> BankSource(const std::filesystem::path& folder) {
 #if DUTCH_SERVE_BANK_AUDIO
   return std::make_unique<Bank>(folder);

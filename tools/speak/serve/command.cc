@@ -7,6 +7,7 @@
 #include "tools/speak/app.h"
 #include "tools/speak/bank/command.h"
 #include "tools/speak/reading/command.h"
+#include "tools/speak/serve/audio.h"
 #include "tools/speak/serve/server.h"
 
 namespace dutch::speak {
@@ -24,6 +25,11 @@ int RunServe(const Options& options) {
   if (!options.bank.empty()) {
     if (int refused = bank::RefuseBank(options.bank); refused != kSuccess) {
       return refused;
+    }
+    if (!serve::PlaysBanks()) {
+      return Complain(kUsageError,
+                      "--bank: this speak serve was built without bank "
+                      "playback");
     }
   }
   std::unique_ptr<host::Module> module = LoadModule(options.module);
