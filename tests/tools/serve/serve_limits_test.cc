@@ -150,6 +150,41 @@ TEST(ServeLimitsTest, StopsAtOnceWithSlowClients) {
   }
 }
 
+// Listening elsewhere (`--host`), the server answers to the names of where
+// it listens and of where the client reached it, and to nothing else.
+TEST(ServeLimitsTest, HostsFollowWhereItListens) {
+  struct Case {
+    std::string listen;
+    std::string host;  // PORT is the server's port
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"0.0.0.0", "127.0.0.1:PORT", 200},  // the address reached
+      {"0.0.0.0", "0.0.0.0:PORT", 200},
+      {"0.0.0.0", "evil.example:PORT", 403},
+      {"127.0.0.2", "127.0.0.2:PORT", 200},
+      {"127.0.0.2", "localhost:PORT", 200},  // loopback
+      {"localhost", "localhost:PORT", 200},
+      {"localhost", "127.0.0.1:PORT", 200},
+      {"localhost", "127.0.0.1.nip.io:PORT", 403},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.listen + " " + c.host);
+    ServeProcess server({"--port", "0", "--host", c.listen});
+    ASSERT_GT(server.port(), 0) << server.first_line() << server.err();
+    std::string host = c.host;
+    host.replace(host.find("PORT"), 4, std::to_string(server.port()));
+    std::string address = c.listen == "127.0.0.2" ? "127.0.0.2" : "127.0.0.1";
+    Client client(server.port(), 10, address);
+    ASSERT_TRUE(client.Connect());
+    ASSERT_TRUE(client.Send("GET /api/health HTTP/1.1\r\nHost: " + host +
+                            "\r\n\r\n"));
+    std::optional<HttpAnswer> answer = client.Receive();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, c.status) << answer->body;
+  }
+}
+
 // A request from an HTTP client as it is, byte for byte.
 std::string RawRequest(int port, const std::string& head,
                        const std::string& body = "") {

@@ -316,13 +316,17 @@ struct HttpAnswer {
 // hangs it.
 class Client {
  public:
-  explicit Client(int port, double seconds = 60)
-      : port_(port), seconds_(seconds), stream_(io_) {}
+  explicit Client(int port, double seconds = 60,
+                  std::string address = "127.0.0.1")
+      : port_(port),
+        seconds_(seconds),
+        address_(std::move(address)),
+        stream_(io_) {}
 
   bool Connect() {
     beast::error_code error = Await([&](auto done) {
       stream_.async_connect(
-          tcp::endpoint(net::ip::make_address("127.0.0.1"),
+          tcp::endpoint(net::ip::make_address(address_),
                         static_cast<unsigned short>(port_)),
           [done](beast::error_code error) { done(error); });
     });
@@ -435,6 +439,7 @@ class Client {
 
   int port_;
   double seconds_;
+  std::string address_;
   net::io_context io_;
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;

@@ -76,7 +76,11 @@ void AddServeCommand(CLI::App& app, int* status) {
       ->type_name("ADDR");
   command
       ->add_option("--bank", options->bank,
+#if defined(_WIN32)
+                   "play from the sound bank in DIR (without: no sound)")
+#else
                    "play from the sound bank in DIR (default: espeak-ng)")
+#endif
       ->type_name("DIR");
   AddModuleOption(command, &options->module);
   // Bounds for tests, which cannot wait for the real ones; not listed.
