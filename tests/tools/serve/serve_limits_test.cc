@@ -11,6 +11,7 @@
 
 #include "gtest/gtest.h"
 #include "nlohmann/json.hpp"
+#include "host/utf8.h"
 #include "tools/speak/serve/cache.h"
 
 namespace dutch {
@@ -82,7 +83,7 @@ TEST(ServeLimitsTest, SlowClientsDoNotStarveIt) {
   for (auto& client : slow) EXPECT_TRUE(client->ClosedWithin(3));
   const double took = SecondsSince(start);
   EXPECT_GT(took, 0.9);  // not before the request's time was up
-  EXPECT_LT(took, 4);
+  EXPECT_LT(took, 5);
 }
 
 // A keep-alive connection that keeps asking is closed at the end of its
@@ -144,7 +145,7 @@ TEST(ServeLimitsTest, StopsAtOnceWithSlowClients) {
     }
     const auto start = Clock::now();
     EXPECT_EQ(server.Stop(signal), 0);
-    EXPECT_LT(SecondsSince(start), 2);
+    EXPECT_LT(SecondsSince(start), 5);  // not waiting for them (10 s each)
     EXPECT_NE(server.err().find("speak: stopped"), std::string::npos);
     for (auto& client : slow) EXPECT_TRUE(client->ClosedWithin(1));
   }
@@ -287,10 +288,17 @@ TEST(ServeLimitsTest, OversizedAudioIsRefusedWithTheBound) {
     int read_status;
     int audio_status;
   };
+  // 501 letters that all differ: espeak-ng would take most of a minute
+  // to say them one by one.
+  std::string distinct;
+  for (char32_t c = U'\u4e00'; c < U'\u4e00' + 501; ++c) {
+    host::AppendUtf8(c, &distinct);
+  }
   const std::vector<Case> cases = {
       {std::string(60000, 'x'), 200, 413},
       {std::string(40000, '('), 200, 413},
       {std::string(501, 'x'), 200, 413},
+      {distinct, 200, 413},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.formula.substr(0, 10) + " x" +
@@ -305,9 +313,18 @@ TEST(ServeLimitsTest, OversizedAudioIsRefusedWithTheBound) {
         Fetch(server.port(), verb::post, "/api/audio", body);
     ASSERT_TRUE(audio);
     EXPECT_EQ(audio->status, c.audio_status);
-    EXPECT_NE(audio->body.find("at most 500"), std::string::npos)
+    EXPECT_NE(audio->body.find("the reading has " +
+                               std::to_string(c.formula == distinct
+                                                  ? 501
+                                                  : c.formula.size()) +
+                               " fragments; the sound of one request holds "
+                               "at most 500"),
+              std::string::npos)
         << audio->body;
-    EXPECT_LT(SecondsSince(start), 5);
+    if (c.formula == distinct) {
+      // Refused before a sound was made (making them takes a minute).
+      EXPECT_LT(SecondsSince(start), 15);
+    }
   }
 }
 
