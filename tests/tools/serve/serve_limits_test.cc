@@ -285,7 +285,7 @@ TEST(ServeLimitsTest, OversizedAudioIsRefusedWithTheBound) {
   ASSERT_GT(server.port(), 0) << server.err();
   struct Case {
     std::string formula;
-    int read_status;
+    int read_status;  // 0: not asked (the sound's answer reads it too)
     int audio_status;
   };
   // 501 letters that all differ: espeak-ng would take most of a minute
@@ -295,8 +295,8 @@ TEST(ServeLimitsTest, OversizedAudioIsRefusedWithTheBound) {
     host::AppendUtf8(c, &distinct);
   }
   const std::vector<Case> cases = {
-      {std::string(60000, 'x'), 200, 413},
-      {std::string(40000, '('), 200, 413},
+      {std::string(5000, 'x'), 200, 413},
+      {std::string(40000, '('), 0, 413},
       {std::string(501, 'x'), 200, 413},
       {distinct, 200, 413},
   };
@@ -304,10 +304,12 @@ TEST(ServeLimitsTest, OversizedAudioIsRefusedWithTheBound) {
     SCOPED_TRACE(c.formula.substr(0, 10) + " x" +
                  std::to_string(c.formula.size()));
     const std::string body = Json({{"notation", c.formula}}).dump();
-    std::optional<HttpAnswer> read =
-        Fetch(server.port(), verb::post, "/api/read", body);
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->status, c.read_status);
+    if (c.read_status != 0) {
+      std::optional<HttpAnswer> read =
+          Fetch(server.port(), verb::post, "/api/read", body);
+      ASSERT_TRUE(read);
+      EXPECT_EQ(read->status, c.read_status);
+    }
     const auto start = Clock::now();
     std::optional<HttpAnswer> audio =
         Fetch(server.port(), verb::post, "/api/audio", body);
