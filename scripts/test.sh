@@ -2,9 +2,8 @@
 # Sets up the machine, builds both modules and runs every test: natively for
 # libdutch.so, under Wine for dutch.dll, the unit tests again under
 # AddressSanitizer and UBSan, the preview page in headless Chromium (from
-# both builds), the
-# release packages (scripts/package.sh), the formula fuzzer for a minute and
-# the MathML fuzzer for half a minute.
+# both builds), the release packages (scripts/package.sh), the formula
+# fuzzer for a minute and the MathML fuzzer for half a minute.
 #
 #   DUTCH_SKIP_SANITIZE=1  DUTCH_SKIP_PACKAGE=1  DUTCH_SKIP_FUZZ=1
 #   DUTCH_FUZZ_SECONDS=N  DUTCH_MATHML_FUZZ_SECONDS=N
