@@ -60,12 +60,28 @@ endfunction()
 dutch_release_binary(dutch ${dutch_module_file})
 dutch_release_binary(speak ${dutch_speak_file})
 
-install(FILES ${CMAKE_SOURCE_DIR}/LANGUAGE/dutch/exports/exports.h
+# What a host developer builds from: the C header, the export names and a
+# sample host that uses nothing else.
+install(FILES ${CMAKE_SOURCE_DIR}/LANGUAGE/dutch/exports/dutch.h
               ${CMAKE_SOURCE_DIR}/LANGUAGE/dutch/exports/dutch.def
         DESTINATION . COMPONENT release)
+install(FILES ${CMAKE_SOURCE_DIR}/examples/host.c DESTINATION examples
+        COMPONENT release)
+# The docs: the guide for host developers, speak's notation and MathML
+# input, and a README of speak as this build has it (the source tree's
+# README.md is about building it).
 file(GLOB dutch_package_docs CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/tools/speak/*.md ${CMAKE_SOURCE_DIR}/docs/*.md)
+list(FILTER dutch_package_docs EXCLUDE REGEX "/tools/speak/README\\.md$")
 install(FILES ${dutch_package_docs} DESTINATION docs COMPONENT release)
+if(WIN32)
+  set(dutch_speak_readme ${CMAKE_CURRENT_LIST_DIR}/package/speak-windows.md.in)
+else()
+  set(dutch_speak_readme ${CMAKE_CURRENT_LIST_DIR}/package/speak-linux.md.in)
+endif()
+configure_file(${dutch_speak_readme} ${dutch_release_dir}/docs/README.md @ONLY)
+install(FILES ${dutch_release_dir}/docs/README.md DESTINATION docs
+        COMPONENT release)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/package/README.txt.in
                ${dutch_release_dir}/README.txt @ONLY)
 install(FILES ${dutch_release_dir}/README.txt DESTINATION . COMPONENT release)
@@ -110,4 +126,43 @@ add_test(NAME package_runs_where_it_lands
 if(CMAKE_CROSSCOMPILING_EMULATOR)
   set_tests_properties(package_runs_where_it_lands
                        PROPERTIES FIXTURES_REQUIRED wine)
+endif()
+
+# The package tried as a host developer tries it: unpacked into an empty
+# folder, its links and layout tables checked, dutch.h compiled as C and
+# C++, examples/host.c built with its own build line and run beside the
+# module, its texts held against speak's (tests/package says how).
+find_program(DUTCH_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+dutch_require("Python 3, which runs the package checks" python3 DUTCH_PYTHON)
+set(dutch_integrate_args
+    --archive ${CMAKE_BINARY_DIR}/package_test/package/${dutch_archive}
+    --work ${CMAKE_BINARY_DIR}/package_integrate --speak ${dutch_speak_file})
+if(WIN32)
+  find_program(DUTCH_MINGW_GCC i686-w64-mingw32-gcc)
+  dutch_require("i686-w64-mingw32-gcc, the C compiler of the sample host"
+                gcc-mingw-w64-i686 DUTCH_MINGW_GCC)
+  list(APPEND dutch_integrate_args
+       --host-build mingw-w64 --runner ${CMAKE_CROSSCOMPILING_EMULATOR}
+       --header-compiler ${DUTCH_MINGW_GCC}
+       # The Microsoft ABI: the header alone, with no C library, and the
+       # sample host linked against msvcrt.dll (tests/package/msvc_c_shim).
+       "--header-compiler=${DUTCH_CLANG} --target=i686-pc-windows-msvc -ffreestanding"
+       "--msvc-abi=${DUTCH_CLANG} ${DUTCH_LLD_LINK} ${CMAKE_FIND_ROOT_PATH}/lib")
+else()
+  list(APPEND dutch_integrate_args --host-build Linux
+       "--header-compiler=${CMAKE_C_COMPILER} -m32")
+endif()
+# Not in a sanitized build: its module loads only into a program linked
+# with the sanitizers' runtime, which a host built by the package's own
+# build line is not. (Packages are made from the linux and windows presets.)
+if(NOT DUTCH_SANITIZE)
+  add_test(NAME package_integrates_as_a_host
+           COMMAND ${DUTCH_PYTHON}
+                   ${CMAKE_SOURCE_DIR}/tests/package/integrate_from_package.py
+                   ${dutch_integrate_args})
+  # It takes the package that package_runs_where_it_lands made.
+  set_tests_properties(package_runs_where_it_lands PROPERTIES
+                       FIXTURES_SETUP package)
+  set_tests_properties(package_integrates_as_a_host PROPERTIES
+                       FIXTURES_REQUIRED "package;wine")
 endif()

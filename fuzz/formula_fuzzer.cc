@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "exports/exports.h"
+#include "fuzz/formula_fuzzer.h"
 #include "fuzz/number_model.h"
 #include "host/formula.h"
 #include "model/host_records.h"
@@ -42,6 +43,12 @@
 #include "speech/speak_line.h"
 
 namespace dutch::fuzz {
+
+DigitRunCount& DigitRunsChecked() {
+  static DigitRunCount count;
+  return count;
+}
+
 namespace {
 
 namespace m = dutch::model;
@@ -53,6 +60,20 @@ using Node = Formula::Node;
 // Nesting and size bounds keep one input well under a millisecond or so.
 constexpr int kMaxDepth = 200;
 constexpr std::size_t kMaxRecords = 4000;
+
+// The bound on records of this run: kMaxRecords, or less from
+// FORMULA_FUZZER_MAX_RECORDS, for a run that searches wide among small
+// formulas (each then takes a fraction of the time).
+std::size_t MaxRecords() {
+  static const std::size_t bound = [] {
+    const char* given = std::getenv("FORMULA_FUZZER_MAX_RECORDS");
+    const long value = given != nullptr ? std::atol(given) : 0;
+    return value > 0 && static_cast<std::size_t>(value) < kMaxRecords
+               ? static_cast<std::size_t>(value)
+               : kMaxRecords;
+  }();
+  return bound;
+}
 // Repeats of bodies that make no records (nested "{255 {255 {}}}") would
 // otherwise take exponential time without reaching kMaxRecords.
 constexpr int kMaxRepeatSteps = 1 << 16;
@@ -95,7 +116,7 @@ class Decoder {
 
  private:
   bool AtEnd() const {
-    return data_ >= end_ || f_.size() >= kMaxRecords ||
+    return data_ >= end_ || f_.size() >= max_records_ ||
            repeat_steps_ >= kMaxRepeatSteps;
   }
   uint8_t Next() { return data_ < end_ ? *data_++ : 0; }
@@ -172,7 +193,7 @@ class Decoder {
     const uint8_t* body_end = data_;
     char16_t body_stop = 0;
     ++repeats_;
-    for (int i = 0; i < times && f_.size() < kMaxRecords &&
+    for (int i = 0; i < times && f_.size() < max_records_ &&
                     ++repeat_steps_ < kMaxRepeatSteps;
          ++i) {
       data_ = body;
@@ -372,7 +393,7 @@ class Decoder {
   Node Chain(int depth, int levels, uint8_t letter) {
     levels = std::min(levels, kMaxDepth - depth);
     Node inner = f_.Character(u'x');
-    for (int i = 0; i < levels && f_.size() < kMaxRecords; ++i) {
+    for (int i = 0; i < levels && f_.size() < max_records_; ++i) {
       auto line = [&] { return f_.Line({inner}); };
       switch (letter % 9) {
         case 0:
@@ -411,6 +432,7 @@ class Decoder {
   const uint8_t* end_;
   Formula& f_;
   int32_t style_ = 0;
+  const std::size_t max_records_ = MaxRecords();
   int repeats_ = 0;       // repeats open around the byte being decoded
   int repeat_steps_ = 0;  // bodies decoded by repeats so far
 };
@@ -744,6 +766,8 @@ void CheckList(const char* call) {
 void CheckProtocol(const Formula& formula, const char* call) {
   const std::vector<std::string> faults = formula.ProtocolFaults();
   if (!faults.empty()) Fail(call, faults.front());
+  const std::vector<std::string> refused = formula.RefusedTexts();
+  if (!refused.empty()) Fail(call, "measured " + refused.front());
 }
 
 using Texts = std::map<std::pair<int, int>, std::u16string>;
@@ -774,6 +798,9 @@ bool ModelDigitLine(m::HostObject* line) {
   }
   return count > 0;
 }
+
+// Runs longer than this go past the walker's first chunk on the stack.
+constexpr std::size_t kChunk = 256;
 
 // Every digit run that speech gave a text must read as the plain model of
 // the number rules reads it, and so must the readers that build their text
@@ -826,6 +853,8 @@ void CheckDigitRuns(Formula& formula) {
                               " for " + host::ToUtf8(run) + ", not " +
                               host::ToUtf8(expected));
       }
+      ++DigitRunsChecked().runs;
+      if (run.size() > kChunk) ++DigitRunsChecked().long_runs;
     }
   }
 }

@@ -407,8 +407,9 @@ void Formula::AllocateBuffers() {
     ForEachSlot(record, [&](Slot slot, const TextFields& fields) {
       const int32_t size = record.Get(fields.size);
       if (size == kUnsized) return;
-      // A size the host cannot allocate is a fault the checks report.
-      const bool given = size > 0 && size < (1 << 26);
+      // A size below 1 is a fault the checks report; one of kMaxTextSize
+      // or more is refused (RefusedTexts).
+      const bool given = size > 0 && size < kMaxTextSize;
       buffers_.push_back({&record, slot, size, given ? 0 : kNoStorage});
       if (given) characters += static_cast<uint64_t>(size) + kGuardLength;
     });
@@ -460,6 +461,27 @@ std::u16string Formula::TextOf(const Record* record, Slot slot) const {
   return std::u16string(storage.substr(0, end));
 }
 
+namespace {
+
+std::string PlaceOfBuffer(const Record* record, Slot slot) {
+  return "record " + std::to_string(record->serial()) + " (kind " +
+         std::to_string(record->kind()) + ") slot " +
+         std::to_string(static_cast<int>(slot));
+}
+
+}  // namespace
+
+std::vector<std::string> Formula::RefusedTexts() const {
+  std::vector<std::string> refused;
+  for (const Buffer& buffer : buffers_) {
+    if (buffer.size >= kMaxTextSize) {
+      refused.push_back(PlaceOfBuffer(buffer.record, buffer.slot) + ": " +
+                        std::to_string(buffer.size) + " characters");
+    }
+  }
+  return refused;
+}
+
 std::vector<std::string> Formula::ProtocolFaults() const {
   std::vector<std::string> faults;
   for (std::size_t i = 0; i < arena_.size() && i < kGuardLength; ++i) {
@@ -469,10 +491,8 @@ std::vector<std::string> Formula::ProtocolFaults() const {
     }
   }
   for (const Buffer& buffer : buffers_) {
-    std::string where = "record " + std::to_string(buffer.record->serial()) +
-                        " (kind " + std::to_string(buffer.record->kind()) +
-                        ") slot " +
-                        std::to_string(static_cast<int>(buffer.slot));
+    if (buffer.size >= kMaxTextSize) continue;  // refused, not a fault
+    std::string where = PlaceOfBuffer(buffer.record, buffer.slot);
     if (buffer.size < 1 || buffer.start == kNoStorage) {
       faults.push_back(where + ": size " + std::to_string(buffer.size));
       continue;

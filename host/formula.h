@@ -238,8 +238,13 @@ class Formula {
   std::u16string TextOf(const Record* record, Slot slot = Slot::kOwn) const;
   // Every protocol fault of the last Speak, empty when there is none: a
   // size without a full text and terminator, a write past a buffer's end, a
-  // buffer written whose size was not given.
+  // buffer written whose size was not given, a size below 1.
   std::vector<std::string> ProtocolFaults() const;
+  // The texts of the last Speak whose size this host does not give a buffer
+  // (kMaxTextSize characters or more): the host's limit, not a fault of the
+  // module. "record 3 (kind 0) slot 0: 70000000 characters" each.
+  std::vector<std::string> RefusedTexts() const;
+  static constexpr int32_t kMaxTextSize = 1 << 26;
 
   // --- Byte-exact checks. ---
   struct Snapshot {

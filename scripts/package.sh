@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Makes the release packages in build/package/:
-#   dutch-VERSION-win32.zip         dutch.dll, speak.exe, exports.h, dutch.def,
-#                                   the docs, the contact sheet, README.txt
+#   dutch-VERSION-win32.zip         dutch.dll, speak.exe, dutch.h, dutch.def,
+#                                   examples/host.c, the docs, the contact
+#                                   sheet, README.txt
 #   dutch-VERSION-linux-i386.tar.gz libdutch.so, speak and the same files
 # each with a -debug archive of the programs' debug sections beside it.
 # Builds both modules, checks that a second build in another folder gives
 # the same module bytes and that no build path is embedded, then unpacks
-# each package into an empty folder and runs speak from it.
+# each package into an empty folder and runs speak from it, and builds and
+# runs the sample host there against speak's readings.
 #
 #   scripts/package.sh
 set -euo pipefail
@@ -56,9 +58,12 @@ for preset in linux windows; do
 done
 rm -rf "$out/_CPack_Packages"
 
-# Each package tried where it lands.
-ctest --preset linux -R '^package_runs_where_it_lands$' --output-on-failure >/dev/null
-ctest --preset windows -R '^package_runs_where_it_lands$' --output-on-failure >/dev/null
+# Each package tried where it lands, and by a host developer who has
+# nothing but the package (tests/package/integrate_from_package.py).
+for preset in linux windows; do
+  ctest --preset "$preset" -R '^(package_runs_where_it_lands|package_integrates_as_a_host|wine_session_.*)$' \
+    --output-on-failure >/dev/null
+done
 for package in "$out"/dutch-*; do
   echo "package: $package ($(stat -c %s "$package") bytes)"
 done

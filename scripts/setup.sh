@@ -9,6 +9,7 @@ packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386
   libbenchmark-dev:i386 libicu-dev:i386 libpugixml-dev:i386
+  libicu-dev:amd64 pkg-config
   clang libclang-rt-14-dev lld
   espeak-ng unzip
   libcli11-dev nlohmann-json3-dev libpng-dev:i386 libsndfile1-dev:i386

@@ -36,8 +36,8 @@ file(GLOB_RECURSE unpacked RELATIVE ${folder} ${folder}/*)
 list(SORT unpacked)
 string(REPLACE ";" " " listing "${unpacked}")
 message("unpacked ${ARCHIVE}: ${listing}")
-foreach(expected README.txt exports.h dutch.def ${SPEAK} docs/README.md
-                 docs/NOTATION.md)
+foreach(expected README.txt dutch.h dutch.def examples/host.c ${SPEAK}
+                 docs/README.md docs/NOTATION.md docs/INTEGRATION.md)
   if(NOT expected IN_LIST unpacked)
     message(FATAL_ERROR "${ARCHIVE} lacks ${top}/${expected}")
   endif()

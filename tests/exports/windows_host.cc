@@ -98,11 +98,12 @@ int main(int argc, char** argv) {
     Check(lang() == 1043, "GetLangID is 1043");
     Check(delimiter() == u',', "GetFloatDelimiter is ','");
     Check(logarithm() == 1, "HasDutchLogarithm is 1");
-    char16_t name[16] = {};
+    uint16_t name[16] = {};
     Check(font_file(name, 11) == 12 && name[0] == 0,
           "GetFontFile(11) needs 12, writes nothing");
     Check(font_file(name, 16) == 12 &&
-              std::u16string(name) == u"timesbi.ttf",
+              std::u16string(reinterpret_cast<const char16_t*>(name)) ==
+                  u"timesbi.ttf",
           "GetFontFile(16) writes timesbi.ttf");
     // The record as the platform declares it, filled by the module.
     LOGFONTW font;

@@ -51,7 +51,9 @@ TEST(LocaleTest, FontsAreFilledWhole) {
     EXPECT_EQ(font.lfClipPrecision, 0);
     EXPECT_EQ(font.lfQuality, 0);
     EXPECT_EQ(font.lfPitchAndFamily, c.pitch_and_family);
-    EXPECT_EQ(std::u16string(font.lfFaceName), c.face);
+    EXPECT_EQ(
+        std::u16string(reinterpret_cast<const char16_t*>(font.lfFaceName)),
+        c.face);
     for (std::size_t i = c.face.size(); i < 32; ++i) {
       EXPECT_EQ(font.lfFaceName[i], 0) << "face name unit " << i;
     }
@@ -70,7 +72,8 @@ TEST(LocaleTest, FontFileQueryWritesOnlyWhenItFits) {
     for (const auto& c : cases) {
       SCOPED_TRACE("capacity " + std::to_string(c.capacity));
       std::u16string buffer(80, u'#');
-      EXPECT_EQ(query(buffer.data(), c.capacity), 12);
+      EXPECT_EQ(query(reinterpret_cast<uint16_t*>(buffer.data()), c.capacity),
+                12);
       if (c.written) {
         EXPECT_EQ(buffer.substr(0, 12), std::u16string(u"timesbi.ttf\0", 12));
         EXPECT_EQ(buffer.substr(12), std::u16string(68, u'#'));

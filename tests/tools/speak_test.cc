@@ -462,6 +462,42 @@ TEST(SpeakTest, CommandsAndOptions) {
       << docs;
 }
 
+// Every argument is one formula, whatever it holds: the option parser reads
+// "[a,b]" given to a list as two items, and "-x" as a short option.
+TEST(SpeakTest, FormulaArgumentsPassWhole) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> formulas;
+  };
+  const Case cases[] = {
+      {{"--json", "[2,5]"}, {"[2,5]"}},
+      {{"--json", "[0,10]"}, {"[0,10]"}},
+      {{"--json", "--", "[0,10]", "-x"}, {"[0,10]", "-x"}},
+      {{"read", "--json", "[1,2]", "[3]"}, {"[1,2]", "[3]"}},
+      {{"-x", "[a,b]", "--json"}, {"-x", "[a,b]"}},
+      {{"--json", "[a]+[b,c]"}, {"[a]+[b,c]"}},
+      {{"--json", "[]"}, {"[]"}},
+      {{"--json", "\\left[ 0,1 \\right]"}, {"\\left[ 0,1 \\right]"}},
+  };
+  for (const Case& c : cases) {
+    Result result = Speak(c.args, "");
+    ASSERT_EQ(result.status, 0) << c.args[1] << ": " << result.err;
+    std::vector<std::string> formulas;
+    for (const Json& reading : Readings(result.out)) {
+      formulas.push_back(reading["formula"]);
+    }
+    EXPECT_EQ(formulas, c.formulas) << c.args[1];
+  }
+  // Where no formulas are read, a bracketed argument stays as typed: the
+  // recording script goes to the file "[..]" in the current folder.
+  const std::string file = "[speak_bracket_argument]";
+  Result made = Speak({"bank", "script", file, "--triads", "1"}, "");
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_TRUE(fs::is_regular_file(file));
+  std::error_code ignored;
+  fs::remove(file, ignored);
+}
+
 TEST(SpeakTest, ModuleByNameInTheCurrentFolderAndByAnyPath) {
   fs::path folder = Scratch() / fs::path(u"m\u00F3dul\u00FC");
   fs::create_directories(folder);

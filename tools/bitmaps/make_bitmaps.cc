@@ -12,12 +12,14 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CLI/CLI.hpp"
 #include "contact_sheet.h"
 #include "image_files.h"
 #include "strips.h"
+#include "tools/common/write_whole.h"
 
 namespace dutch::bitmaps {
 namespace {
@@ -29,13 +31,14 @@ std::optional<std::vector<uint8_t>> ReadFile(const std::string& path) {
 }
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out)
-    std::fprintf(stderr, "make_bitmaps: cannot write %s\n", path.c_str());
-  return static_cast<bool>(out);
+  std::string error;
+  bool written = tools::WriteWhole(
+      path,
+      std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                       bytes.size()),
+      &error);
+  if (!written) std::fprintf(stderr, "make_bitmaps: %s\n", error.c_str());
+  return written;
 }
 
 // Compares every strip with its file in `dir`; reports each difference.

@@ -77,6 +77,46 @@ std::string ReadStandardInput() {
   return all;
 }
 
+bool InputLines::Next(std::string* line) {
+  for (;;) {
+    std::size_t newline = buffer_.find('\n', scanned_);
+    if (newline != std::string::npos) {
+      line->assign(buffer_, start_, newline - start_);
+      start_ = scanned_ = newline + 1;
+      return true;
+    }
+    if (end_) {
+      if (start_ >= buffer_.size()) return false;
+      line->assign(buffer_, start_);
+      start_ = scanned_ = buffer_.size();
+      return true;
+    }
+    buffer_.erase(0, start_);
+    scanned_ = buffer_.size();
+    start_ = 0;
+    // What has arrived, not a full chunk: a line is read as soon as it is
+    // there. What was printed goes out before speak waits for more, so a
+    // program that writes a line and waits for its answer gets it.
+    std::fflush(stdout);
+    char chunk[65536];
+#if defined(_WIN32)
+    int got = _read(_fileno(stdin), chunk, sizeof(chunk));
+#else
+    ssize_t got;
+    do {
+      got = read(0, chunk, sizeof(chunk));
+    } while (got < 0 && errno == EINTR);
+#endif
+    if (got <= 0) {
+      end_ = true;
+    } else {
+      buffer_.append(chunk, static_cast<std::size_t>(got));
+    }
+  }
+}
+
+bool OutputFailed() { return output_failed; }
+
 std::string DocsFolder() {
   namespace fs = std::filesystem;
   fs::path program(host::FromUtf8(host::Module::DefaultPath()));
@@ -96,18 +136,31 @@ std::string DocsFolder() {
   return "";
 }
 
-std::vector<std::string> MarkDashFormulas(
+std::vector<std::string> MarkFormulas(
     std::vector<std::string> args,
-    bool (*takes_value)(const std::string& option)) {
+    bool (*takes_value)(const std::string& option),
+    bool (*other_command)(const std::string& name)) {
+  bool options = true;   // before "--"
+  bool formulas = true;  // not in another command than reading
+  bool first = true;     // the first argument that is no option
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--") break;
-    if (arg.size() < 2 || arg[0] != '-' || arg[1] == '-' || arg == "-h") {
+    // A value of an option ("--gap -5") is the option's to judge.
+    bool value = i > 0 && options && takes_value(args[i - 1]);
+    if (arg == "--" && options) {
+      options = false;
       continue;
     }
-    // A value of an option ("--gap -5") is the option's to judge.
-    if (i > 0 && takes_value(args[i - 1])) continue;
-    args[i].insert(0, kDashMark);
+    bool option = options && arg.size() >= 2 && arg[0] == '-' &&
+                  (arg[1] == '-' || arg == "-h");
+    if (value || option) continue;
+    if (first && options && other_command(arg)) formulas = false;
+    first = false;
+    bool dash = options && arg.size() >= 2 && arg[0] == '-';
+    // CLI11 reads "[a,b]" given to a list as the list's items.
+    bool list =
+        formulas && arg.size() >= 2 && arg.front() == '[' && arg.back() == ']';
+    if (dash || list) args[i].insert(0, kDashMark);
   }
   return args;
 }

@@ -41,17 +41,40 @@ std::filesystem::path PathFromArgument(const std::string& argument);
 // All of standard input, read as bytes.
 std::string ReadStandardInput();
 
+// Standard input one line at a time, as it arrives, so that a long batch
+// is never held whole.
+class InputLines {
+ public:
+  // The next line, without its "\n"; false after the last. A last line
+  // without "\n" counts.
+  bool Next(std::string* line);
+
+ private:
+  std::string buffer_;
+  std::size_t start_ = 0;    // of the next line in buffer_
+  std::size_t scanned_ = 0;  // buffer_ holds no "\n" in [start_, scanned_)
+  bool end_ = false;
+};
+
+// Whether some output could not be written (FinishOutput then fails): no
+// use going on with a batch whose reader has gone.
+bool OutputFailed();
+
 // The folder of speak's documents (README.md, NOTATION.md): beside the
 // program when installed from a package, else in the source tree it was
 // built from.
 std::string DocsFolder();
 
-// Arguments that start with a single "-" are formulas ("-x+1"), not short
-// options: MarkDashFormulas hides them from the option parser, and
-// UnmarkFormula gives a formula back as typed.
-std::vector<std::string> MarkDashFormulas(
+// Arguments that the option parser would misread: one that starts with a
+// single "-" is a formula ("-x+1"), not a short option, and one in square
+// brackets ("[2,5]") is one formula, not a list of two. MarkFormulas hides
+// them from the option parser (square brackets only where formulas are
+// read, not in the commands that `other_command` names), and UnmarkFormula
+// gives a formula back as typed.
+std::vector<std::string> MarkFormulas(
     std::vector<std::string> args,
-    bool (*takes_value)(const std::string& option));
+    bool (*takes_value)(const std::string& option),
+    bool (*other_command)(const std::string& name));
 std::string UnmarkFormula(std::string formula);
 
 }  // namespace dutch::speak

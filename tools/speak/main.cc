@@ -1,6 +1,7 @@
 // speak: reads formulas aloud as the host would. This file wires the
 // commands together; each capability lives in a folder of its own
 // (reading/, notation/, ...). Usage: README.md beside this file.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -40,6 +41,15 @@ bool TakesValue(const std::string& option) {
     for (CLI::App* sub : commands[i]->get_subcommands({})) {
       commands.push_back(sub);
     }
+  }
+  return false;
+}
+
+// Whether `name` is a command that reads no formulas.
+bool OtherCommand(const std::string& name) {
+  if (name == "read") return false;
+  for (const CLI::App* command : app_for_values->get_subcommands({})) {
+    if (command->check_name(name)) return true;
   }
   return false;
 }
@@ -96,7 +106,7 @@ int Run(std::vector<std::string> args) {
   });
 
   app_for_values = &app;
-  args = MarkDashFormulas(std::move(args), TakesValue);
+  args = MarkFormulas(std::move(args), TakesValue, OtherCommand);
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
     app.parse(reversed);
@@ -140,6 +150,9 @@ int main(int argc, char** argv) {
   SetConsoleOutputCP(CP_UTF8);
 #else
   args.assign(argv + 1, argv + argc);
+  // A reader that goes away (speak ... | head) makes a write fail, which
+  // FinishOutput reports with status 1, rather than end speak by a signal.
+  std::signal(SIGPIPE, SIG_IGN);
 #endif
   (void)argc;
   return dutch::speak::Run(std::move(args));

@@ -74,7 +74,7 @@ DUTCH_EXPORT uint16_t DUTCH_CALL GetLangID() {
   return dutch::locale::kLanguageId;
 }
 
-DUTCH_EXPORT char16_t DUTCH_CALL GetFloatDelimiter() {
+DUTCH_EXPORT uint16_t DUTCH_CALL GetFloatDelimiter() {
   return dutch::locale::kFloatDelimiter;
 }
 
@@ -94,16 +94,19 @@ DUTCH_EXPORT void DUTCH_CALL SetCommLogFont(dutch::LogFontW* font) {
   dutch::locale::FillFont(dutch::locale::kCommentsFont, font);
 }
 
-DUTCH_EXPORT int32_t DUTCH_CALL GetFontFile(char16_t* buffer,
+// The text type of the C interface is uint16_t; the module's is char16_t,
+// of the same size and representation.
+DUTCH_EXPORT int32_t DUTCH_CALL GetFontFile(uint16_t* buffer,
                                             int32_t capacity) {
-  return dutch::locale::CopyFontFile(buffer, capacity);
+  return dutch::locale::CopyFontFile(reinterpret_cast<char16_t*>(buffer),
+                                     capacity);
 }
 
 #if !defined(_WIN32)
 // One function under three names; the Windows build aliases in dutch.def.
-DUTCH_EXPORT int32_t DUTCH_CALL GetFormulaFontFile(char16_t*, int32_t)
+DUTCH_EXPORT int32_t DUTCH_CALL GetFormulaFontFile(uint16_t*, int32_t)
     __attribute__((alias("GetFontFile")));
-DUTCH_EXPORT int32_t DUTCH_CALL GetCommentsFontFile(char16_t*, int32_t)
+DUTCH_EXPORT int32_t DUTCH_CALL GetCommentsFontFile(uint16_t*, int32_t)
     __attribute__((alias("GetFontFile")));
 #endif
 

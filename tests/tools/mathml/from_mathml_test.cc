@@ -227,6 +227,7 @@ TEST(FromMathmlTest, TakesDocumentsAsToolsWriteThem) {
       "<!-- from a web page --><math display=\"block\">\n  <mi>x</mi>\n"
       "</math>",
       "\xEF\xBB\xBF<math><mi><![CDATA[x]]></mi></math>",
+      "<math><!-- &#0; is not a reference here --><mi>&#x78;</mi></math>",
   };
   for (const char* document : documents) {
     host::Formula formula;
@@ -239,7 +240,7 @@ TEST(FromMathmlTest, TakesDocumentsAsToolsWriteThem) {
 
 struct BadCase {
   const char* name;
-  const char* document;
+  std::string_view document;
   int line;
   int column;
   const char* message;  // a part of the message
@@ -304,8 +305,27 @@ TEST(FromMathmlTest, RefusesBadInputNamingTheElementAndItsPlace) {
        "<mfrac> needs 2"},
       {"beyond the BMP", "<math><mi>&#x1F600;</mi></math>", 1, 7,
        "does not fit one host character"},
-      {"control character", "<math><mi>&#x1;</mi></math>", 1, 7,
-       "control character U+0001"},
+      // Characters XML forbids, referred to or written, at their place.
+      {"control character", "<math><mi>&#x1;</mi></math>", 1, 11,
+       "&#x1; names U+0001, a character XML forbids"},
+      {"reference to NUL", "<math><mi>a&#0;</mi></math>", 1, 12,
+       "&#0; names U+0000"},
+      {"reference to a surrogate", "<math>\n<mi>&#xD800;</mi></math>", 2, 5,
+       "&#xD800; names U+D800"},
+      {"reference past U+10FFFF", "<math><mi>&#x110000;</mi></math>", 1, 11,
+       "&#x110000; lies past U+10FFFF"},
+      {"reference to a noncharacter", "<math><mo>&#65534;</mo></math>", 1, 11,
+       "&#65534; names U+FFFE"},
+      {"reference in an attribute", "<math alttext=\"&#xFFFF;\"/>", 1, 16,
+       "names U+FFFF"},
+      {"malformed reference", "<math><mi>&#x;</mi></math>", 1, 11,
+       "malformed character reference"},
+      {"NUL byte", std::string_view("<math><mi>a\0</mi></math>", 25), 1, 12,
+       "not well-formed XML: a NUL character"},
+      {"raw control character", "<math><mi>\x01</mi></math>", 1, 11,
+       "the control character U+0001"},
+      {"raw noncharacter", "<math><mi>x\xEF\xBF\xBF</mi></math>", 1, 12,
+       "the character U+FFFF"},
       {"invalid UTF-8", "<math><mi>\xC3(</mi></math>", 1, 11,
        "not valid UTF-8"},
       {"semantics without presentation",
@@ -337,6 +357,16 @@ TEST(FromMathmlTest, KeepsToItsLimits) {
   EXPECT_EQ(FromMathml(nested(kMaxDepth + 1), formula, &error), nullptr);
   EXPECT_NE(error.message.find("nested deeper than 1000"), std::string::npos);
   EXPECT_EQ(error.column, 7 + 6 * (kMaxDepth - 1));  // the 1001st element
+
+  // The first fault in the text is the one reported.
+  std::string deep_then_bad = nested(kMaxDepth + 1);
+  deep_then_bad.insert(deep_then_bad.size() - 7, "<mi>&#0;</mi>");
+  EXPECT_EQ(FromMathml(deep_then_bad, formula, &error), nullptr);
+  EXPECT_NE(error.message.find("nested deeper"), std::string::npos);
+  std::string bad_then_deep = nested(kMaxDepth + 1);
+  bad_then_deep.insert(6, "<mi>&#0;</mi>");
+  EXPECT_EQ(FromMathml(bad_then_deep, formula, &error), nullptr);
+  EXPECT_EQ(error.column, 11) << error.message;
 
   // Far deeper nesting is refused as quickly: the parser and the depth
   // check run without recursion.

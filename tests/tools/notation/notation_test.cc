@@ -73,6 +73,10 @@ TEST(NotationTest, RefusesWithTheColumn) {
       {"named function argument unclosed", "\\cos(x", 1,
        "\"\\cos(\" is never closed"},
       {"radical without radicand", "1+√", 3, "needs a radicand"},
+      {"a longer command is no degree", "5^\\circle", 3, "takes {...}"},
+      {"unclosed degree group", "5^{\\circ", 2, "never closed"},
+      {"fence left open", "\\left| x", 1, "\"\\left\" is never closed"},
+      {"fence closed by a brace", "\\left| x}", 9, "expected \"\\right\""},
   };
   for (const ErrorCase& c : cases) {
     host::Formula formula;

@@ -1,11 +1,11 @@
 #include "tools/speak/bank/command.h"
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 
 #include "host/utf8.h"
 #include "nlohmann/json.hpp"
+#include "tools/common/write_whole.h"
 #include "tools/speak/app.h"
 #include "tools/speak/bank/script.h"
 #include "tools/speak/reading/glossary.h"
@@ -33,24 +33,9 @@ int WriteTextFile(const std::string& path, const std::string& text) {
     Print(text);
     return FinishOutput(kSuccess);
   }
-  std::filesystem::path target = PathFromArgument(path);
-  std::filesystem::path temp = target;
-  temp += ".part";
-  {
-    std::ofstream out(temp, std::ios::binary);
-    out << text;
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      return Complain(kFailure, "cannot write " + path);
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temp, target, error);
-  if (error) {
-    std::filesystem::remove(temp, error);
-    return Complain(kFailure, "cannot write " + path);
+  std::string error;
+  if (!tools::WriteWhole(PathFromArgument(path), text, &error)) {
+    return Complain(kFailure, error);
   }
   return kSuccess;
 }

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <vector>
 
+#include "tools/common/write_whole.h"
 #include "tools/speak/bank/sound.h"
 extern char** environ;
 #endif
@@ -40,11 +41,13 @@ int WriteWav(const std::string&, const std::string&) {
 
 namespace {
 
-// A new empty file named from `pattern` (ending in XXXXXX) in the temporary
-// folder; empty when none can be made.
+// A new empty file named from `pattern` (ending in XXXXXX) in this
+// process's private folder; empty when none can be made.
 std::string TempFile(const char* pattern) {
-  std::string path =
-      (std::filesystem::temp_directory_path() / pattern).string();
+  std::string ignored;
+  std::filesystem::path folder = tools::PrivateFolder(&ignored);
+  if (folder.empty()) return "";
+  std::string path = (folder / pattern).string();
   int fd = mkstemp(path.data());
   if (fd < 0) return "";
   close(fd);
@@ -149,29 +152,26 @@ std::string EspeakSource() {
 }
 
 int WriteWav(const std::string& file, const std::string& text) {
-  std::filesystem::path path = PathFromArgument(file);
-  std::filesystem::path folder = path.parent_path();
-  if (folder.empty()) folder = ".";
-  // A temporary file beside the target: the rename at the end is atomic,
-  // and a folder that cannot be written shows here.
-  std::string temp =
-      (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-  int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    return Complain(kFailure, "cannot write " + file + ": " +
-                                  std::strerror(errno) + "; no WAV written");
+  // Spoken into a file of this process's own, then written whole.
+  std::string sound_file = TempFile("speak_sound_XXXXXX");
+  if (sound_file.empty()) {
+    return Complain(kFailure, "cannot make a temporary file: " +
+                                  std::string(std::strerror(errno)) +
+                                  "; no WAV written");
   }
-  close(fd);
   bool not_installed = false;
-  std::string error = Synthesize(text, temp, &not_installed);
-  if (error.empty() && std::rename(temp.c_str(), path.c_str()) != 0) {
-    error = "cannot write " + file + ": " + std::strerror(errno);
+  std::string error = Synthesize(text, sound_file, &not_installed);
+  if (error.empty()) {
+    std::ifstream in(sound_file, std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    if (!in.good() && !in.eof()) {
+      error = "cannot read espeak-ng's sound";
+    } else {
+      tools::WriteWhole(PathFromArgument(file), bytes, &error);
+    }
   }
-  if (!error.empty()) {
-    std::remove(temp.c_str());
-    return Complain(kFailure, error + "; no WAV written");
-  }
-  chmod(path.c_str(), 0644);
+  std::remove(sound_file.c_str());
+  if (!error.empty()) return Complain(kFailure, error + "; no WAV written");
   return kSuccess;
 }
 

@@ -4,17 +4,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <mutex>
 #include <regex>
 #include <set>
 #include <thread>
 
 #include "host/utf8.h"
+#include "tools/common/write_whole.h"
 #include "tools/speak/app.h"
 #include "tools/speak/bank/espeak.h"
 #include "tools/speak/bank/names.h"
@@ -40,11 +42,19 @@ struct Job {
 
 // Whether the file system of `folder` tells names apart by letter case.
 bool CaseSensitive(const std::filesystem::path& folder) {
-  std::filesystem::path probe = folder / ".speak-case-probe";
-  std::ofstream(probe).put('x');
+  // A new file of its own, never one that a link at a fixed name points to.
+  std::string probe = (folder / ".speak-case-probe-XXXXXX").string();
+  int fd = mkstemp(probe.data());
+  if (fd < 0) return true;
+  close(fd);
+  std::string upper = probe;
+  std::size_t name = upper.size() - std::strlen(".speak-case-probe-XXXXXX");
+  for (std::size_t i = name; i < upper.size(); ++i) {
+    upper[i] =
+        static_cast<char>(std::toupper(static_cast<unsigned char>(upper[i])));
+  }
   std::error_code error;
-  bool sensitive =
-      !std::filesystem::exists(folder / ".SPEAK-CASE-PROBE", error);
+  bool sensitive = !std::filesystem::exists(upper, error);
   std::filesystem::remove(probe, error);
   return sensitive;
 }
@@ -119,19 +129,7 @@ bool WriteManifest(const std::filesystem::path& bank,
             (placeholder ? "placeholder: " + EspeakSource() : "recording") +
             "\n";
   }
-  std::filesystem::path path = bank / "bank.tsv";
-  std::string temp = (bank / ".bank.tsv.XXXXXX").string();
-  int fd = mkstemp(temp.data());
-  bool ok = fd >= 0;
-  if (ok) {
-    ok = write(fd, text.data(), text.size()) ==
-         static_cast<ssize_t>(text.size());
-    ok = close(fd) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
-  }
-  if (!ok) *error = "cannot write " + path.string();
-  return ok;
+  return tools::WriteWhole(bank / "bank.tsv", text, error);
 }
 
 }  // namespace

@@ -1,15 +1,14 @@
 #include "tools/speak/bank/sound.h"
 
-#include <fcntl.h>
 #include <sndfile.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include "tools/common/write_whole.h"
 
 namespace dutch::speak::bank {
 namespace {
@@ -99,16 +98,34 @@ SoundFilePtr OpenWav(const std::filesystem::path& path, SF_INFO* sf_info,
   return file;
 }
 
-// The mode of a new file under the process's umask, read once (umask can
-// only be read by setting it).
-mode_t FileMode() {
-  static const mode_t mode = [] {
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0644 & ~mask;
-  }();
-  return mode;
+// libsndfile's virtual I/O over a string: a WAV file made in memory, then
+// written whole.
+struct MemoryFile {
+  std::string bytes;
+  sf_count_t at = 0;
+};
+
+sf_count_t MemoryLength(void* user) {
+  return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes.size());
 }
+sf_count_t MemorySeek(sf_count_t offset, int whence, void* user) {
+  auto* file = static_cast<MemoryFile*>(user);
+  sf_count_t base = whence == SEEK_CUR   ? file->at
+                    : whence == SEEK_END ? MemoryLength(user)
+                                         : 0;
+  file->at = base + offset;
+  return file->at;
+}
+sf_count_t MemoryRead(void*, sf_count_t, void*) { return 0; }
+sf_count_t MemoryWrite(const void* in, sf_count_t count, void* user) {
+  auto* file = static_cast<MemoryFile*>(user);
+  std::size_t end = static_cast<std::size_t>(file->at + count);
+  if (file->bytes.size() < end) file->bytes.resize(end);
+  std::memcpy(file->bytes.data() + file->at, in, count);
+  file->at += count;
+  return count;
+}
+sf_count_t MemoryTell(void* user) { return static_cast<MemoryFile*>(user)->at; }
 
 }  // namespace
 
@@ -151,24 +168,16 @@ bool ReadWav(const std::filesystem::path& path, Sound* sound, WavInfo* info,
 bool WriteWav(const std::filesystem::path& path, const Sound& sound,
               const std::string& software, const std::string& comment,
               std::string* error) {
-  std::string temp =
-      (path.parent_path() / ("." + path.filename().string() + ".XXXXXX"))
-          .string();
-  int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    *error = std::string("cannot write ") + path.string() + ": " +
-             std::strerror(errno);
-    return false;
-  }
+  SF_VIRTUAL_IO io = {MemoryLength, MemorySeek, MemoryRead, MemoryWrite,
+                      MemoryTell};
+  MemoryFile memory;
   SF_INFO sf_info{};
   sf_info.samplerate = sound.format.rate;
   sf_info.channels = sound.format.channels;
   sf_info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  bool written = false;
+  bool made = false;
   {
-    SoundFilePtr file(sf_open_fd(fd, SFM_WRITE, &sf_info, SF_TRUE));
-    // On failure the descriptor is left open rather than risk closing it
-    // twice while other threads open files.
+    SoundFilePtr file(sf_open_virtual(&io, SFM_WRITE, &sf_info, &memory));
     if (file != nullptr) {
       if (!software.empty()) {
         sf_set_string(file.get(), SF_STR_SOFTWARE, software.c_str());
@@ -176,24 +185,17 @@ bool WriteWav(const std::filesystem::path& path, const Sound& sound,
       if (!comment.empty()) {
         sf_set_string(file.get(), SF_STR_COMMENT, comment.c_str());
       }
-      written = sf_writef_short(file.get(), sound.samples.data(),
-                                sound.frames()) == sound.frames();
-      written = written && sf_error(file.get()) == SF_ERR_NO_ERROR;
+      made = sf_writef_short(file.get(), sound.samples.data(),
+                             sound.frames()) == sound.frames();
+      made = made && sf_error(file.get()) == SF_ERR_NO_ERROR;
     }
   }
-  if (!written) {
-    *error = "cannot write " + path.string() + ": " + sf_strerror(nullptr);
-    std::remove(temp.c_str());
+  if (!made) {
+    *error =
+        "cannot write " + tools::PathText(path) + ": " + sf_strerror(nullptr);
     return false;
   }
-  // mkstemp makes the file readable by its owner only.
-  chmod(temp.c_str(), FileMode());
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    *error = "cannot write " + path.string() + ": " + std::strerror(errno);
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  return tools::WriteWhole(path, memory.bytes, error);
 }
 
 int64_t FramesOf(double ms, int rate) {

@@ -55,8 +55,8 @@ bool ReadWavInfo(const std::filesystem::path& path, WavInfo* info,
 bool ReadWav(const std::filesystem::path& path, Sound* sound, WavInfo* info,
              std::string* error);
 
-// Writes `sound` as 16-bit PCM WAV at `path` through a temporary file in
-// the same folder and a rename, so that `path` is never half written.
+// Writes `sound` as 16-bit PCM WAV at `path`, whole or not at all
+// (tools::WriteWhole).
 // `software` and `comment` go into the file's text chunk when not empty.
 bool WriteWav(const std::filesystem::path& path, const Sound& sound,
               const std::string& software, const std::string& comment,

@@ -9,8 +9,10 @@
 #include <utility>
 
 #include "host/utf8.h"
-#include "pugixml.hpp"
+#include "tools/speak/mathml/characters.h"
 #include "tools/speak/mathml/entities.h"
+#include "tools/speak/mathml/fold.h"
+#include "tools/speak/mathml/xml.h"
 #include "tools/speak/notation/named_functions.h"
 #include "tools/speak/notation/notation.h"
 
@@ -18,37 +20,12 @@ namespace dutch::speak {
 namespace {
 
 using Node = host::Formula::Node;
-using Xml = pugi::xml_node;
+using Xml = const xml::Node*;
 using Kids = std::vector<Xml>;
 
 constexpr char16_t kPrimeMark = u'\u2032';
 
 // --- Characters ---
-
-// What an operator character stands for in the host: the character the
-// sign words expect, or 0 for an operator that is not written at all.
-struct OperatorCharacter {
-  char32_t from;
-  char16_t to;
-};
-constexpr std::array<OperatorCharacter, 16> kOperatorCharacters{{
-    {0x2212, u'-'},       // minus sign
-    {0x2013, u'-'},       // en dash, as word processors write minus
-    {0x00D7, u'*'},       // multiplication sign
-    {0x22C5, u'*'},       // dot operator
-    {0x00B7, u'*'},       // middle dot
-    {0x2217, u'*'},       // asterisk operator
-    {0x00F7, u':'},       // division sign
-    {0x2236, u':'},       // ratio
-    {0x2215, u'/'},       // division slash
-    {0x2A7D, u'\u2264'},  // slanted less-than or equal to
-    {0x2A7E, u'\u2265'},  // slanted greater-than or equal to
-    {0x2061, 0},          // function application
-    {0x2062, 0},          // invisible times
-    {0x2063, 0},          // invisible separator
-    {0x2064, 0},          // invisible plus
-    {0x200B, 0},          // zero width space
-}};
 
 bool IsSpace(char32_t c) {
   return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == 0xA0 ||
@@ -58,23 +35,7 @@ bool IsSpace(char32_t c) {
 
 // The operator meaning of `c`: the host character, or 0 for none.
 char32_t OperatorOf(char32_t c) {
-  for (const OperatorCharacter& op : kOperatorCharacters) {
-    if (op.from == c) return op.to;
-  }
-  return IsSpace(c) ? 0 : c;
-}
-
-// Mathematical alphanumeric symbols (bold, italic, double-struck ... A to
-// z and 0 to 9) stand for their plain letter or digit; the others beyond
-// U+FFFF stay as they are and do not fit a host character.
-char32_t PlainLetter(char32_t c) {
-  if (c >= 0x1D400 && c <= 0x1D6A3) {
-    int letter = static_cast<int>((c - 0x1D400) % 52);
-    return letter < 26 ? U'A' + letter : U'a' + (letter - 26);
-  }
-  if (c >= 0x1D7CE && c <= 0x1D7FF) return U'0' + (c - 0x1D7CE) % 10;
-  if (c == 0x210E) return U'h';  // the Planck constant is italic h
-  return c;
+  return IsSpace(c) ? 0 : OperatorMeaningOf(c);
 }
 
 bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
@@ -240,14 +201,16 @@ bool ResolveEntities(std::string_view in, std::string* out, Locator* locator,
 
 // --- Elements ---
 
-std::string_view LocalName(Xml node) {
-  std::string_view name = node.name();
-  std::size_t colon = name.find(':');
-  return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
+std::string_view LocalName(Xml node) { return node->LocalName(); }
 
 bool Is(Xml node, std::string_view name) {
-  return node.type() == pugi::node_element && LocalName(node) == name;
+  return node != nullptr && node->IsElement() && node->LocalName() == name;
+}
+
+// The value of `node`'s attribute `name`, empty when it has none.
+std::string_view AttributeValue(Xml node, std::string_view name) {
+  const std::string* value = node->Attribute(name);
+  return value == nullptr ? std::string_view() : std::string_view(*value);
 }
 
 constexpr std::array<std::string_view, 11> kElementaryLayout = {
@@ -285,9 +248,7 @@ class Converter {
   void Fail(Xml node, std::string message) {
     if (failed_) return;
     failed_ = true;
-    std::size_t at = static_cast<std::size_t>(node.offset_debug());
-    at = locator_.Original(at);
-    if (node.type() == pugi::node_element && at > 0) --at;  // at the "<"
+    std::size_t at = locator_.Original(node->offset);
     Refuse(locator_, at, std::move(message), error_);
   }
 
@@ -299,14 +260,13 @@ class Converter {
   // The element children of `node`; text between them is refused.
   Kids KidsOf(Xml node) {
     Kids kids;
-    for (Xml kid : node.children()) {
-      if (kid.type() == pugi::node_element) {
-        kids.push_back(kid);
-      } else if (kid.type() == pugi::node_pcdata ||
-                 kid.type() == pugi::node_cdata) {
-        if (!Trimmed(Decode(kid.value())).empty()) {
-          Fail(kid, "text directly inside " + Tag(node) +
-                        " (text belongs in <mi>, <mn>, <mo> or <mtext>)");
+    for (const xml::Node& kid : node->children) {
+      if (kid.IsElement()) {
+        kids.push_back(&kid);
+      } else {
+        if (!Trimmed(Decode(kid.text)).empty()) {
+          Fail(&kid, "text directly inside " + Tag(node) +
+                         " (text belongs in <mi>, <mn>, <mo> or <mtext>)");
         }
       }
     }
@@ -317,29 +277,35 @@ class Converter {
   // any <mglyph> in it.
   std::u32string TokenText(Xml token) {
     std::string text;
-    for (Xml kid : token.children()) {
-      if (kid.type() == pugi::node_pcdata || kid.type() == pugi::node_cdata) {
-        text += kid.value();
-      } else if (Is(kid, "mglyph")) {
-        text += kid.attribute("alt").value();
-      } else if (Is(kid, "malignmark")) {
+    for (const xml::Node& kid : token->children) {
+      if (!kid.IsElement()) {
+        text += kid.text;
+      } else if (Is(&kid, "mglyph")) {
+        text += AttributeValue(&kid, "alt");
+      } else if (Is(&kid, "malignmark")) {
         // an alignment point: nothing
-      } else if (kid.type() == pugi::node_element) {
-        Fail(kid, Tag(kid) + " inside the token " + Tag(token) +
-                      " (a token holds text only)");
+      } else {
+        Fail(&kid, Tag(&kid) + " inside the token " + Tag(token) +
+                       " (a token holds text only)");
       }
     }
-    return Decode(text);
+    // Variants (𝑥, ⑩) and look-alikes (∣) as the characters they stand for;
+    // a double-struck R as the number set ℝ.
+    std::u32string folded = FoldText(Decode(text));
+    if (folded.size() == 1 && NumberSetOf(folded[0]) != 0 &&
+        AttributeValue(token, "mathvariant") == "double-struck") {
+      folded[0] = NumberSetOf(folded[0]);
+    }
+    return folded;
   }
 
   int32_t StyleOf(Xml token) const {
-    pugi::xml_attribute style = token.attribute("data-number-style");
-    return style ? static_cast<int32_t>(std::atoi(style.value())) : style_;
+    const std::string* style = token->Attribute("data-number-style");
+    return style ? static_cast<int32_t>(std::atoi(style->c_str())) : style_;
   }
 
   // One host character for `c`, or a failure at `token`.
   bool Character(Xml token, char32_t c, int32_t style, std::vector<Node>& out) {
-    c = PlainLetter(c);
     if (c < 0x20 || c == 0x7F || (c >= 0xD800 && c < 0xE000)) {
       char code[16];
       std::snprintf(code, sizeof(code), "U+%04X", static_cast<unsigned>(c));
@@ -413,11 +379,11 @@ class Converter {
   // sized fences of \bigl( and \binom.
   bool IsFence(Xml node, char32_t* c, bool* loose) {
     while (Is(node, "mrow")) {
-      Xml only;
+      Xml only = nullptr;
       int elements = 0;
-      for (Xml kid : node.children()) {
-        if (kid.type() == pugi::node_element) {
-          only = kid;
+      for (const xml::Node& kid : node->children) {
+        if (kid.IsElement()) {
+          only = &kid;
           ++elements;
         }
       }
@@ -426,10 +392,10 @@ class Converter {
     }
     std::optional<std::u32string> text = OperatorText(node);
     if (!text) return false;
-    *loose = std::string_view(node.attribute("stretchy").value()) == "false";
+    *loose = AttributeValue(node, "stretchy") == "false";
     if (text->empty()) {
       *c = 0;
-      return std::string_view(node.attribute("fence").value()) == "true";
+      return AttributeValue(node, "fence") == "true";
     }
     if (text->size() != 1) return false;
     *c = (*text)[0];
@@ -550,9 +516,9 @@ class Converter {
 
   // The children of <mfenced> with its separators between them.
   void Fenced(Xml fenced, std::vector<Node>& out) {
-    pugi::xml_attribute attribute = fenced.attribute("separators");
+    const std::string* attribute = fenced->Attribute("separators");
     std::u32string separators;
-    for (char32_t c : Decode(attribute ? attribute.value() : ",")) {
+    for (char32_t c : Decode(attribute ? *attribute : ",")) {
       if (!IsSpace(c)) separators.push_back(c);
     }
     Kids kids = KidsOf(fenced);
@@ -568,8 +534,8 @@ class Converter {
 
   static std::u32string FenceAttribute(Xml node, const char* name,
                                        const char* missing) {
-    pugi::xml_attribute attribute = node.attribute(name);
-    return Trimmed(Decode(attribute ? attribute.value() : missing));
+    const std::string* attribute = node->Attribute(name);
+    return Trimmed(Decode(attribute ? *attribute : missing));
   }
 
   // --- Named functions and function application ---
@@ -578,8 +544,8 @@ class Converter {
   // anything (a script is converted once, when the function is built).
   struct Head {
     int32_t kind = 0;
-    Xml power;  // the exponent, if any
-    Xml base;   // the base of a logarithm with a base
+    Xml power = nullptr;  // the exponent, if any
+    Xml base = nullptr;   // the base of a logarithm with a base
   };
 
   const NamedFunction* NamedMi(Xml node) {
@@ -590,7 +556,7 @@ class Converter {
   // Whether `node` is a named function's name, with its scripts.
   bool HeadOf(Xml node, Head* head) {
     if (const NamedFunction* function = NamedMi(node)) {
-      *head = {function->kind, Xml(), Xml()};
+      *head = {function->kind, nullptr, nullptr};
       return true;
     }
     bool sup = Is(node, "msup"), sub = Is(node, "msub"),
@@ -601,11 +567,11 @@ class Converter {
     const NamedFunction* function = NamedMi(kids[0]);
     if (function == nullptr) return false;
     if (sup) {
-      *head = {function->kind, kids[1], Xml()};
+      *head = {function->kind, kids[1], nullptr};
       return true;
     }
     if (function->name != "log") return false;
-    *head = {kLogWithBase, subsup ? kids[2] : Xml(), kids[1]};
+    *head = {kLogWithBase, subsup ? kids[2] : nullptr, kids[1]};
     return true;
   }
 
@@ -702,7 +668,7 @@ class Converter {
     if (!Is(node, "mi")) return false;
     std::u32string text = Trimmed(TokenText(node));
     if (text.size() != 1) return false;
-    char32_t c = PlainLetter(text[0]);
+    char32_t c = text[0];
     if (c > 0xFFFF || c < 0x20 || IsDigit(c)) return false;
     *letter = static_cast<char16_t>(c);
     return true;
@@ -774,9 +740,12 @@ class Converter {
       bool closes = IsOperator(kid, U')');
       if (!closes &&
           (Is(kid, "msup") || Is(kid, "msub") || Is(kid, "msubsup"))) {
-        Xml base = kid.first_child();
-        while (base && base.type() != pugi::node_element) {
-          base = base.next_sibling();
+        Xml base = nullptr;
+        for (const xml::Node& part : kid->children) {
+          if (part.IsElement()) {
+            base = &part;
+            break;
+          }
         }
         closes = base && IsOperator(base, U')') &&
                  KidsOf(kid).size() == (Is(kid, "msubsup") ? 3u : 2u);
@@ -888,7 +857,7 @@ class Converter {
     } else if (name == "mfrac") {
       Kids kids = KidsOf(node);
       if (!Arity(node, kids, 2, "numerator, denominator")) return;
-      std::string thickness = node.attribute("linethickness").value();
+      std::string thickness(AttributeValue(node, "linethickness"));
       bool no_line = !thickness.empty() &&
                      (IsDigit(static_cast<unsigned char>(thickness[0])) ||
                       thickness[0] == '.') &&
@@ -935,7 +904,7 @@ class Converter {
     } else if (name == "mmultiscripts") {
       Multiscripts(node, out);
     } else if (name == "menclose") {
-      std::string notation = node.attribute("notation").value();
+      std::string notation(AttributeValue(node, "notation"));
       Node inner = LineOf(KidsOf(node));
       if (notation.find("radical") != std::string::npos) {
         out.push_back(f_.SquareRoot(inner));
@@ -954,12 +923,13 @@ class Converter {
       Row({kids[0]}, out);
     } else if (name == "maction") {
       Kids kids = KidsOf(node);
-      int selection = std::max(1, node.attribute("selection").as_int(1));
+      const std::string* value = node->Attribute("selection");
+      int selection = std::max(1, value ? std::atoi(value->c_str()) : 1);
       if (static_cast<std::size_t>(selection) <= kids.size()) {
         Row({kids[selection - 1]}, out);
       }
     } else if (name == "mglyph") {
-      for (char32_t c : Decode(node.attribute("alt").value())) {
+      for (char32_t c : Decode(AttributeValue(node, "alt"))) {
         if (!IsSpace(c) && !Character(node, c, style, out)) return;
       }
     } else if (name == "merror") {
@@ -1025,20 +995,6 @@ class Converter {
   bool failed_ = false;
 };
 
-// The first element nested deeper than kMaxDepth, or an empty node.
-Xml TooDeep(Xml root) {
-  std::vector<std::pair<Xml, int>> stack = {{root, 1}};
-  while (!stack.empty()) {
-    auto [node, depth] = stack.back();
-    stack.pop_back();
-    if (depth > kMaxDepth) return node;
-    for (Xml kid = node.first_child(); kid; kid = kid.next_sibling()) {
-      if (kid.type() == pugi::node_element) stack.push_back({kid, depth + 1});
-    }
-  }
-  return Xml();
-}
-
 bool IsSpaceByte(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -1064,52 +1020,46 @@ host::Formula::Node FromMathml(std::string_view document,
   std::string text;
   if (!ResolveEntities(document, &text, &locator, error)) return nullptr;
 
-  pugi::xml_document xml;
-  pugi::xml_parse_result result = xml.load_buffer(
-      text.data(), text.size(), pugi::parse_default | pugi::parse_declaration,
-      pugi::encoding_utf8);
-  if (result.status == pugi::status_no_document_element) {
-    Refuse(locator, 0, "not MathML: no <math> element", error);
+  xml::Document xml;
+  xml::Error xml_error;
+  if (!xml::Parse(text, kMaxDepth, &xml, &xml_error)) {
+    std::size_t at = locator.Original(xml_error.offset);
+    switch (xml_error.kind) {
+      case xml::Error::Kind::kEmpty:
+        Refuse(locator, 0, "not MathML: no <math> element", error);
+        break;
+      case xml::Error::Kind::kTooDeep:
+        Refuse(locator, at,
+               "elements nested deeper than " + std::to_string(kMaxDepth) +
+                   "; speak does not run it",
+               error);
+        break;
+      case xml::Error::Kind::kSyntax:
+        Refuse(locator, at, "not well-formed XML: " + xml_error.message, error);
+        break;
+    }
     return nullptr;
   }
-  if (!result) {
-    std::string what = result.description();
-    if (!what.empty()) what[0] = static_cast<char>(std::tolower(what[0]));
-    Refuse(locator, locator.Original(static_cast<std::size_t>(result.offset)),
-           "not well-formed XML: " + what, error);
-    return nullptr;
-  }
-  Xml root;
-  int roots = 0;
-  for (Xml node : xml.children()) {
-    if (node.type() == pugi::node_element) {
-      if (++roots == 2) {
+  Xml root = nullptr;
+  for (const xml::Node& node : xml.top) {
+    if (node.IsElement()) {
+      if (root != nullptr) {
         Converter(formula, locator, options, error)
-            .Fail(node, "a second element <" + std::string(node.name()) +
-                            "> after the <math> element");
+            .Fail(&node, "a second element <" + node.name +
+                             "> after the <math> element");
         return nullptr;
       }
-      root = node;
-    } else if (node.type() == pugi::node_pcdata) {
+      root = &node;
+    } else {
       Converter(formula, locator, options, error)
-          .Fail(node, "not MathML: text outside the <math> element");
+          .Fail(&node, "not MathML: text outside the <math> element");
       return nullptr;
     }
   }
-  if (!root) {
-    Refuse(locator, 0, "not MathML: no <math> element", error);
-    return nullptr;
-  }
   Converter converter(formula, locator, options, error);
   if (LocalName(root) != "math") {
-    converter.Fail(root, "not MathML: the document is <" +
-                             std::string(root.name()) + ">, not <math>");
-    return nullptr;
-  }
-  if (Xml deep = TooDeep(root)) {
-    converter.Fail(deep, "elements nested deeper than " +
-                             std::to_string(kMaxDepth) +
-                             "; speak does not run it");
+    converter.Fail(
+        root, "not MathML: the document is <" + root->name + ">, not <math>");
     return nullptr;
   }
   return converter.Convert(root);

@@ -19,7 +19,7 @@ struct CharacterCommand {
   std::u32string_view name;
   char16_t character;
 };
-constexpr std::array<CharacterCommand, 61> kCharacterCommands{{
+constexpr std::array<CharacterCommand, 63> kCharacterCommands{{
     {U"le", u'\u2264'},
     {U"leq", u'\u2264'},
     {U"ge", u'\u2265'},
@@ -31,6 +31,8 @@ constexpr std::array<CharacterCommand, 61> kCharacterCommands{{
     {U"div", u':'},
     {U"slash", u'/'},
     {U"backslash", u'\\'},
+    {U"circ", u'\u2218'},
+    {U"degree", u'\u00B0'},
     {U"{", u'{'},
     {U"}", u'}'},
     {U"[", u'['},
@@ -134,14 +136,50 @@ int SuperscriptDigit(char32_t c) {
   return -1;
 }
 
+// The vulgar fractions that documents write as one character (¾): read as
+// the fraction of their two whole numbers, as ² is read as a power.
+struct VulgarFraction {
+  char32_t character;
+  std::u32string_view numerator, denominator;
+};
+constexpr std::array<VulgarFraction, 18> kVulgarFractions{{
+    {0x00BC, U"1", U"4"},   // ¼
+    {0x00BD, U"1", U"2"},   // ½
+    {0x00BE, U"3", U"4"},   // ¾
+    {0x2150, U"1", U"7"},   // ⅐
+    {0x2151, U"1", U"9"},   // ⅑
+    {0x2152, U"1", U"10"},  // ⅒
+    {0x2153, U"1", U"3"},   // ⅓
+    {0x2154, U"2", U"3"},   // ⅔
+    {0x2155, U"1", U"5"},   // ⅕
+    {0x2156, U"2", U"5"},   // ⅖
+    {0x2157, U"3", U"5"},   // ⅗
+    {0x2158, U"4", U"5"},   // ⅘
+    {0x2159, U"1", U"6"},   // ⅙
+    {0x215A, U"5", U"6"},   // ⅚
+    {0x215B, U"1", U"8"},   // ⅛
+    {0x215C, U"3", U"8"},   // ⅜
+    {0x215D, U"5", U"8"},   // ⅝
+    {0x215E, U"7", U"8"},   // ⅞
+}};
+
+const VulgarFraction* FindVulgarFraction(char32_t c) {
+  for (const VulgarFraction& fraction : kVulgarFractions) {
+    if (fraction.character == c) return &fraction;
+  }
+  return nullptr;
+}
+
 constexpr char32_t kRadicalSign = 0x221A;
+constexpr char16_t kDegreeSign = u'\u00B0';
 
 // A character that may name a function: a letter of any script.
 bool IsNameCharacter(char32_t c) {
   if (IsAsciiLetter(c)) return true;
   return c >= 0x80 && c != 0x2264 && c != 0x2265 && c != 0x2260 &&
          c != kPrimeMark && !IsSpace(c) && MeantSign(c) == 0 &&
-         SuperscriptDigit(c) < 0 && c != kRadicalSign;
+         SuperscriptDigit(c) < 0 && c != kRadicalSign &&
+         FindVulgarFraction(c) == nullptr;
 }
 
 std::string Utf8(std::u32string_view text) {
@@ -177,7 +215,8 @@ enum class Kind {
   kNamedScript,      // "\sin^{..}", "\log_{..}": a script of a named function
   kNamedArgument,    // "\sin(..)", "\log{..}"
   kRadicalGroup,     // "√(..)"
-  kBracket,          // "\left( .. \right)" and "[..]"
+  kBracket,          // "[..]"
+  kFence,            // "\left( .. \right)", "\left| .. \right|" ...
   kArgument,         // "f(..)", "f'(..)", "\fn φ(..)"
   kSingleLine,       // "\line{..}"
   kCases,            // "\cases{..}", "\begin{cases}..\end{cases}"
@@ -196,6 +235,7 @@ struct Frame {
   Node saved = nullptr;     // numerator or index line; function name
   Node primes = nullptr;    // prime-mark line of a primed function
   int parens = 0;           // "(" characters open inside an argument
+  char16_t fence = 0;       // the "\left" character of a fence, 0 for "."
   std::vector<Node> lines;  // finished lines of a system
   std::vector<std::vector<Node>> rows;  // finished rows of a matrix
   std::vector<Node> row;                // finished cells of the current row
@@ -384,6 +424,9 @@ class Parser {
         ++pos_;
       }
       Emit(formula_.Power(formula_.Line(std::move(digits))));
+    } else if (const VulgarFraction* fraction = FindVulgarFraction(c)) {
+      ++pos_;
+      Emit(Fraction(*fraction));
     } else if (c == kRadicalSign) {
       ++pos_;
       Radical(column);
@@ -416,6 +459,11 @@ class Parser {
       return;
     }
     for (char32_t d : digits) Emit(Character(static_cast<char16_t>(d)));
+  }
+
+  Node Fraction(const VulgarFraction& fraction) {
+    return formula_.Fraction(Digits(fraction.numerator),
+                             Digits(fraction.denominator));
   }
 
   Node Digits(std::u32string_view digits) {
@@ -537,6 +585,10 @@ class Parser {
            shown + (mark == '^' ? " needs an exponent" : " needs a subscript"));
       return nullptr;
     }
+    if (const VulgarFraction* fraction = FindVulgarFraction(c)) {
+      ++pos_;
+      return formula_.Line({Fraction(*fraction)});
+    }
     if (!Fits(c, at)) return nullptr;
     ++pos_;
     char16_t sign = MeantSign(c);
@@ -545,12 +597,62 @@ class Parser {
   }
 
   void Exponent(int column) {
+    if (!Top().elements.empty() && DegreeScript(Top().elements.back())) {
+      Emit(Character(kDegreeSign));
+      return;
+    }
     if (Node line = SimpleScript('^', column)) {
       Emit(formula_.Power(line));
     } else if (error_.message.empty()) {
       ++pos_;
       Push(Kind::kExponent, Closer::kBrace, column, "^{");
     }
+  }
+
+  // After a "^" that follows `last`: whether `last` ends a number or is a
+  // closing bracket and the script is a ring or a degree sign ("\circ",
+  // "{\circ}", "°", "{°}", "\degree"), which is then consumed. 45^\circ is
+  // 45 degrees, as tools write it.
+  bool DegreeScript(Node last) {
+    bool after = last->kind() == model::kBracket;
+    if (last->kind() == model::kCharacter) {
+      char16_t c = last->Get(model::character::kCharacter);
+      after = IsAsciiDigit(c) || c == u')' || c == u']';
+    }
+    if (!after) return false;
+    std::size_t at = pos_;
+    auto spaces = [&] {
+      while (at < text_.size() && IsSpace(text_[at])) ++at;
+    };
+    auto degree = [&] {
+      spaces();
+      if (at < text_.size() && text_[at] == kDegreeSign) {
+        ++at;
+        return true;
+      }
+      for (std::u32string_view name : {U"\\circ", U"\\degree"}) {
+        if (text_.compare(at, name.size(), name) == 0 &&
+            (at + name.size() >= text_.size() ||
+             !IsAsciiLetter(text_[at + name.size()]))) {
+          at += name.size();
+          return true;
+        }
+      }
+      return false;
+    };
+    bool found;
+    spaces();
+    if (at < text_.size() && text_[at] == U'{') {
+      ++at;
+      found = degree();
+      spaces();
+      found = found && at < text_.size() && text_[at] == U'}';
+      ++at;
+    } else {
+      found = degree();
+    }
+    if (found) pos_ = at;
+    return found;
   }
 
   // A subscript stands after its base as the host's two-line element: the
@@ -639,6 +741,15 @@ class Parser {
       argument.push_back(Character(static_cast<char16_t>(Peek())));
       ++pos_;
     }
+    // \sin 30^\circ: the degrees belong to the argument.
+    if (!argument.empty() && Peek() == U'^') {
+      ++pos_;
+      if (DegreeScript(argument.back())) {
+        argument.push_back(Character(kDegreeSign));
+      } else {
+        --pos_;
+      }
+    }
     Emit(Named(pending.kind, pending.power, pending.base, std::move(argument)));
   }
 
@@ -711,14 +822,17 @@ class Parser {
       if (Push(kind, Closer::kBrace, Column(), shown + "{")) ++pos_;
     } else if (name == U"left") {
       SkipSpaces();
-      if (!Delimiter()) {
+      char16_t fence;
+      if (!Delimiter(&fence)) {
         Fail(Column(), "\\left needs a bracket: ( [ | . or \\{");
         return;
       }
-      Push(Kind::kBracket, Closer::kRight, column, "\\left");
+      if (Push(Kind::kFence, Closer::kRight, column, "\\left")) {
+        Top().fence = fence;
+      }
     } else if (name == U"right") {
       SkipSpaces();
-      if (!Delimiter()) {
+      if (!Delimiter(&right_fence_)) {
         Fail(Column(), "\\right needs a bracket: ) ] | . or \\}");
         return;
       }
@@ -751,15 +865,18 @@ class Parser {
     }
   }
 
-  // Consumes a bracket after \left or \right.
-  bool Delimiter() {
+  // Consumes a bracket after \left or \right; `*fence` takes its
+  // character, 0 for the empty fence ".".
+  bool Delimiter(char16_t* fence) {
     char32_t c = Peek();
     if (c == U'(' || c == U')' || c == U'[' || c == U']' || c == U'|' ||
         c == U'.') {
       ++pos_;
+      *fence = c == U'.' ? 0 : static_cast<char16_t>(c);
       return true;
     }
     if (c == U'\\' && (Peek(1) == U'{' || Peek(1) == U'}')) {
+      *fence = static_cast<char16_t>(Peek(1));
       pos_ += 2;
       return true;
     }
@@ -882,6 +999,18 @@ class Parser {
       case Kind::kBracket:
         Emit(f.Bracket(f.Line(std::move(frame.elements))));
         break;
+      case Kind::kFence:
+        // Round brackets are the host's bracketed group; any other fence
+        // (|x|, [a, b), \{..\}) stays the characters it is, so that its
+        // own sign words are heard.
+        if (frame.fence == u'(' && right_fence_ == u')') {
+          Emit(f.Bracket(f.Line(std::move(frame.elements))));
+          break;
+        }
+        if (frame.fence != 0) Emit(Character(frame.fence));
+        for (Node node : frame.elements) Emit(node);
+        if (right_fence_ != 0) Emit(Character(right_fence_));
+        break;
       case Kind::kArgument: {
         Node argument = f.Argument(std::move(frame.elements));
         Emit(frame.primes != nullptr
@@ -924,6 +1053,7 @@ class Parser {
   std::u32string_view text_;
   host::Formula& formula_;
   std::size_t pos_ = 0;
+  char16_t right_fence_ = 0;  // the character of the last "\right"
   std::vector<Frame> stack_;
   ParseError error_;
 };

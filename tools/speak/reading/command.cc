@@ -26,22 +26,6 @@ struct Input {
   int column = 1;
 };
 
-// Formulas of standard input: one a line, blank lines skipped.
-std::vector<Input> InputLines(const std::string& all) {
-  std::vector<Input> inputs;
-  std::size_t start = 0;
-  for (int line = 1; start < all.size(); ++line) {
-    std::size_t end = all.find('\n', start);
-    if (end == std::string::npos) end = all.size();
-    std::string text = all.substr(start, end - start);
-    start = end + 1;
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    if (text.find_first_not_of(" \t") == std::string::npos) continue;
-    inputs.push_back({text, "line " + std::to_string(line)});
-  }
-  return inputs;
-}
-
 // The message for a formula that does not parse, with a caret under the
 // column.
 std::string ParseMessage(const Input& input, const ParseError& error) {
@@ -57,19 +41,69 @@ std::string ParseMessage(const Input& input, const ParseError& error) {
          ": " + error.message + "\n  " + input.text + "\n  " + caret + "^\n";
 }
 
+// The formulas of a run, one at a time: the arguments, else the lines of
+// standard input as they arrive (blank lines skipped), or with --mathml
+// the <math> elements of the arguments or of standard input.
+class Formulas {
+ public:
+  explicit Formulas(const ReadOptions& options)
+      : options_(options),
+        from_input_(options.formulas.empty() && !StandardInputIsTerminal()) {
 #if DUTCH_SPEAK_MATHML_INPUT
-// The <math> elements of each input, each a formula of its own.
-std::vector<Input> MathmlInputs(const std::vector<Input>& inputs) {
-  std::vector<Input> out;
-  for (const Input& input : inputs) {
-    for (MathmlPiece& piece : SplitMathml(input.text)) {
-      out.push_back(
-          {std::move(piece.text), input.where, piece.line, piece.column});
+    if (!options.mathml) return;
+    if (from_input_) {
+      AddPieces(ReadStandardInput(), "");
+    } else {
+      for (std::size_t i = 0; i < options.formulas.size(); ++i) {
+        AddPieces(UnmarkFormula(options.formulas[i]),
+                  "formula " + std::to_string(i + 1));
+      }
+    }
+#endif
+  }
+
+  // The next formula; false after the last.
+  bool Next(Input* input) {
+    if (options_.mathml) {
+      if (next_ >= pieces_.size()) return false;
+      *input = std::move(pieces_[next_++]);
+      return true;
+    }
+    if (!from_input_) {
+      if (next_ >= options_.formulas.size()) return false;
+      *input = {UnmarkFormula(options_.formulas[next_]),
+                "formula " + std::to_string(next_ + 1)};
+      ++next_;
+      return true;
+    }
+    std::string text;
+    while (lines_.Next(&text)) {
+      ++line_;
+      if (!text.empty() && text.back() == '\r') text.pop_back();
+      if (text.find_first_not_of(" \t") == std::string::npos) continue;
+      *input = {std::move(text), "line " + std::to_string(line_)};
+      return true;
+    }
+    return false;
+  }
+
+ private:
+#if DUTCH_SPEAK_MATHML_INPUT
+  void AddPieces(const std::string& text, const std::string& where) {
+    for (MathmlPiece& piece : SplitMathml(text)) {
+      pieces_.push_back(
+          {std::move(piece.text), where, piece.line, piece.column});
     }
   }
-  return out;
-}
 #endif
+
+  const ReadOptions& options_;
+  const bool from_input_;
+  std::size_t next_ = 0;
+  std::vector<Input> pieces_;  // MathML: split up front, taken one by one
+  InputLines lines_;
+  int line_ = 0;
+};
 
 int ListInventory(int triads, bool json, bool gloss) {
   std::vector<std::u16string> names = Inventory(triads);
@@ -177,22 +211,112 @@ int RunRead(const ReadOptions& options) {
                     "--mathml is not available in the Windows build");
   }
 #endif
-  std::vector<Input> inputs;
-  for (std::size_t i = 0; i < options.formulas.size(); ++i) {
-    inputs.push_back({UnmarkFormula(options.formulas[i]),
-                      "formula " + std::to_string(i + 1)});
-  }
-  if (inputs.empty() && !StandardInputIsTerminal()) {
+  // Each formula is parsed, read and printed before the next is taken, and
+  // then forgotten: a batch costs the memory of one formula. One that does
+  // not parse is reported and the others still go through.
+  Formulas formulas(options);
+  ParseOptions parse_options;
+  parse_options.style = options.digit_groups ? 2 : 0;
+  std::unique_ptr<host::Module> module;  // loaded for the first good one
+  bool bad_input = false;
+  bool module_fault = false;
+  bool refused = false;
+  std::string spoken;                 // the glosses heard, for --wav
+  std::vector<std::u16string> heard;  // every formula's fragments, for --bank
+  int count = 0;
+  int printed = 0;
+  for (Input input; !OutputFailed() && formulas.Next(&input);) {
+    ++count;
+    host::Formula formula;
+    host::Formula::Node root = nullptr;
+    ParseError error;
+    int line = 0;  // of a MathML error
+#if DUTCH_SPEAK_MATHML_INPUT
     if (options.mathml) {
-      inputs.push_back({ReadStandardInput(), ""});
+      MathmlOptions mathml_options;
+      mathml_options.style = parse_options.style;
+      MathmlError mathml_error;
+      root = FromMathml(input.text, formula, &mathml_error, mathml_options);
+      if (root == nullptr) {
+        // Line and column in the whole input, not in the formula alone.
+        line = input.line + mathml_error.line - 1;
+        error.column = mathml_error.line == 1
+                           ? input.column + mathml_error.column - 1
+                           : mathml_error.column;
+        error.message = mathml_error.message;
+        std::string where = input.where.empty() ? "" : input.where + ", ";
+        Complain(kUsageError, where + "line " + std::to_string(line) +
+                                  ", column " + std::to_string(error.column) +
+                                  ": " + mathml_error.message);
+      }
+      input.text = OneLine(input.text);
+    } else
+#endif
+    {
+      root = Parse(input.text, formula, &error, parse_options);
+      if (root == nullptr) {
+        std::fputs(ParseMessage(input, error).c_str(), stderr);
+      }
+    }
+    if (root == nullptr) {
+      bad_input = true;
+      if (options.json && !options.print_mathml) {
+        Json json = JsonError(input.text, error.message, error.column);
+        if (options.mathml) json["error"]["line"] = line;
+        Print(JsonLine(json));
+      }
+      continue;
+    }
+    if (options.print_mathml) {
+      std::string mathml = ToMathml(formula, root);
+      if (options.json) {
+        Print(JsonLine({{"version", Version()},
+                        {"formula", input.text},
+                        {"mathml", mathml}}));
+      } else {
+        Print(mathml + "\n");
+      }
+      continue;
+    }
+
+    if (module == nullptr) {
+      module = LoadModule(options.module);
+      if (module == nullptr) return kUsageError;
+    }
+    Reading reading =
+        ReadFormula(*module, formula, root, std::move(input.text));
+    for (const std::string& fault : reading.faults) {
+      Complain(kModuleFault,
+               input.where + ": module wrote a text badly: " + fault);
+      module_fault = true;
+    }
+    std::string too_long;
+    if (!reading.refused.empty()) {
+      too_long = "a text longer than this host gives a text (" +
+                 std::to_string(host::Formula::kMaxTextSize - 1) +
+                 " characters): " + reading.refused.front();
+      Complain(kUsageError, input.where + ": " + too_long);
+      refused = true;
+    }
+    if (options.json) {
+      Json json = JsonReport(reading, options.gloss);
+      if (!too_long.empty()) json["error"] = {{"message", too_long}};
+      Print(JsonLine(json));
     } else {
-      inputs = InputLines(ReadStandardInput());
+      Print((printed > 0 ? "\n" : "") + TextReport(reading, options.gloss));
+    }
+    ++printed;
+    if (!options.bank.empty()) {
+      heard.insert(heard.end(), reading.heard.begin(), reading.heard.end());
+    }
+    if (!options.wav.empty()) {
+      if (!spoken.empty()) spoken += ". ";
+      for (std::size_t k = 0; k < reading.heard.size(); ++k) {
+        spoken += (k > 0 ? " " : "") + host::ToUtf8(Gloss(reading.heard[k]));
+      }
     }
   }
-#if DUTCH_SPEAK_MATHML_INPUT
-  if (options.mathml) inputs = MathmlInputs(inputs);
-#endif
-  if (inputs.empty()) {
+  if (count == 0 && !OutputFailed()) {
     return Complain(kUsageError,
                     options.mathml
                         ? "no formula given (as arguments, or <math> "
@@ -200,112 +324,11 @@ int RunRead(const ReadOptions& options) {
                         : "no formula given (as arguments, or one a line on "
                           "standard input; see speak --help)");
   }
-
-  // Every formula is parsed before anything is spoken; one that does not
-  // parse is reported and the others still go through.
-  struct Parsed {
-    std::unique_ptr<host::Formula> formula = std::make_unique<host::Formula>();
-    host::Formula::Node root = nullptr;
-    ParseError error;
-    int line = 0;  // of a MathML error
-  };
-  std::vector<Parsed> parsed(inputs.size());
-  ParseOptions parse_options;
-  parse_options.style = options.digit_groups ? 2 : 0;
-  bool bad_input = false;
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-#if DUTCH_SPEAK_MATHML_INPUT
-    if (options.mathml) {
-      MathmlOptions mathml_options;
-      mathml_options.style = parse_options.style;
-      MathmlError error;
-      parsed[i].root = FromMathml(inputs[i].text, *parsed[i].formula, &error,
-                                  mathml_options);
-      if (parsed[i].root == nullptr) {
-        // Line and column in the whole input, not in the formula alone.
-        parsed[i].line = inputs[i].line + error.line - 1;
-        parsed[i].error.column = error.line == 1
-                                     ? inputs[i].column + error.column - 1
-                                     : error.column;
-        parsed[i].error.message = error.message;
-        std::string where =
-            inputs[i].where.empty() ? "" : inputs[i].where + ", ";
-        Complain(kUsageError, where + "line " + std::to_string(parsed[i].line) +
-                                  ", column " +
-                                  std::to_string(parsed[i].error.column) +
-                                  ": " + error.message);
-        bad_input = true;
-      }
-      inputs[i].text = OneLine(inputs[i].text);
-      continue;
-    }
-#endif
-    parsed[i].root = Parse(inputs[i].text, *parsed[i].formula, &parsed[i].error,
-                           parse_options);
-    if (parsed[i].root == nullptr) {
-      std::fputs(ParseMessage(inputs[i], parsed[i].error).c_str(), stderr);
-      bad_input = true;
-    }
-  }
-  if (options.print_mathml) {
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-      if (parsed[i].root == nullptr) continue;
-      std::string mathml = ToMathml(*parsed[i].formula, parsed[i].root);
-      if (options.json) {
-        Print(JsonLine({{"version", Version()},
-                        {"formula", inputs[i].text},
-                        {"mathml", mathml}}));
-      } else {
-        Print(mathml + "\n");
-      }
-    }
-    return FinishOutput(bad_input ? kUsageError : kSuccess);
-  }
-
-  std::unique_ptr<host::Module> module;
-  bool any_good = false;
-  for (const Parsed& p : parsed) any_good = any_good || p.root != nullptr;
-  if (any_good) {
-    module = LoadModule(options.module);
-    if (module == nullptr) return kUsageError;
-  }
-
-  bool module_fault = false;
-  std::string spoken;                 // the glosses heard, for --wav
-  std::vector<std::u16string> heard;  // every formula's fragments, for --bank
-  int printed = 0;
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    if (parsed[i].root == nullptr) {
-      if (options.json) {
-        Json error = JsonError(inputs[i].text, parsed[i].error.message,
-                               parsed[i].error.column);
-        if (options.mathml) error["error"]["line"] = parsed[i].line;
-        Print(JsonLine(error));
-      }
-      continue;
-    }
-    Reading reading = ReadFormula(*module, *parsed[i].formula, parsed[i].root,
-                                  inputs[i].text);
-    for (const std::string& fault : reading.faults) {
-      Complain(kModuleFault,
-               inputs[i].where + ": module wrote a text badly: " + fault);
-      module_fault = true;
-    }
-    if (options.json) {
-      Print(JsonLine(JsonReport(reading, options.gloss)));
-    } else {
-      Print((printed > 0 ? "\n" : "") + TextReport(reading, options.gloss));
-    }
-    ++printed;
-    heard.insert(heard.end(), reading.heard.begin(), reading.heard.end());
-    if (!spoken.empty()) spoken += ". ";
-    for (std::size_t k = 0; k < reading.heard.size(); ++k) {
-      spoken += (k > 0 ? " " : "") + host::ToUtf8(Gloss(reading.heard[k]));
-    }
-  }
-  int status = module_fault ? kModuleFault : bad_input ? kUsageError : kSuccess;
+  int status = module_fault           ? kModuleFault
+               : bad_input || refused ? kUsageError
+                                      : kSuccess;
   status = FinishOutput(status);
-  if (status != kSuccess) return status;
+  if (status != kSuccess || options.print_mathml) return status;
   if (!options.bank.empty()) {
     return bank::PlayFromBank(options.bank, heard, options.gap_ms, options.wav,
                               options.json);

@@ -14,6 +14,7 @@ Reading ReadFormula(host::Module& module, host::Formula& formula,
                   host::ReadInOrder(formula, root),
                   {},
                   formula.ProtocolFaults(),
+                  formula.RefusedTexts(),
                   SilentParts(root)};
   for (const host::ReadText& read : reading.texts) {
     for (std::u16string& fragment : SplitText(read.text)) {

@@ -17,6 +17,7 @@ struct Reading {
   std::vector<host::ReadText> texts;  // in reading order
   std::vector<std::u16string> heard;  // every fragment, in order
   std::vector<std::string> faults;    // protocol faults of the module
+  std::vector<std::string> refused;   // texts too long for this host
   std::vector<SilentPart> silent;     // parts the module does not speak
 };
 

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "host/utf8.h"
+#include "tools/common/write_whole.h"
 #include "tools/speak/bank/espeak.h"
 #include "tools/speak/bank/make.h"
 #include "tools/speak/bank/playback.h"
@@ -61,11 +62,15 @@ class Espeak final : public SoundSource {
       auto found = sounds_.find(name);
       if (found != sounds_.end()) return found->second;
     }
+    // espeak-ng's file goes into a folder of this process's own (made with
+    // an unpredictable name, readable by this user alone), which no other
+    // user can plant a link in.
     static std::atomic<int> counter{0};
     std::error_code ignored;
-    std::filesystem::path path = std::filesystem::temp_directory_path(ignored) /
-                                 ("speak-serve-" + std::to_string(getpid()) +
-                                  "-" + std::to_string(counter++) + ".wav");
+    std::filesystem::path folder = tools::PrivateFolder(error);
+    if (folder.empty()) return nullptr;
+    std::filesystem::path path =
+        folder / ("sound-" + std::to_string(counter++) + ".wav");
     std::string gloss = host::ToUtf8(Gloss(name));
     bool not_installed = false;
     *error = bank::Synthesize(gloss, path, &not_installed);

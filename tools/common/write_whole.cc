@@ -1,0 +1,322 @@
+#include "tools/common/write_whole.h"
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace dutch::tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Six letters or digits from the system's random source.
+std::string RandomSuffix() {
+  static constexpr char kAlphabet[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device random;
+  std::string suffix;
+  for (int i = 0; i < 6; ++i) suffix += kAlphabet[random() % 62];
+  return suffix;
+}
+
+fs::path TemporaryBeside(const fs::path& target) {
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  return folder / ("." + target.filename().string() + "." + RandomSuffix());
+}
+
+// How an existing path is written.
+enum class Kind { kAbsent, kRegular, kThrough, kRefused };
+
+constexpr int kTries = 100;  // names tried before giving up
+
+}  // namespace
+
+std::string PathText(const fs::path& path) {
+  std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+#if defined(_WIN32)
+
+namespace {
+
+std::string SystemMessage(DWORD code) {
+  wchar_t* text = nullptr;
+  DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+          FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring wide(text != nullptr ? text : L"", length);
+  if (text != nullptr) LocalFree(text);
+  while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' ||
+                           wide.back() == L'.' || wide.back() == L' ')) {
+    wide.pop_back();
+  }
+  if (wide.empty()) return "error " + std::to_string(code);
+  return PathText(fs::path(wide));
+}
+
+bool Fail(const fs::path& path, const std::string& why, std::string* error) {
+  *error = "cannot write " + PathText(path) + ": " + why;
+  return false;
+}
+
+bool WriteAll(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30)
+                                            : static_cast<DWORD>(bytes.size());
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) return false;
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+// What stands at `path`, and for a file on disk the path it resolves to
+// through any links.
+Kind Classify(const fs::path& path, fs::path* resolved, DWORD* code) {
+  HANDLE probe = CreateFileW(
+      path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (probe == INVALID_HANDLE_VALUE) {
+    *code = GetLastError();
+    *resolved = path;
+    return *code == ERROR_FILE_NOT_FOUND ? Kind::kAbsent : Kind::kRefused;
+  }
+  Kind kind = Kind::kRefused;
+  *code = 0;
+  DWORD type = GetFileType(probe);
+  BY_HANDLE_FILE_INFORMATION info;
+  if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) {
+    kind = Kind::kThrough;
+  } else if (type == FILE_TYPE_DISK &&
+             GetFileInformationByHandle(probe, &info) &&
+             (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    std::wstring final_path(MAX_PATH, L'\0');
+    DWORD length = GetFinalPathNameByHandleW(
+        probe, final_path.data(), static_cast<DWORD>(final_path.size()),
+        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length >= final_path.size()) {
+      final_path.resize(length + 1);
+      length = GetFinalPathNameByHandleW(
+          probe, final_path.data(), static_cast<DWORD>(final_path.size()),
+          FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    }
+    final_path.resize(length < final_path.size() ? length : 0);
+    *resolved = final_path.empty() ? path : fs::path(final_path);
+    kind = Kind::kRegular;
+  }
+  CloseHandle(probe);
+  return kind;
+}
+
+}  // namespace
+
+bool WriteWhole(const fs::path& path, std::string_view bytes,
+                std::string* error) {
+  fs::path target;
+  DWORD code = 0;
+  Kind kind = Classify(path, &target, &code);
+  if (kind == Kind::kRefused) {
+    return Fail(path,
+                code != 0 ? SystemMessage(code)
+                          : "it is a folder or another thing than a file",
+                error);
+  }
+  if (kind == Kind::kThrough) {
+    HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE) {
+      return Fail(path, SystemMessage(GetLastError()), error);
+    }
+    bool written = WriteAll(out, bytes);
+    DWORD why = GetLastError();
+    CloseHandle(out);
+    return written || Fail(path, SystemMessage(why), error);
+  }
+  fs::path temp;
+  HANDLE out = INVALID_HANDLE_VALUE;
+  for (int i = 0; i < kTries && out == INVALID_HANDLE_VALUE; ++i) {
+    temp = TemporaryBeside(target);
+    out = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
+      break;
+    }
+  }
+  if (out == INVALID_HANDLE_VALUE) {
+    return Fail(path, SystemMessage(GetLastError()), error);
+  }
+  bool written = WriteAll(out, bytes);
+  DWORD why = GetLastError();
+  written = CloseHandle(out) && written;
+  if (written &&
+      MoveFileExW(temp.c_str(), target.c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return true;
+  }
+  if (written) why = GetLastError();
+  DeleteFileW(temp.c_str());
+  return Fail(path, SystemMessage(why), error);
+}
+
+fs::path PrivateFolder(std::string* error) {
+  static const fs::path folder = [] {
+    std::error_code ignored;
+    fs::path base = fs::temp_directory_path(ignored);
+    for (int i = 0; i < kTries; ++i) {
+      fs::path candidate = base / ("speak-" + RandomSuffix());
+      if (CreateDirectoryW(candidate.c_str(), nullptr)) return candidate;
+      if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+    }
+    return fs::path();
+  }();
+  static const struct Cleanup {
+    ~Cleanup() {
+      std::error_code ignored;
+      if (!folder.empty()) fs::remove_all(folder, ignored);
+    }
+  } cleanup;
+  if (folder.empty()) *error = "cannot make a temporary folder";
+  return folder;
+}
+
+#else
+
+namespace {
+
+bool Fail(const fs::path& path, const std::string& why, std::string* error) {
+  *error = "cannot write " + PathText(path) + ": " + why;
+  return false;
+}
+
+bool FailErrno(const fs::path& path, std::string* error) {
+  return Fail(path, std::strerror(errno), error);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (written == 0) errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+bool SameFile(const struct stat& a, int fd) {
+  struct stat b;
+  return fstat(fd, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The path that `path` names once every symbolic link in its last part is
+// followed (a link may name a file not made yet). False with errno when a
+// link cannot be read or the chain is too long.
+bool FollowLinks(fs::path path, fs::path* resolved) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      *resolved = path;
+      return true;
+    }
+    std::string link(static_cast<std::size_t>(info.st_size) + 256, '\0');
+    ssize_t length = readlink(path.c_str(), link.data(), link.size());
+    if (length < 0) return false;
+    link.resize(static_cast<std::size_t>(length));
+    fs::path next(link);
+    path = next.is_absolute() ? next : path.parent_path() / next;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+}  // namespace
+
+bool WriteWhole(const fs::path& path, std::string_view bytes,
+                std::string* error) {
+  struct stat info;
+  bool exists = stat(path.c_str(), &info) == 0;
+  if (!exists && errno != ENOENT) return FailErrno(path, error);
+  // Standard output (or error) is written where it goes, whatever it is:
+  // `--wav /dev/stdout`, or a file that the shell opened for it.
+  for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+    if (exists && SameFile(info, fd)) {
+      return WriteAll(fd, bytes) || FailErrno(path, error);
+    }
+  }
+  if (exists && (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode))) {
+    int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return FailErrno(path, error);
+    bool written = WriteAll(fd, bytes);
+    int why = errno;
+    written = close(fd) == 0 && written;
+    errno = written ? errno : why;
+    return written || FailErrno(path, error);
+  }
+  if (exists && S_ISDIR(info.st_mode)) {
+    return Fail(path, "it is a directory", error);
+  }
+  if (exists && !S_ISREG(info.st_mode)) {
+    return Fail(path, "not a regular file, FIFO or character device", error);
+  }
+  fs::path target;
+  if (!FollowLinks(path, &target)) return FailErrno(path, error);
+  fs::path temp;
+  int fd = -1;
+  // Made with O_EXCL, never through a link that stands at the name, and
+  // with the mode the umask leaves of 0666.
+  for (int i = 0; i < kTries && fd < 0; ++i) {
+    temp = TemporaryBeside(target);
+    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) return FailErrno(path, error);
+  bool written = WriteAll(fd, bytes);
+  int why = errno;
+  if (close(fd) != 0 && written) {
+    written = false;
+    why = errno;
+  }
+  if (written && std::rename(temp.c_str(), target.c_str()) == 0) return true;
+  if (written) why = errno;
+  unlink(temp.c_str());
+  errno = why;
+  return FailErrno(path, error);
+}
+
+fs::path PrivateFolder(std::string* error) {
+  static const fs::path folder = [] {
+    std::error_code ignored;
+    std::string pattern =
+        (fs::temp_directory_path(ignored) / "speak-XXXXXX").string();
+    return mkdtemp(pattern.data()) != nullptr ? fs::path(pattern) : fs::path();
+  }();
+  static const struct Cleanup {
+    ~Cleanup() {
+      std::error_code ignored;
+      if (!folder.empty()) fs::remove_all(folder, ignored);
+    }
+  } cleanup;
+  if (folder.empty()) {
+    *error =
+        std::string("cannot make a temporary folder: ") + std::strerror(errno);
+  }
+  return folder;
+}
+
+#endif
+
+}  // namespace dutch::tools
