@@ -15,6 +15,7 @@ import argparse
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -49,14 +50,28 @@ HEALTH = {}  # what the server says it can do
 
 
 def start_server(speak):
+    # A session of its own, so that Ctrl+C's signal reaches the server
+    # through whatever runs it (Wine starts speak.exe as a child).
     server = subprocess.Popen([*RUNNER, speak, "serve", "--port", "0"],
-                              stdout=subprocess.PIPE, text=True)
+                              stdout=subprocess.PIPE, text=True,
+                              start_new_session=True)
     line = server.stdout.readline()
     address = next((w for w in line.split() if w.startswith("http://")), None)
     if address is None:
         server.kill()
         raise Failure(f"speak serve printed no address: {line!r}")
     return server, address
+
+
+def stop_server(server):
+    """Stops the server as Ctrl+C does; True when it stopped cleanly."""
+    try:
+        os.killpg(server.pid, signal.SIGINT)
+        return server.wait(10) == 0
+    except subprocess.TimeoutExpired:
+        os.killpg(server.pid, signal.SIGKILL)
+        server.wait(10)
+        return False
 
 
 def start_browser(user_data):
@@ -381,6 +396,9 @@ def main():
         if sound:
             check_sound_error_goes(driver)
         check_languages(driver)
+        driver.quit()
+        driver = None
+        check(stop_server(server), "Ctrl+C stopped the server (status 0)")
         print("browser: every check passed")
         return 0
     except Failure as failure:
@@ -389,8 +407,8 @@ def main():
     finally:
         if driver is not None:
             driver.quit()
-        server.terminate()
-        server.wait(10)
+        if server.poll() is None:
+            stop_server(server)
         shutil.rmtree(user_data, ignore_errors=True)
 
 
