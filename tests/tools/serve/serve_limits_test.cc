@@ -1,8 +1,6 @@
 // What speak serve holds against clients that are slow, idle, many or
 // hostile: each test starts a real server on a free loopback port, with
 // small bounds where the real ones would make the test wait.
-#include "tests/tools/serve/serve_support.h"
-
 #include <chrono>
 #include <memory>
 #include <string>
@@ -10,8 +8,9 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "nlohmann/json.hpp"
 #include "host/utf8.h"
+#include "nlohmann/json.hpp"
+#include "tests/tools/serve/serve_support.h"
 #include "tools/speak/serve/cache.h"
 
 namespace dutch {
@@ -126,7 +125,8 @@ TEST(ServeLimitsTest, IdleConnectionsDoNotStarveIt) {
   EXPECT_LT(SecondsSince(start), 2);
   // The first ones were closed; the last ones are still open and served.
   EXPECT_TRUE(idle.front()->ClosedWithin(1));
-  std::optional<HttpAnswer> last = idle.back()->Request(verb::get, "/api/health");
+  std::optional<HttpAnswer> last =
+      idle.back()->Request(verb::get, "/api/health");
   ASSERT_TRUE(last);
   EXPECT_EQ(last->status, 200);
 }
@@ -178,8 +178,8 @@ TEST(ServeLimitsTest, HostsFollowWhereItListens) {
     std::string address = c.listen == "127.0.0.2" ? "127.0.0.2" : "127.0.0.1";
     Client client(server.port(), 10, address);
     ASSERT_TRUE(client.Connect());
-    ASSERT_TRUE(client.Send("GET /api/health HTTP/1.1\r\nHost: " + host +
-                            "\r\n\r\n"));
+    ASSERT_TRUE(
+        client.Send("GET /api/health HTTP/1.1\r\nHost: " + host + "\r\n\r\n"));
     std::optional<HttpAnswer> answer = client.Receive();
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, c.status) << answer->body;
@@ -207,12 +207,13 @@ TEST(ServeLimitsTest, BodiesAndHeadersPastTheBoundsAreRefused) {
   ServeProcess server({"--port", "0"});
   ASSERT_GT(server.port(), 0) << server.err();
   const std::string small = R"({"notation": "x+1"})";
-  const std::string mib = R"({"notation": "x+1")" +
-                          std::string(1024 * 1024, ' ') + "}";
+  const std::string mib =
+      R"({"notation": "x+1")" + std::string(1024 * 1024, ' ') + "}";
   // 100 KB of gzip that would open to 100 MB: refused from its head.
   const std::string gzip_head("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03", 10);
   std::string many_fields;
-  for (int i = 0; i < 100; ++i) many_fields += "X-" + std::to_string(i) + ": y\r\n";
+  for (int i = 0; i < 100; ++i)
+    many_fields += "X-" + std::to_string(i) + ": y\r\n";
   const std::string post = "POST /api/read HTTP/1.1\r\n";
   struct Case {
     std::string name;
@@ -315,13 +316,13 @@ TEST(ServeLimitsTest, OversizedAudioIsRefusedWithTheBound) {
         Fetch(server.port(), verb::post, "/api/audio", body);
     ASSERT_TRUE(audio);
     EXPECT_EQ(audio->status, c.audio_status);
-    EXPECT_NE(audio->body.find("the reading has " +
-                               std::to_string(c.formula == distinct
-                                                  ? 501
-                                                  : c.formula.size()) +
-                               " fragments; the sound of one request holds "
-                               "at most 500"),
-              std::string::npos)
+    EXPECT_NE(
+        audio->body.find(
+            "the reading has " +
+            std::to_string(c.formula == distinct ? 501 : c.formula.size()) +
+            " fragments; the sound of one request holds "
+            "at most 500"),
+        std::string::npos)
         << audio->body;
     if (c.formula == distinct) {
       // Refused before a sound was made (making them takes a minute).

@@ -13,7 +13,6 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -77,8 +76,8 @@ inline fs::path TempPath(const std::string& stem) {
 #else
   long pid = getpid();
 #endif
-  return fs::temp_directory_path() / (stem + "_" + std::to_string(pid) + "_" +
-                                      std::to_string(counter++));
+  return fs::temp_directory_path() /
+         (stem + "_" + std::to_string(pid) + "_" + std::to_string(counter++));
 }
 
 #if defined(_WIN32)
@@ -124,8 +123,8 @@ inline HANDLE StartSpeak(const std::vector<std::string>& args, HANDLE* out,
   HANDLE err_file =
       CreateFileW(err.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                   &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  HANDLE in_file = CreateFileW(L"NUL", GENERIC_READ, 0, &inherit,
-                               OPEN_EXISTING, 0, nullptr);
+  HANDLE in_file =
+      CreateFileW(L"NUL", GENERIC_READ, 0, &inherit, OPEN_EXISTING, 0, nullptr);
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -133,8 +132,8 @@ inline HANDLE StartSpeak(const std::vector<std::string>& args, HANDLE* out,
   startup.hStdOutput = write_end;
   startup.hStdError = err_file;
   PROCESS_INFORMATION process = {};
-  BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr,
-                                TRUE, 0, nullptr, nullptr, &startup, &process);
+  BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
+                                0, nullptr, nullptr, &startup, &process);
   CloseHandle(write_end);
   CloseHandle(err_file);
   CloseHandle(in_file);
@@ -325,10 +324,9 @@ class Client {
 
   bool Connect() {
     beast::error_code error = Await([&](auto done) {
-      stream_.async_connect(
-          tcp::endpoint(net::ip::make_address(address_),
-                        static_cast<unsigned short>(port_)),
-          [done](beast::error_code error) { done(error); });
+      stream_.async_connect(tcp::endpoint(net::ip::make_address(address_),
+                                          static_cast<unsigned short>(port_)),
+                            [done](beast::error_code error) { done(error); });
     });
     if (!error) stream_.socket().set_option(tcp::no_delay(true), error);
     return !error;
@@ -414,18 +412,17 @@ class Client {
   // Starts an operation with a completion `done(error)` and runs it to its
   // end or to the deadline (which closes the connection).
   template <typename Start>
-  beast::error_code Await(Start start,
-                          std::optional<std::chrono::steady_clock::time_point>
-                              end = std::nullopt,
-                          bool* timed_out = nullptr) {
+  beast::error_code Await(
+      Start start,
+      std::optional<std::chrono::steady_clock::time_point> end = std::nullopt,
+      bool* timed_out = nullptr) {
     beast::error_code result;
     bool finished = false;
-    stream_.expires_at(
-        end ? *end
-            : std::chrono::steady_clock::now() +
-                  std::chrono::duration_cast<
-                      std::chrono::steady_clock::duration>(
-                      std::chrono::duration<double>(seconds_)));
+    stream_.expires_at(end ? *end
+                           : std::chrono::steady_clock::now() +
+                                 std::chrono::duration_cast<
+                                     std::chrono::steady_clock::duration>(
+                                     std::chrono::duration<double>(seconds_)));
     start([&](beast::error_code error) {
       result = error;
       finished = true;

@@ -1,8 +1,6 @@
 // speak serve through a real HTTP client: the built speak is started on a
 // free loopback port, as a user starts it, and asked what the page asks.
 // The same tests run against speak.exe under Wine.
-#include "tests/tools/serve/serve_support.h"
-
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -11,8 +9,9 @@
 #include <thread>
 
 #include "gtest/gtest.h"
-#include "nlohmann/json.hpp"
 #include "host/utf8.h"
+#include "nlohmann/json.hpp"
+#include "tests/tools/serve/serve_support.h"
 #include "tools/speak/bank/names.h"
 
 namespace dutch {
@@ -463,8 +462,8 @@ TEST(ServeBankTest, AudioIsTheBanksSamples) {
   ServeProcess server({"--port", "0", "--bank", bank.string()});
   ASSERT_GT(server.port(), 0) << server.first_line() << server.err();
   const std::string formula = "2 3/4 + x^2";
-  std::optional<HttpAnswer> read = Fetch(server.port(), verb::post,
-                                         "/api/read", Body("notation", formula));
+  std::optional<HttpAnswer> read =
+      Fetch(server.port(), verb::post, "/api/read", Body("notation", formula));
   ASSERT_TRUE(read);
   ASSERT_EQ(read->status, 200);
   std::vector<std::string> heard = Json::parse(read->body)["sequence"];
@@ -495,8 +494,9 @@ TEST(ServeBankTest, AudioIsTheBanksSamples) {
   std::vector<std::pair<double, double>> expected_times;
   for (const std::string& name : heard) {
     if (!expected.empty()) expected.resize(expected.size() + kRate * 40 / 1000);
-    expected_times.emplace_back(static_cast<double>(expected.size()) / kRate,
-                                static_cast<double>(tones[name].size()) / kRate);
+    expected_times.emplace_back(
+        static_cast<double>(expected.size()) / kRate,
+        static_cast<double>(tones[name].size()) / kRate);
     expected.insert(expected.end(), tones[name].begin(), tones[name].end());
   }
 
@@ -504,8 +504,8 @@ TEST(ServeBankTest, AudioIsTheBanksSamples) {
       Fetch(server.port(), verb::get, "/api/health");
   ASSERT_TRUE(health);
   EXPECT_EQ(Json::parse(health->body)["audio"], "bank");
-  std::optional<HttpAnswer> answer = Fetch(
-      server.port(), verb::post, "/api/audio", Body("notation", formula));
+  std::optional<HttpAnswer> answer =
+      Fetch(server.port(), verb::post, "/api/audio", Body("notation", formula));
   ASSERT_TRUE(answer);
   ASSERT_EQ(answer->status, 200) << answer->body;
   EXPECT_EQ(answer->header("x-sound-source"), "bank");
@@ -555,8 +555,8 @@ TEST(ServeBankTest, AudioIsWhatSpeakBankPlays) {
 
   ServeProcess server({"--port", "0", "--bank", bank.string()});
   ASSERT_GT(server.port(), 0) << server.first_line();
-  std::optional<HttpAnswer> answer = Fetch(
-      server.port(), verb::post, "/api/audio", Body("notation", formula));
+  std::optional<HttpAnswer> answer =
+      Fetch(server.port(), verb::post, "/api/audio", Body("notation", formula));
   ASSERT_TRUE(answer);
   ASSERT_EQ(answer->status, 200) << answer->body;
   Wav heard = ReadWav(answer->body);

@@ -19,8 +19,7 @@ void PutLittleEndian(std::string& out, uint32_t value, int bytes) {
 std::string WavBytes(const bank::Sound& sound) {
   constexpr uint64_t kMaxData = 0xFFFFFFFFu - 36;
   const uint64_t data = sound.samples.size() * 2;
-  if (data > kMaxData || sound.format.channels <= 0 ||
-      sound.format.rate <= 0) {
+  if (data > kMaxData || sound.format.channels <= 0 || sound.format.rate <= 0) {
     return {};
   }
   const auto channels = static_cast<uint32_t>(sound.format.channels);
@@ -65,8 +64,7 @@ class Bank final : public SoundSource {
 
 }  // namespace
 
-bool ToAudio(const bank::Playback& playback, Audio* audio,
-             std::string* error) {
+bool ToAudio(const bank::Playback& playback, Audio* audio, std::string* error) {
   audio->wav = WavBytes(playback.sound);
   if (audio->wav.empty()) {
     *error = "cannot make the WAV file";

@@ -1,5 +1,6 @@
 #include "tools/speak/serve/server.h"
 
+#include <algorithm>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
@@ -7,8 +8,6 @@
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -202,10 +201,10 @@ class Api {
     // number of its fragments.
     if (answer.heard.size() > limits_.audio_fragments) {
       return JsonReply(
-          413, Problem("the reading has " +
-                       std::to_string(answer.heard.size()) +
-                       " fragments; the sound of one request holds at most " +
-                       std::to_string(limits_.audio_fragments)));
+          413,
+          Problem("the reading has " + std::to_string(answer.heard.size()) +
+                  " fragments; the sound of one request holds at most " +
+                  std::to_string(limits_.audio_fragments)));
     }
     if (sound_ == nullptr) {
       return JsonReply(
@@ -221,11 +220,12 @@ class Api {
     }
     if (audio.seconds > limits_.audio_seconds) {
       return JsonReply(
-          413, Problem("the sound would last " +
-                       std::to_string(static_cast<long>(audio.seconds)) +
-                       " s; the sound of one request lasts at most " +
-                       std::to_string(static_cast<long>(limits_.audio_seconds)) +
-                       " s"));
+          413,
+          Problem("the sound would last " +
+                  std::to_string(static_cast<long>(audio.seconds)) +
+                  " s; the sound of one request lasts at most " +
+                  std::to_string(static_cast<long>(limits_.audio_seconds)) +
+                  " s"));
     }
     // Where every heard fragment lies in the sound: [start, duration]
     // in seconds, in the order heard.
@@ -442,9 +442,8 @@ class Service {
 
   // Answers a request that takes work on a worker thread: the answer goes
   // back to `session` on the I/O thread.
-  void Work(std::shared_ptr<Session> session, Reply (Api::*answer)(
-                                                  const std::string&),
-            std::string body);
+  void Work(std::shared_ptr<Session> session,
+            Reply (Api::*answer)(const std::string&), std::string body);
   Reply Health() const { return api_.Health(); }
 
  private:
@@ -570,13 +569,13 @@ void Session::Refuse(beast::error_code error) {
     if (parser_->get().target().empty()) {
       Send(Refusal(414, "the request's address is too long"));
     } else {
-      Send(Refusal(431, "the request's header is over " +
-                            std::to_string(service_.limits().header_bytes /
-                                           1024) +
-                            " KiB"));
+      Send(Refusal(431,
+                   "the request's header is over " +
+                       std::to_string(service_.limits().header_bytes / 1024) +
+                       " KiB"));
     }
-  } else if (error.category() == http::make_error_code(http::error::bad_method)
-                                     .category() &&
+  } else if (error.category() ==
+                 http::make_error_code(http::error::bad_method).category() &&
              error != http::error::end_of_stream &&
              error != http::error::partial_message) {
     Send(Refusal(400, "the request is not well-formed HTTP"));
@@ -619,13 +618,15 @@ std::optional<Reply> Session::CheckHead(
   }
   if (head.count(http::field::content_encoding) > 0 &&
       !beast::iequals(head[http::field::content_encoding], "identity")) {
-    return Refusal(415, "compressed request bodies are not accepted "
-                        "(Content-Encoding)");
+    return Refusal(415,
+                   "compressed request bodies are not accepted "
+                   "(Content-Encoding)");
   }
   if (head.count(http::field::transfer_encoding) > 0 &&
       !beast::iequals(head[http::field::transfer_encoding], "chunked")) {
-    return Refusal(415, "a request body may be sent in chunks, but not "
-                        "compressed (Transfer-Encoding)");
+    return Refusal(415,
+                   "a request body may be sent in chunks, but not "
+                   "compressed (Transfer-Encoding)");
   }
   if (head.count(http::field::expect) > 0 &&
       !beast::iequals(head[http::field::expect], "100-continue")) {
@@ -695,11 +696,11 @@ void Session::Send(Reply reply) {
   const bool close = reply.close || !keep_alive_;
   response.keep_alive(!close);
   stream_.expires_after(Seconds(service_.limits().write_seconds));
-  http::async_write(stream_, response,
-                    [self = shared_from_this(), close](beast::error_code error,
-                                                       std::size_t) {
-                      self->OnWritten(close, error);
-                    });
+  http::async_write(
+      stream_, response,
+      [self = shared_from_this(), close](beast::error_code error, std::size_t) {
+        self->OnWritten(close, error);
+      });
 }
 
 void Session::OnWritten(bool close, beast::error_code error) {
@@ -753,7 +754,8 @@ bool Service::KnownHost(std::string_view host,
 int Service::Bind(std::string* error) {
   const std::string& host = options_.host;
   const std::string where =
-      host + (options_.port == 0 ? "" : " port " + std::to_string(options_.port));
+      host +
+      (options_.port == 0 ? "" : " port " + std::to_string(options_.port));
   beast::error_code failure;
   net::ip::address address = net::ip::make_address(host, failure);
   if (failure) {
@@ -761,7 +763,8 @@ int Service::Bind(std::string* error) {
     tcp::resolver resolver(io_);
     auto found = resolver.resolve(host, "", failure);
     if (failure || found.empty()) {
-      *error = "cannot listen on " + where + " (not an address of this machine)";
+      *error =
+          "cannot listen on " + where + " (not an address of this machine)";
       return -1;
     }
     address = found.begin()->endpoint().address();
@@ -779,10 +782,12 @@ int Service::Bind(std::string* error) {
 #else
   // A port just left by a server that stopped (in TIME_WAIT) may be taken
   // again; one in use may not.
-  if (!failure) acceptor_.set_option(tcp::acceptor::reuse_address(true), failure);
+  if (!failure)
+    acceptor_.set_option(tcp::acceptor::reuse_address(true), failure);
 #endif
   if (!failure) acceptor_.bind(endpoint, failure);
-  if (!failure) acceptor_.listen(net::socket_base::max_listen_connections, failure);
+  if (!failure)
+    acceptor_.listen(net::socket_base::max_listen_connections, failure);
   if (failure) {
     *error = "cannot listen on " + where +
              " (in use, or not an address of this machine)";
@@ -818,10 +823,10 @@ void Service::Run() {
 }
 
 void Service::Accept() {
-  acceptor_.async_accept(io_, [this](beast::error_code error,
-                                     tcp::socket socket) {
-    OnAccept(error, std::move(socket));
-  });
+  acceptor_.async_accept(io_,
+                         [this](beast::error_code error, tcp::socket socket) {
+                           OnAccept(error, std::move(socket));
+                         });
 }
 
 void Service::OnAccept(beast::error_code error, tcp::socket socket) {
@@ -871,16 +876,15 @@ void Service::OnAccept(beast::error_code error, tcp::socket socket) {
 }
 
 void Service::Work(std::shared_ptr<Session> session,
-                   Reply (Api::*answer)(const std::string&),
-                   std::string body) {
+                   Reply (Api::*answer)(const std::string&), std::string body) {
   net::post(workers_, [this, session = std::move(session), answer,
                        body = std::move(body)]() mutable {
     Reply reply;
     try {
       reply = (api_.*answer)(body);
     } catch (const std::exception& error) {
-      reply = JsonReply(500, Problem(std::string("internal error: ") +
-                                     error.what()));
+      reply = JsonReply(
+          500, Problem(std::string("internal error: ") + error.what()));
     }
     net::post(io_, [session = std::move(session),
                     reply = std::move(reply)]() mutable {
