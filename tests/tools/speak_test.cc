@@ -274,13 +274,6 @@ TEST(SpeakTest, ChecksSoundsInAFolder) {
 
   Result all = Speak({"--inventory", "--triads", "2"}, "");
   Result check = Speak({"--check-sounds", Native(folder), "--triads", "2"}, "");
-#if defined(_WIN32)
-  // Checking sounds needs libsndfile, which the Windows build lacks.
-  EXPECT_EQ(check.status, 2) << check.err;
-  EXPECT_NE(check.err.find("not available in the Windows build"),
-            std::string::npos)
-      << check.err;
-#else
   // The alias of `speak bank check`: a line "NAME<tab>KIND<tab>FILE..." per
   // name with a finding; names that cannot be files are named on stderr.
   EXPECT_EQ(check.status, 1) << check.err;
@@ -305,7 +298,6 @@ TEST(SpeakTest, ChecksSoundsInAFolder) {
                            std::to_string(expected.size())),
             std::string::npos)
       << check.err;
-#endif
 
   Result nowhere =
       Speak({"--check-sounds", Native(Scratch() / "no such folder")}, "");
@@ -545,11 +537,12 @@ TEST(SpeakTest, DeepestAllowedFormulaIsSpoken) {
 }
 
 #if defined(_WIN32)
-TEST(SpeakTest, WavIsNotAvailableOnWindows) {
+TEST(SpeakTest, WavNeedsABankOnWindows) {
   Result result = Speak({"--wav", Native(Scratch() / "x.wav")}, "x\n");
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.out, "");
-  EXPECT_NE(result.err.find("not available"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("--wav needs --bank"), std::string::npos)
+      << result.err;
 }
 #else
 TEST(SpeakTest, WavPreviewWithEspeak) {
@@ -597,14 +590,6 @@ TEST(SpeakTest, NamedFunctionsAndSubscriptsAreMarkedSilent) {
                 "  heard:  Znaki\\pl Bukvi\\x_b"}));
 }
 
-#if defined(_WIN32)
-TEST(SpeakTest, MathmlInputIsNotAvailableOnWindows) {
-  Result result = Speak({"--mathml"}, "<math><mi>x</mi></math>");
-  EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.out, "");
-  EXPECT_NE(result.err.find("not available"), std::string::npos) << result.err;
-}
-#else
 TEST(SpeakTest, PrintMathmlThenMathmlReadsAsTheNotation) {
   const std::string formulas =
       "2\\frac{3}{4}+x^2\nf'(x)=\\left(x+1\\right)^{-1}\n"
@@ -624,6 +609,17 @@ TEST(SpeakTest, PrintMathmlThenMathmlReadsAsTheNotation) {
     EXPECT_EQ(readings[i]["silent"], expected[i]["silent"]) << i;
     EXPECT_EQ(readings[i]["sequence"], expected[i]["sequence"]) << i;
   }
+}
+
+TEST(SpeakTest, PrintMathmlJsonKeepsTheErrorOfABadFormula) {
+  Result result = Speak({"--print-mathml", "--json"}, "x^2\nx^{\n1\n");
+  EXPECT_EQ(result.status, 2);
+  std::vector<Json> lines = Readings(result.out);
+  ASSERT_EQ(lines.size(), 3u) << result.out;
+  EXPECT_TRUE(lines[0].contains("mathml"));
+  EXPECT_EQ(lines[1]["formula"], "x^{");
+  EXPECT_EQ(lines[1]["error"]["column"], 2);
+  EXPECT_TRUE(lines[2].contains("mathml"));
 }
 
 TEST(SpeakTest, MathmlAcrossLinesWithABadFormulaAmongThem) {
@@ -668,7 +664,6 @@ TEST(SpeakTest, MathmlAcrossLinesWithABadFormulaAmongThem) {
       << args.err;
   EXPECT_NE(args.out.find("Bukvi\\x_b"), std::string::npos);
 }
-#endif
 
 }  // namespace
 }  // namespace dutch

@@ -2,9 +2,11 @@
 // banks the test makes (tones whose samples prove order, wholeness and
 // gaps) and, where espeak-ng is installed, on placeholders it makes.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,11 +18,16 @@
 
 #include "gtest/gtest.h"
 #include "host/module.h"
+#include "host/utf8.h"
 #include "nlohmann/json.hpp"
 #include "tests/tools/speak_process.h"
+#include "tools/speak/bank/check.h"
+#include "tools/speak/bank/manifest.h"
+#include "tools/speak/bank/sound.h"
 
 #if !defined(_WIN32)
-#include "tools/speak/bank/sound.h"
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace dutch {
@@ -83,8 +90,9 @@ TEST(BankScriptTest, OneRowPerNameThenTheNamesThatNeedCare) {
   ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF") << "a byte order mark first";
   std::vector<std::vector<std::string>> rows = ParseCsv(text.substr(3));
   ASSERT_FALSE(rows.empty());
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"name", "file", "words",
-                                               "example", "delivery", "note"}));
+  EXPECT_EQ(rows[0],
+            (std::vector<std::string>{"name", "file", "words", "example",
+                                      "heard", "delivery", "note"}));
 
   // The first section: every name of the inventory once, with six fields.
   std::vector<std::string> inventory =
@@ -94,7 +102,7 @@ TEST(BankScriptTest, OneRowPerNameThenTheNamesThatNeedCare) {
   std::size_t row = 1;
   for (; row < rows.size() && !(rows[row].size() == 1 && rows[row][0].empty());
        ++row) {
-    ASSERT_EQ(rows[row].size(), 6u) << rows[row][0];
+    ASSERT_EQ(rows[row].size(), 7u) << rows[row][0];
     EXPECT_TRUE(listed.insert(rows[row][0]).second) << rows[row][0];
     by_name[rows[row][0]] = rows[row];
   }
@@ -116,19 +124,43 @@ TEST(BankScriptTest, OneRowPerNameThenTheNamesThatNeedCare) {
   EXPECT_EQ(by_name["Bukvi\\\"_b"][1], "");
   EXPECT_EQ(by_name["M_MN_C\\0,0_b"][2], "komma");
   EXPECT_EQ(by_name["Bukvi\\α_b"][2], "alfa");
-  EXPECT_EQ(by_name["M_MN_C\\020_b"][4].substr(0, 11), "running on:");
-  EXPECT_EQ(by_name["M_MN_C\\020_p"][4].substr(0, 8), "closing:");
-  EXPECT_NE(by_name["M_MN_O\\_1"][5].find("empty denominator"),
+  EXPECT_EQ(by_name["M_MN_C\\020_b"][5].substr(0, 11), "running on:");
+  EXPECT_EQ(by_name["M_MN_C\\020_p"][5].substr(0, 8), "closing:");
+  EXPECT_NE(by_name["M_MN_O\\_1"][6].find("empty denominator"),
             std::string::npos);
+  // The example as heard, in words, from the module itself.
+  EXPECT_EQ(by_name["M_MN_C\\020_b"][3], "21");
+  EXPECT_EQ(by_name["M_MN_C\\020_b"][4], "twintig één");
+  EXPECT_EQ(by_name["Bukvi\\∈_b"][4],
+            "iks is element van de natuurlijke getallen");
+  // One take for the seven names said "komma".
+  int komma = 0;
+  for (const auto& [name, fields] : by_name) {
+    if (fields[2] != "komma") continue;
+    ++komma;
+    EXPECT_NE(fields[6].find("seven names said \"komma\""), std::string::npos)
+        << name;
+  }
+  EXPECT_EQ(komma, 7);
 
   // The second section: names that cannot be files, then case collisions.
   ASSERT_LT(row + 1, rows.size());
   EXPECT_EQ(rows[row + 1],
             (std::vector<std::string>{"name", "file", "problem"}));
   std::map<std::string, std::string> problems;
-  for (std::size_t i = row + 2; i < rows.size(); ++i) {
+  std::size_t i = row + 2;
+  for (; i < rows.size() && !(rows[i].size() == 1 && rows[i][0].empty()); ++i) {
     ASSERT_EQ(rows[i].size(), 3u);
     problems[rows[i][0]] = rows[i][2];
+  }
+  // The third section: what the readings fix, one note a row.
+  ASSERT_LT(i + 2, rows.size());
+  EXPECT_EQ(rows[i + 1], std::vector<std::string>{"what the readings fix"});
+  std::string notes;
+  for (std::size_t k = i + 2; k < rows.size(); ++k) notes += rows[k][0] + "\n";
+  for (const char* fixed : {"never \"eenentwintig\"", "is not spoken",
+                            "Trailing zeros after the decimal comma"}) {
+    EXPECT_NE(notes.find(fixed), std::string::npos) << fixed;
   }
   for (const char* name : {"Bukvi\\?_b", "Bukvi\\\"_b", "Bukvi\\|_b",
                            "Bukvi\\/_b", "Bukvi\\\\_b"}) {
@@ -175,21 +207,20 @@ TEST(BankScriptTest, ScriptToStandardOutputAndBadTargets) {
 }
 
 #if defined(_WIN32)
-TEST(BankTest, SoundsAreNotAvailableOnWindows) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"bank", "make", Native(Scratch() / "b")},
-        std::vector<std::string>{"bank", "check", Native(Scratch())},
-        std::vector<std::string>{"--bank", Native(Scratch()), "x"}}) {
-    Result result = Speak(args);
-    EXPECT_EQ(result.status, 2) << args[0];
-    EXPECT_EQ(result.out, "") << args[0];
-    EXPECT_NE(result.err.find("not available in the Windows build"),
-              std::string::npos)
-        << result.err;
-  }
+TEST(BankTest, WindowsLeavesPlaceholdersAndTheSpokenPreviewToLinux) {
+  Result make = Speak({"bank", "make", Native(Scratch() / "b")});
+  EXPECT_EQ(make.status, 2);
+  EXPECT_NE(make.err.find("in the Linux build only"), std::string::npos)
+      << make.err;
   EXPECT_FALSE(fs::exists(Scratch() / "b"));
+  Result wav = Speak({"--wav", Native(Scratch() / "w.wav"), "x"});
+  EXPECT_EQ(wav.status, 2);
+  EXPECT_NE(wav.err.find("--wav needs --bank"), std::string::npos) << wav.err;
+  Result help = Speak({"bank", "--help"});
+  EXPECT_EQ(help.out.find("placeholder bank"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("check"), std::string::npos) << help.out;
 }
-#else
+#endif
 
 using speak::bank::Format;
 using speak::bank::Sound;
@@ -216,7 +247,8 @@ const std::vector<std::string> kOverviewHeard = {
 
 fs::path FileOf(const fs::path& bank, std::string name) {
   std::size_t slash = name.find('\\');
-  return bank / name.substr(0, slash) / (name.substr(slash + 1) + ".wav");
+  return bank / fs::path(host::FromUtf8(name.substr(0, slash))) /
+         fs::path(host::FromUtf8(name.substr(slash + 1) + ".wav"));
 }
 
 // A bank of the overview's six sounds: sound k holds the value 1000 (k + 1)
@@ -316,7 +348,7 @@ TEST(BankPlaybackTest, ASoundThatCannotBePlayedIsAnErrorAndNothingIsWritten) {
          std::ofstream(FileOf(bank, "Bukvi\\x_b"), std::ios::binary)
              << bytes.substr(0, bytes.size() / 2);
        },
-       "Bukvi\\x_b (Bukvi/x_b.wav: cut short"},
+       "Bukvi\\x_b (Bukvi/x_b.wav: cut short: the RIFF header states"},
       {"another sample rate",
        [](const fs::path& bank) {
          Write(FileOf(bank, "Znaki\\pl"), Tone(500, 300, 44100));
@@ -326,7 +358,7 @@ TEST(BankPlaybackTest, ASoundThatCannotBePlayedIsAnErrorAndNothingIsWritten) {
        [](const fs::path& bank) {
          std::ofstream(FileOf(bank, "M_MN_O\\004_1")) << "no sound here\n";
        },
-       "M_MN_O\\004_1 (M_MN_O/004_1.wav: not a readable WAV file"},
+       "M_MN_O\\004_1 (M_MN_O/004_1.wav: not a WAV file"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -350,8 +382,55 @@ TEST(BankPlaybackTest, ASoundThatCannotBePlayedIsAnErrorAndNothingIsWritten) {
             std::string::npos);
 }
 
-// A complete bank of tones for the whole inventory, as a studio might
-// deliver it.
+// A sound like a spoken word to the checks: a sine of `amplitude` for
+// `frames` frames, starting and ending at once, no DC.
+Sound Voice(int amplitude, int frames, int rate = 22050, double hertz = 440) {
+  Sound sound;
+  sound.format = Format{rate, 1, 16, 1};
+  for (int i = 0; i < frames; ++i) {
+    double value =
+        amplitude * std::sin(2 * 3.141592653589793 * hertz * i / rate);
+    sound.samples.push_back(
+        static_cast<int16_t>(std::clamp(std::lround(value), -32768L, 32767L)));
+  }
+  return sound;
+}
+
+// A WAV file of any header, for formats and damage that WriteWav does not
+// make: `fmt` as given, `data` with its stated size.
+std::string RawWav(const std::string& fmt, const std::string& data,
+                   uint32_t data_size, int64_t riff_delta = 0) {
+  auto le32 = [](uint32_t v) {
+    std::string out;
+    for (int i = 0; i < 4; ++i) out += static_cast<char>(v >> (8 * i));
+    return out;
+  };
+  std::string body = "WAVEfmt " + le32(static_cast<uint32_t>(fmt.size())) +
+                     fmt + "data" + le32(data_size) + data;
+  return "RIFF" + le32(static_cast<uint32_t>(body.size() + riff_delta)) + body;
+}
+
+// A fmt chunk: tag, channels, rate, bits.
+std::string Fmt(int tag, int channels, int rate, int bits) {
+  auto le = [](uint32_t v, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += static_cast<char>(v >> (8 * i));
+    return out;
+  };
+  int block = channels * bits / 8;
+  return le(tag, 2) + le(channels, 2) + le(rate, 4) + le(rate * block, 4) +
+         le(block, 2) + le(bits, 2);
+}
+
+void Put(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A complete bank of sines for the whole inventory, as a studio might
+// deliver it: every sound a quarter of a second at one level.
+// On Windows the names that differ only in letter case get one file, the
+// first name's.
 fs::path FullToneBank(const std::string& folder) {
   fs::path bank = Scratch() / folder;
   int k = 0;
@@ -360,53 +439,96 @@ fs::path FullToneBank(const std::string& folder) {
         name == "Bukvi\\\\_b") {
       continue;
     }
-    Write(FileOf(bank, name), Tone(static_cast<int16_t>(100 + k++), 64));
+#if defined(_WIN32)
+    if (fs::exists(FileOf(bank, name))) continue;
+#endif
+    Write(FileOf(bank, name), Voice(8000, 5512, 22050, 300 + k++));
   }
   return bank;
+}
+
+// The lines sorted, without those of files shared by names of another
+// letter case (every name of such a group on Windows).
+std::vector<std::string> Sorted(std::vector<std::string> lines) {
+#if defined(_WIN32)
+  lines.erase(std::remove_if(lines.begin(), lines.end(),
+                             [](const std::string& line) {
+                               return line.find("\tshared\t") !=
+                                      std::string::npos;
+                             }),
+              lines.end());
+#endif
+  std::sort(lines.begin(), lines.end());
+  return lines;
 }
 
 TEST(BankCheckTest, CompleteBankPassesAndEveryFaultIsListed) {
   fs::path bank = FullToneBank("full");
   Result good = Speak({"bank", "check", Native(bank)});
   EXPECT_EQ(good.status, 0) << good.err;
-  EXPECT_EQ(good.out, "");
+  EXPECT_EQ(Sorted(Lines(good.out)), std::vector<std::string>{});
   EXPECT_NE(good.err.find("complete"), std::string::npos) << good.err;
 
+  // One planted fault of each kind.
   fs::remove(FileOf(bank, "Znaki\\pl"));
-  std::string bytes = Slurp(FileOf(bank, "Znaki\\mi"));
-  std::ofstream(FileOf(bank, "Znaki\\mi"), std::ios::binary)
-      << bytes.substr(0, bytes.size() - 20);
   std::ofstream(FileOf(bank, "Znaki\\mu")) << "text";
-  Write(FileOf(bank, "Znaki\\di"), Tone(900, 64, 16000));
-  Write(FileOf(bank, "Znaki\\st"), Tone(0, 64));
-  Write(FileOf(bank, "Znaki\\iz"), Tone(0, 0));
+  Write(FileOf(bank, "Znaki\\di"), Voice(8000, 4000, 16000));
+  Write(FileOf(bank, "Znaki\\st"), Voice(20, 5512));
+  Write(FileOf(bank, "Znaki\\equal"), Tone(0, 0));
+  Put(FileOf(bank, "Znaki\\bol"), "");
+  Sound clipped = Voice(8000, 5512);  // four samples cut at the top
+  std::fill(clipped.samples.begin() + 1000, clipped.samples.begin() + 1004,
+            32767);
+  Write(FileOf(bank, "Znaki\\men"), clipped);
+  Sound padded = Voice(8000, 5512);
+  padded.samples.insert(padded.samples.begin(), 22050 * 4 / 10, 0);
+  Write(FileOf(bank, "Znaki\\nr"), padded);
+  Write(FileOf(bank, "Znaki\\iz"), Voice(8000, 22050));
+  Write(FileOf(bank, "Znaki\\menr"), Voice(1500, 5512));
+  Sound offset = Voice(8000, 5512);
+  for (int16_t& sample : offset.samples) sample += 500;
+  Write(FileOf(bank, "Znaki\\drob"), offset);
+  Sound quiet = Voice(8000, 5512);  // 24-bit PCM, the same sound
+  std::string wide;
+  for (int16_t sample : quiet.samples) {
+    wide += '\0';
+    wide += static_cast<char>(sample & 0xFF);
+    wide += static_cast<char>(sample >> 8);
+  }
+  Put(FileOf(bank, "Znaki\\chisl"),
+      RawWav(Fmt(1, 1, 22050, 24), wide, static_cast<uint32_t>(wide.size())));
   std::ofstream(bank / "Znaki" / "plus.wav") << "misspelt";
-  // One file for two names, as on a file system that ignores case.
-  fs::remove(FileOf(bank, "Bukvi\\A_b"));
-  fs::create_hard_link(FileOf(bank, "Bukvi\\a_b"), FileOf(bank, "Bukvi\\A_b"));
   const std::vector<std::string> expected = {
       "Znaki\\pl\tmissing\tZnaki/pl.wav",
-      "Znaki\\mi\tunreadable\tZnaki/mi.wav\tcut short: the data chunk ends "
-      "before its stated length",
-      "Znaki\\mu\tunreadable\tZnaki/mu.wav\tnot a readable WAV file (Format "
-      "not recognised.)",
-      "Znaki\\di\tformat\tZnaki/di.wav\t16000 Hz, mono, 16-bit PCM",
+      "Znaki\\mu\tunreadable\tZnaki/mu.wav\tnot a WAV file (no RIFF WAVE "
+      "header)",
+      "Znaki\\di\tformat\tZnaki/di.wav\t16000 Hz, mono, 16-bit PCM, not the "
+      "bank's 22050 Hz, mono, 16-bit PCM",
       "Znaki\\st\tsilent\tZnaki/st.wav\tloudest sample below -60 dBFS",
-      "Znaki\\iz\tempty\tZnaki/iz.wav\tno samples",
-      "Bukvi\\A_b\tshared\tBukvi/A_b.wav\tthe same file as Bukvi\\a_b (the "
-      "file system ignores case)",
+      "Znaki\\equal\tempty\tZnaki/equal.wav\tno samples",
+      "Znaki\\bol\tempty\tZnaki/bol.wav\t0 bytes",
+      "Znaki\\men\tclipped\tZnaki/men.wav\t4 samples in a row at full scale",
+      "Znaki\\nr\tpadded\tZnaki/nr.wav\t400 ms below -50 dBFS before the "
+      "sound, 0 ms after it",
+      "Znaki\\iz\tlong\tZnaki/iz.wav\t1.00 s, over 3 times this folder's "
+      "median of 0.25 s",
+      "Znaki\\menr\tloudness\tZnaki/menr.wav\tRMS -29.8 dBFS, 14.5 dB below "
+      "the bank's median of -15.3 dBFS",
+      "Znaki\\drob\tdc\tZnaki/drob.wav\tmean 1.5 % of full scale (DC offset)",
+      "Znaki\\chisl\tformat\tZnaki/chisl.wav\t22050 Hz, mono, 24-bit PCM: "
+      "the host needs 16-bit PCM",
   };
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"bank", "check", Native(bank)},
         std::vector<std::string>{"--check-sounds", Native(bank)}}) {
     Result bad = Speak(args);
     EXPECT_EQ(bad.status, 1) << bad.err;
-    std::vector<std::string> lines = Lines(bad.out);
-    std::sort(lines.begin(), lines.end());
-    std::vector<std::string> sorted = expected;
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(lines, sorted) << args[0];
+    EXPECT_EQ(Sorted(Lines(bad.out)), Sorted(expected)) << args[0];
     EXPECT_NE(bad.err.find("1 of "), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find(", 1 unreadable, 2 empty, 2 format, 1 silent, 1 "
+                           "clipped, 1 dc, 1 padded, 1 loudness, 1 long;"),
+              std::string::npos)
+        << bad.err;
     EXPECT_NE(bad.err.find("1 files belong to no fragment name: "
                            "Znaki/plus.wav"),
               std::string::npos)
@@ -414,6 +536,148 @@ TEST(BankCheckTest, CompleteBankPassesAndEveryFaultIsListed) {
   }
 }
 
+#if !defined(_WIN32)
+// What a file system that tells letter case apart and hard links show (on
+// Windows 003_P.wav is found as 003_p.wav, as the host finds it).
+TEST(BankCheckTest, MiscasedAndSharedFiles) {
+  fs::path bank = FullToneBank("cased");
+  fs::rename(FileOf(bank, "M_MN_C\\003_p"), bank / "M_MN_C" / "003_P.wav");
+  fs::remove(FileOf(bank, "Bukvi\\A_b"));
+  fs::create_hard_link(FileOf(bank, "Bukvi\\a_b"), FileOf(bank, "Bukvi\\A_b"));
+  Result result = Speak({"bank", "check", Native(bank)});
+  EXPECT_EQ(result.status, 1) << result.err;
+  std::vector<std::string> expected = {
+      "Bukvi\\A_b\tshared\tBukvi/A_b.wav\tthe same file as Bukvi\\a_b (the "
+      "file system ignores case)"};
+  expected.push_back(
+      "M_MN_C\\003_p\tcase\tM_MN_C/003_p.wav\tsaved as M_MN_C/003_P.wav; the "
+      "host looks for M_MN_C/003_p.wav");
+  EXPECT_EQ(result.err.find("belong to no fragment name"), std::string::npos)
+      << "the miscased file is named once, as its name's";
+  EXPECT_EQ(Sorted(Lines(result.out)), Sorted(expected)) << result.err;
+}
+#endif
+
+// Files a bank must not hold, and files that lie: a fault line each, on
+// both builds, and playback refuses them with one line and writes nothing.
+TEST(BankCheckTest, HostileFilesAreFaultsNotHangsOrCrashes) {
+  fs::path bank = Scratch() / "hostile";
+  Write(FileOf(bank, "Bukvi\\x_b"), Voice(8000, 5512));
+  std::string samples(2000, '\0');
+  struct Case {
+    const char* name;
+    const char* formula;  // in which the name is heard
+    const char* detail;   // the start of the fault's detail
+  };
+  std::vector<Case> cases = {
+      {"Znaki\\mi", "x-x", "cut short: the RIFF header states 3044 bytes"},
+      {"Znaki\\mu", "x*x",
+       "cut short: the data chunk ends before its stated length"},
+      {"Znaki\\di", "x:x", "a folder, not a file"},
+      {"Znaki\\st", "x^x",
+       "20.0 MiB, larger than any fragment needs (the bound is 16.0 MiB)"},
+      {"Znaki\\pl", "x+x",
+       "3072.0 MiB, larger than any fragment needs (the bound is 16.0 MiB)"},
+      {"Znaki\\equal", "x=x",
+       "the RIFF header states 2044 bytes, the file holds 2544 (more after "
+       "its end)"},
+  };
+  Put(FileOf(bank, "Znaki\\mi"),
+      RawWav(Fmt(1, 1, 22050, 16), samples, 2000, 1000));
+  Put(FileOf(bank, "Znaki\\mu"),
+      RawWav(Fmt(1, 1, 22050, 16), samples, 0xFFFFFFF0u, 0));
+  fs::create_directories(FileOf(bank, "Znaki\\di"));
+  // Sparse: a valid header, then nothing, to 20 MiB and to 3 GiB.
+  Put(FileOf(bank, "Znaki\\st"), RawWav(Fmt(1, 1, 22050, 16), "", 20 << 20));
+  fs::resize_file(FileOf(bank, "Znaki\\st"), 44 + (20 << 20));
+  Put(FileOf(bank, "Znaki\\pl"), RawWav(Fmt(1, 1, 22050, 16), "", 0xC0000000u));
+  fs::resize_file(FileOf(bank, "Znaki\\pl"), 44 + uintmax_t{0xC0000000u});
+  Put(FileOf(bank, "Znaki\\equal"),
+      RawWav(Fmt(1, 1, 22050, 16), samples, 2000, 0) + std::string(500, 'x'));
+#if !defined(_WIN32)
+  // A FIFO would block a reader that opens it plainly; a link to itself
+  // cannot be opened by anyone (root too, unlike a file of mode 000).
+  // Windows programs cannot make either: hostile_files_wine.sh makes them
+  // for speak.exe.
+  ASSERT_EQ(mkfifo(FileOf(bank, "Znaki\\bol").c_str(), 0644), 0);
+  fs::create_symlink("men.wav", FileOf(bank, "Znaki\\men"));
+  cases.push_back({"Znaki\\bol", "x>x", "not a regular file (a FIFO)"});
+  cases.push_back({"Znaki\\men", "x<x",
+                   "cannot be opened (Too many levels of symbolic links)"});
+#endif
+  Result check = Speak({"bank", "check", Native(bank)});
+  EXPECT_EQ(check.status, 1);
+  std::map<std::string, std::string> found;
+  for (const std::string& line : Lines(check.out)) {
+    std::size_t tab = line.find('\t');
+    found[line.substr(0, tab)] = line.substr(tab + 1);
+  }
+  for (const Case& c : cases) {
+    std::string file = std::string(c.name).substr(6) + ".wav";
+    std::string line = "unreadable\tZnaki/" + file + "\t" + c.detail;
+    EXPECT_EQ(found[c.name].substr(0, line.size()), line) << c.name;
+
+    fs::path wav = Scratch() / "hostile.wav";
+    Result played =
+        Speak({"--bank", Native(bank), "--wav", Native(wav), c.formula});
+    EXPECT_EQ(played.status, 2) << c.name << ": " << played.err;
+    EXPECT_NE(played.err.find(c.detail), std::string::npos)
+        << c.name << ": " << played.err;
+    EXPECT_EQ(Lines(played.err).size(), 1u) << played.err;
+    EXPECT_FALSE(fs::exists(wav)) << c.name;
+  }
+}
+
+#if !defined(_WIN32)
+TEST(BankCheckTest, AFileThatCannotBeReadIsAFault) {
+  if (geteuid() == 0) {
+    GTEST_SKIP() << "run as root: mode 000 does not stop reading (the link "
+                    "to itself in HostileFilesAreFaultsNotHangsOrCrashes "
+                    "stands for it)";
+  }
+  fs::path bank = Scratch() / "locked";
+  Write(FileOf(bank, "Znaki\\pl"), Voice(8000, 5512));
+  fs::permissions(FileOf(bank, "Znaki\\pl"), fs::perms::none);
+  Result check = Speak({"bank", "check", Native(bank)});
+  EXPECT_NE(check.out.find("Znaki\\pl\tunreadable\tZnaki/pl.wav\tcannot be "
+                           "opened (Permission denied)"),
+            std::string::npos)
+      << check.out;
+}
+#endif
+
+// bank.tsv follows the files: a recording that replaced a placeholder is
+// listed as a recording, with its own length, after `bank check --update`.
+TEST(BankCheckTest, UpdateBringsTheManifestUpToDate) {
+  fs::path bank = Scratch() / "manifest";
+  fs::create_directories(bank / "Znaki");
+  Sound placeholder = Voice(8000, 11025);
+  std::string error;
+  ASSERT_TRUE(speak::bank::WriteWav(FileOf(bank, "Znaki\\pl"), placeholder,
+                                    speak::bank::PlaceholderSoftware(), "plus",
+                                    &error))
+      << error;
+  Write(FileOf(bank, "Znaki\\mi"), Voice(8000, 5512));
+  Result first = Speak({"bank", "check", Native(bank), "--update"});
+  EXPECT_EQ(first.status, 1);  // the other names are missing
+  std::string manifest = Slurp(bank / "bank.tsv");
+  EXPECT_NE(manifest.find("Znaki\\pl\tZnaki/pl.wav\t0.500\tplus\tplaceholder"),
+            std::string::npos)
+      << manifest;
+  EXPECT_NE(manifest.find("Znaki\\mi\tZnaki/mi.wav\t0.250\tmin\trecording\n"),
+            std::string::npos)
+      << manifest;
+  Write(FileOf(bank, "Znaki\\pl"), Voice(8000, 6615));
+  Result plain = Speak({"bank", "check", Native(bank)});
+  EXPECT_EQ(Slurp(bank / "bank.tsv"), manifest) << "changed without --update";
+  Speak({"bank", "check", Native(bank), "--update"});
+  EXPECT_NE(Slurp(bank / "bank.tsv")
+                .find("Znaki\\pl\tZnaki/pl.wav\t0.300\tplus\trecording\n"),
+            std::string::npos)
+      << Slurp(bank / "bank.tsv");
+}
+
+#if !defined(_WIN32)
 // Whether espeak-ng can be run here.
 bool HaveEspeak() {
   return std::system("espeak-ng --version > /dev/null 2>&1") == 0;
@@ -455,9 +719,18 @@ TEST(BankMakeTest, PlaceholdersAreUniformTrimmedAndMadeOnce) {
     EXPECT_TRUE(loud(sound.samples.size() - edge, sound.samples.size()))
         << name << " ends with silence";
   }
-  EXPECT_EQ(*std::min_element(peaks.begin(), peaks.end()),
-            *std::max_element(peaks.begin(), peaks.end()))
-      << "one peak level";
+  // One loudness: an RMS level of -18 dBFS, or the peak at -1 dBFS where
+  // that would pass it; so the checks find no fault in them.
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    speak::bank::Measures m =
+        speak::bank::Measure(ReadBack(FileOf(bank, names[i])));
+    EXPECT_TRUE(std::abs(m.rms_db + 18) < 0.5 || peaks[i] >= 29204)
+        << names[i] << ": " << m.rms_db << " dBFS, peak " << peaks[i];
+  }
+  for (const std::string& line :
+       Lines(Speak({"bank", "check", Native(bank), "--triads", "1"}).out)) {
+    EXPECT_NE(line.find("\tmissing\t"), std::string::npos) << line;
+  }
 
   // The manifest: a row per sound, told apart as placeholders.
   std::vector<std::string> manifest = Lines(Slurp(bank / "bank.tsv"));

@@ -8,7 +8,6 @@
 #include "nlohmann/json.hpp"
 #include "tests/tools/speak_process.h"
 
-#if !defined(_WIN32)
 #include "tools/speak/bank/sound.h"
 
 namespace dutch {
@@ -91,4 +90,3 @@ TEST(BankPlaybackRatesTest, GapsAreExactAtTheBanksRate) {
 
 }  // namespace
 }  // namespace dutch
-#endif

@@ -91,12 +91,12 @@ TEST(FromMathmlTest, ConvertsEveryElementAsTheTableSays) {
        "<mrow><mrow><mo>(</mo></mrow><mfrac linethickness=\"0\"><mi>n</mi>"
        "<mi>k</mi></mfrac><mrow><mo>)</mo></mrow></mrow>",
        "[br[pair[n][k]]]"},
-      {"absolute value bars", "<mrow><mo>|</mo><mi>x</mi><mo>|</mo></mrow>",
-       "[br[x]]"},
+      {"bars stay characters", "<mrow><mo>|</mo><mi>x</mi><mo>|</mo></mrow>",
+       "[|x|]"},
       {"half-open interval",
        "<mrow><mo>[</mo><mn>0</mn><mo>,</mo><mn>1</mn>"
        "<mo>)</mo></mrow>",
-       "[br[0,1]]"},
+       "[[0single[,]1)]"},
       {"mfenced default", "<mfenced><mi>a</mi><mi>b</mi></mfenced>",
        "[br[a,b]]"},
       {"mfenced without fences",
@@ -137,8 +137,10 @@ TEST(FromMathmlTest, ConvertsEveryElementAsTheTableSays) {
        "<mmultiscripts><mi>C</mi><mi>k</mi><none/><mprescripts/><mi>n</mi>"
        "<none/></mmultiscripts>",
        "[two[n][]Ctwo[k][]]"},
-      {"menclose", "<menclose notation=\"box\"><mi>x</mi></menclose>",
-       "[encl[x]]"},
+      {"menclose is decoration",
+       "<menclose notation=\"box\"><mi>x</mi></menclose><mo>+</mo>"
+       "<menclose notation=\"updiagonalstrike\"><mn>1</mn></menclose>",
+       "[x+1]"},
       {"menclose radical",
        "<menclose notation=\"radical\"><mi>x</mi>"
        "</menclose>",
@@ -154,7 +156,7 @@ TEST(FromMathmlTest, ConvertsEveryElementAsTheTableSays) {
       {"mlabeledtr without its label",
        "<mtable><mlabeledtr><mtd><mtext>1</mtext></mtd><mtd><mi>x</mi></mtd>"
        "</mlabeledtr></mtable>",
-       "[grid1x1{[x]}]"},
+       "[x]"},
       {"system of two columns joins its cells",
        "<mrow><mo>{</mo><mtable><mtr><mtd><mi>x</mi></mtd><mtd><mo>=</mo>"
        "<mn>1</mn></mtd></mtr><mtr><mtd><mi>y</mi></mtd><mtd><mo>=</mo>"
@@ -205,6 +207,129 @@ TEST(FromMathmlTest, ConvertsEveryElementAsTheTableSays) {
        "<mn data-number-style=\"2\">1</mn><mo data-number-style=\"2\">,</mo>"
        "<mn>2</mn>",
        "[1²,²2]"},
+  };
+  for (const Case& c : cases) {
+    host::Formula formula;
+    MathmlError error;
+    host::Formula::Node root = FromMathml(Math(c.mathml), formula, &error);
+    ASSERT_NE(root, nullptr) << c.name << ": " << error.line << ":"
+                             << error.column << ": " << error.message;
+    EXPECT_EQ(Picture(root), c.records) << c.name;
+  }
+}
+
+// The canonical form: what MathJax, KaTeX and Temml write differently for
+// one formula builds the records of that formula.
+TEST(FromMathmlTest, UndoesConverterHabits) {
+  const Case cases[] = {
+      {"tokens trimmed", "<mi> sin </mi><mi> x </mi>", "[fn30pow[][x]]"},
+      {"Temml's function and typed parentheses in rows",
+       "<mrow><mi>f</mi><mrow><mo fence=\"true\" stretchy=\"false\">(</mo>"
+       "<mi>x</mi><mo fence=\"true\" stretchy=\"false\">)</mo></mrow></mrow>",
+       "[fnf[x]]"},
+      {"Temml's wrapped function name",
+       "<mrow><mrow><mi>sin</mi><mo>&#x2061;</mo></mrow><mrow>"
+       "<mo stretchy=\"false\">(</mo><mi>x</mi><mo stretchy=\"false\">)</mo>"
+       "</mrow></mrow>",
+       "[fn30pow[][x]]"},
+      {"KaTeX's power on a wrapped name",
+       "<msup><mrow><mi>sin</mi><mo>&#x2061;</mo></mrow><mn>2</mn></msup>"
+       "<mi>x</mi>",
+       "[fn30pow[2][x]]"},
+      {"KaTeX's base on a wrapped logarithm",
+       "<msub><mrow><mi>log</mi><mo>&#x2061;</mo></mrow><mn>2</mn></msub>"
+       "<mo stretchy=\"false\">(</mo><mn>8</mn><mo stretchy=\"false\">)</mo>",
+       "[fn27pow[][2]br[8]]"},
+      {"prime marks in a row",
+       "<msup><mi>f</mi><mrow><mo>&#x2032;</mo><mo>&#x2032;</mo></mrow></msup>"
+       "<mo stretchy=\"false\">(</mo><mi>x</mi><mo stretchy=\"false\">)</mo>",
+       "[fnf[′′][x]]"},
+      {"prime as a wrapped identifier",
+       "<msup><mi>f</mi><mrow><mi>&#x2032;</mi></mrow></msup>"
+       "<mo stretchy=\"false\">(</mo><mi>x</mi><mo stretchy=\"false\">)</mo>",
+       "[fnf[′][x]]"},
+      {"degree ring after a number",
+       "<msup><mn>45</mn><mo>&#x2218;</mo></msup>", "[45°]"},
+      {"wrapped degree ring",
+       "<msup><mn>90</mn><mrow><mo>&#x2218;</mo></mrow>"
+       "</msup>",
+       "[90°]"},
+      {"degree ring after a bracket",
+       "<mo>(</mo><mn>90</mn><mo>-</mo><mi>x</mi><msup><mo>)</mo>"
+       "<mo>&#x2218;</mo></msup>",
+       "[(90-x)°]"},
+      {"ring after a letter stays a power",
+       "<msup><mi>f</mi><mo>&#x2218;</mo></msup>", "[fpow[∘]]"},
+      {"sum with scripts has limits",
+       "<msubsup><mo>&#x2211;</mo><mrow><mi>i</mi><mo>=</mo><mn>1</mn></mrow>"
+       "<mi>n</mi></msubsup><mi>i</mi>",
+       "[∑two[i=1][n]i]"},
+      {"integral with scripts has limits",
+       "<msubsup><mo>&#x222B;</mo><mn>0</mn><mn>1</mn></msubsup><mi>x</mi>",
+       "[∫two[0][1]x]"},
+      {"power on a sum is its upper limit",
+       "<msup><mo>&#x220F;</mo><mi>n</mi></msup>", "[∏two[][n]]"},
+      {"lim with a subscript",
+       "<msub><mi>lim</mi><mrow><mi>x</mi><mo>&#x2192;</mo><mn>0</mn></mrow>"
+       "</msub>",
+       "[limtwo[x→0][]]"},
+      {"MathJax's decimal comma",
+       "<mn>3</mn><mrow data-mjx-texclass=\"ORD\"><mo>,</mo></mrow><mn>5</mn>",
+       "[3,5]"},
+      {"separator comma between numbers",
+       "<mn>12</mn><mo separator=\"true\">,</mo><mn>18</mn>",
+       "[12single[,]18]"},
+      {"separator comma after a number", "<mn>2</mn><mo>,</mo><mi>x</mi>",
+       "[2single[,]x]"},
+      {"comma after a letter", "<mi>x</mi><mo>,</mo><mn>2</mn>", "[x,2]"},
+      {"Temml's list in one number", "<mn>1,2,3</mn>",
+       "[1single[,]2single[,]3]"},
+      {"Temml's list of groups that are no thousands", "<mn>10,200,30</mn>",
+       "[10single[,]200single[,]30]"},
+      {"thousands stay one number", "<mn>12,345,678</mn>", "[12345678]"},
+      {"one comma in a number is the decimal comma", "<mn>0,10</mn>", "[0,10]"},
+      {"KaTeX's numbered equation",
+       "<mtable><mtr><mtd></mtd><mtd><mrow><mi>x</mi><mo>=</mo><mn>2</mn>"
+       "</mrow></mtd><mtd></mtd><mtd><mtext>(1)</mtext></mtd></mtr></mtable>",
+       "[x=2]"},
+      {"aligned of one row",
+       "<mtable><mtr><mtd><mn>2</mn><mi>x</mi></mtd><mtd><mi></mi><mo>=</mo>"
+       "<mn>8</mn></mtd></mtr></mtable>",
+       "[2x=8]"},
+      {"one row of numbers stays a table",
+       "<mtable><mtr><mtd><mn>1</mn></mtd><mtd><mn>2</mn></mtd></mtr></mtable>",
+       "[grid1x2{[1][2]}]"},
+      {"one-row matrix stays a table",
+       "<mrow><mo>(</mo><mtable><mtr><mtd><mn>1</mn></mtd></mtr></mtable>"
+       "<mo>)</mo></mrow>",
+       "[br[grid1x1{[1]}]]"},
+      {"Temml's overline is decoration",
+       "<menclose notation=\"top\"><mrow><mi>A</mi><mi>B</mi></mrow>"
+       "</menclose>",
+       "[AB]"},
+      {"overline accents as one character",
+       "<mover><mi>x</mi><mo>&#x203E;</mo></mover><mover><mi>y</mi>"
+       "<mo>&#x2015;</mo></mover>",
+       "[xtwo[][¯]ytwo[][¯]]"},
+      {"odd multiscripts read with <none/>",
+       "<mmultiscripts><mi>x</mi><mi>i</mi><mprescripts/><mi>n</mi>"
+       "</mmultiscripts>",
+       "[two[n][]xtwo[i][]]"},
+      {"bars that do not pair around one group",
+       "<mrow><mo>|</mo><mi>x</mi><mo>|</mo><mo>=</mo><mo>|</mo><mi>y</mi>"
+       "<mo>|</mo></mrow>",
+       "[|x|=|y|]"},
+      {"stretched square brackets stay characters",
+       "<mrow><mo>[</mo><mi>a</mi><mo>]</mo></mrow>", "[[a]]"},
+      {"angle brackets stay characters",
+       "<mrow><mo>&#x27E8;</mo><mi>a</mi><mo>&#x27E9;</mo></mrow>", "[⟨a⟩]"},
+      {"mfenced of other fences",
+       "<mfenced open=\"[\" close=\")\"><mn>0</mn><mn>1</mn></mfenced>",
+       "[[0single[,]1)]"},
+      {"round bracket without its closing fence",
+       "<mrow><mo>(</mo><mi>x</mi><mo fence=\"true\"></mo></mrow>", "[(x]"},
+      {"number sets",
+       "<mi mathvariant=\"double-struck\">R</mi><mi>&#x2124;</mi>", "[ℝℤ]"},
   };
   for (const Case& c : cases) {
     host::Formula formula;
@@ -277,10 +402,6 @@ TEST(FromMathmlTest, RefusesBadInputNamingTheElementAndItsPlace) {
        "<math><munderover><mi>x</mi><mi>i</mi>"
        "</munderover></math>",
        1, 7, "<munderover> needs 3 children"},
-      {"odd multiscripts",
-       "<math><mmultiscripts><mi>x</mi><mi>i</mi>"
-       "</mmultiscripts></math>",
-       1, 7, "in pairs"},
       {"mtd outside a table", "<math><mtd/></math>", 1, 7,
        "<mtd> outside <mtable>"},
       {"row of a table not mtr", "<math><mtable><mi>x</mi></mtable></math>", 1,
@@ -400,12 +521,14 @@ TEST(FromMathmlTest, SplitsAStreamIntoItsFormulas) {
       "<m:math xmlns:m=\"http://www.w3.org/1998/Math/MathML\"><m:mi>c</m:mi>"
       "<!-- </math> --></m:math>\n"
       "<math><mi>never closed</mi>\n"
-      "<math><mi>d</mi></math>\n";
+      "<math><mi>d</mi></math>\n"
+      "<math alttext=\"x/>y\" title='a>b'><mi>e</mi></math>\n";
   std::vector<MathmlPiece> pieces = SplitMathml(input);
-  ASSERT_EQ(pieces.size(), 7u);
-  const int lines[] = {1, 2, 5, 6, 7, 8, 9};
-  const int columns[] = {1, 1, 10, 1, 1, 1, 1};
-  const char* records[] = {"[a]", "[b]", "[]", nullptr, "[c]", nullptr, "[d]"};
+  ASSERT_EQ(pieces.size(), 8u);
+  const int lines[] = {1, 2, 5, 6, 7, 8, 9, 10};
+  const int columns[] = {1, 1, 10, 1, 1, 1, 1, 1};
+  const char* records[] = {"[a]", "[b]",   "[]",  nullptr,
+                           "[c]", nullptr, "[d]", "[e]"};
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     EXPECT_EQ(pieces[i].line, lines[i]) << i << ": " << pieces[i].text;
     EXPECT_EQ(pieces[i].column, columns[i]) << i << ": " << pieces[i].text;
@@ -421,6 +544,62 @@ TEST(FromMathmlTest, SplitsAStreamIntoItsFormulas) {
   }
   EXPECT_EQ(OneLine(pieces[1].text),
             "<?xml version=\"1.0\"?><math><mi>b</mi></math>");
+}
+
+// Records read, written and read again are the same records, for the
+// families that broke this: rows that hold bracket characters, commas after
+// digits, rings, large operators, one-row tables, chains of powers.
+TEST(FromMathmlTest, WrittenMathmlReadsBackAsTheSameRecords) {
+  const char* notations[] = {
+      "\\left( (l \\right)",
+      "\\left( a) \\right)",
+      "((l)",
+      "1,2,3",
+      "2,+1",
+      "(2,x)",
+      "2^∘",
+      "(1)^∘",
+      "∑^2",
+      "∫_0",
+      "\\matrix{x}",
+      "\\matrix{1&2}",
+      "2^2^2^2",
+      "x^2_1",
+  };
+  const char* documents[] = {
+      "<math><mrow><mo>{</mo><mo>(l</mo><mo>)</mo></mrow></math>",
+      "<math><mrow><mo>(</mo><mo>(l</mo><mo>)</mo></mrow></math>",
+      "<math><mrow><mo>(</mo><mo stretchy=\"false\">)</mo><mi>a</mi>"
+      "<mo>)</mo></mrow></math>",
+      "<math><mn>12</mn><mo>,</mo><mn>18</mn><mn>1,2,3</mn></math>",
+      "<math><msup><mn>45</mn><mo>&#x2218;</mo></msup><msubsup><mo>&sum;</mo>"
+      "<mi>i</mi><mi>n</mi></msubsup></math>",
+      "<math><mtable><mtr><mtd><mi>x</mi></mtd><mtd><mo>=</mo><mn>1</mn>"
+      "</mtd></mtr></mtable></math>",
+  };
+  auto round_trip = [](host::Formula& formula, host::Formula::Node root,
+                       const std::string& what) {
+    std::string mathml = ToMathml(formula, root);
+    host::Formula again;
+    MathmlError error;
+    host::Formula::Node back = FromMathml(mathml, again, &error);
+    ASSERT_NE(back, nullptr) << what << ": " << error.message << "\n" << mathml;
+    EXPECT_EQ(Picture(back), Picture(root)) << what << "\n" << mathml;
+  };
+  for (const char* notation : notations) {
+    host::Formula formula;
+    ParseError error;
+    host::Formula::Node root = Parse(notation, formula, &error);
+    ASSERT_NE(root, nullptr) << notation << ": " << error.message;
+    round_trip(formula, root, notation);
+  }
+  for (const char* document : documents) {
+    host::Formula formula;
+    MathmlError error;
+    host::Formula::Node root = FromMathml(document, formula, &error);
+    ASSERT_NE(root, nullptr) << document << ": " << error.message;
+    round_trip(formula, root, document);
+  }
 }
 
 TEST(FromMathmlTest, NotationThroughMathmlBuildsTheSameRecords) {

@@ -54,6 +54,27 @@ TEST(ToMathmlTest, WritesEachRecordAsDocumentsDo) {
   EXPECT_EQ(Written("\\groups{12}"), "<mn data-number-style=\"2\">12</mn>");
 }
 
+// What the reader would take for something else is written so that it
+// reads back as it stands, and nothing is written that XML forbids.
+TEST(ToMathmlTest, WritesWhatReadsBackAsItStands) {
+  // A power after a power on an empty base: flat, however long the chain.
+  EXPECT_EQ(Written("2^2^3"),
+            "<msup><mn>2</mn><mn>2</mn></msup><msup><mrow/><mn>3</mn></msup>");
+  // A comma after digits that is no decimal comma, a ring as an exponent,
+  // a large operator with a power: none of them a separator, a degree or
+  // limits.
+  EXPECT_EQ(Written("1,2,3"), "<mn>1,2</mn><mtext>,</mtext><mn>3</mn>");
+  EXPECT_EQ(Written("2^∘"), "<msup><mn>2</mn><mtext>∘</mtext></msup>");
+  EXPECT_EQ(Written("∑^2"), "<msup><mtext>∑</mtext><mn>2</mn></msup>");
+  // A table of one row between empty fences, so that it stays a table.
+  EXPECT_EQ(Written("\\matrix{x}"),
+            "<mrow><mo fence=\"true\"></mo><mtable><mtr><mtd><mi>x</mi></mtd>"
+            "</mtr></mtable><mo fence=\"true\"></mo></mrow>");
+  EXPECT_EQ(Written("a\uFFFEb\uFFFF"),
+            "<mi>a</mi><merror><mtext>U+FFFE</mtext></merror><mi>b</mi>"
+            "<merror><mtext>U+FFFF</mtext></merror>");
+}
+
 TEST(ToMathmlTest, PlacesMatchTheReading) {
   // 1: the digit 2; 2: the fraction (2.1 its numerator line, which holds
   // the numeric fraction's text, 2.2 its denominator line); 3: the bracket, its

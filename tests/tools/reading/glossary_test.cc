@@ -114,7 +114,7 @@ TEST(GlossaryTest, InventoryIsGlossedOnceEachAndHonoursTriads) {
 // and signs included, has Dutch words, never the bare symbol.
 TEST(GlossaryTest, EveryListedCharacterHasDutchWords) {
   const std::u16string kDutchLetters =
-      u"abcdefghijklmnopqrstuvwxyzè -";
+      u"abcdefghijklmnopqrstuvwxyzèëé -";
   const char* required[] = {"%", "°", "€", "$", "|", "'", "\"", ";", ".",
                             "?", "…", "·", "‘", "’", "“", "”", "„", "α",
                             "ω", "Γ", "Ω", "ς"};

@@ -1,6 +1,10 @@
-// The audit of a sound bank: which names of the inventory have no sound,
-// an unreadable one, one of another format, an empty or silent one, or
-// share their file with another name.
+// The audit of a sound bank, as a studio runs it before delivery: which
+// names of the inventory have no sound, an unreadable, empty or silent
+// one, one in a format the host cannot take or that differs from the
+// bank's, one that clips, is too long, carries silence at its ends, is
+// louder or quieter than the rest or has a DC offset, one saved under
+// another letter case, or share their file with another name. The same
+// code and thresholds in both builds (README gives them and why).
 #ifndef TOOLS_SPEAK_BANK_CHECK_H_
 #define TOOLS_SPEAK_BANK_CHECK_H_
 
@@ -12,37 +16,85 @@
 
 namespace dutch::speak::bank {
 
+// The thresholds of the studio checks.
+inline constexpr int kSilentPeak = 33;       // -60 dBFS: silent
+inline constexpr int kClippedRun = 3;        // samples at full scale
+inline constexpr double kLongSeconds = 5;    // longer is always long
+inline constexpr double kLongFactor = 3;     // times the folder's median
+inline constexpr double kPaddedMs = 150;     // quiet at either end
+inline constexpr double kQuietDb = -50;      // what counts as quiet
+inline constexpr double kWindowMs = 10;      // level measured per window
+inline constexpr double kLoudnessDb = 6;     // from the bank's median
+inline constexpr double kDcFraction = 0.01;  // of full scale
+
+// Rates a bank may have: those every Windows wave player takes.
+inline constexpr int kDeliveryRates[] = {8000,  11025, 16000, 22050,
+                                         32000, 44100, 48000};
+
+// Why `format` is no delivery format for the host, or empty when it is one
+// (16-bit PCM in a plain fmt chunk, mono or stereo, a rate of
+// kDeliveryRates).
+std::string DeliveryProblem(const Format& format);
+
+// What the checks measure of one sound.
+struct Measures {
+  int peak = 0;            // the loudest sample
+  int full_scale_run = 0;  // the longest run of samples at full scale, in a
+                           // channel
+  double lead_ms = 0;      // quiet (below kQuietDb) before the sound
+  double trail_ms = 0;     // and after it
+  bool audible = false;    // some window reaches kQuietDb
+  double rms_db = -200;    // RMS level of the sound between its quiet ends
+  double mean = 0;         // the mean sample, as a fraction of full scale
+};
+Measures Measure(const Sound& sound);
+
 struct Finding {
   std::u16string name;
   std::string file;    // "Znaki/pl.wav"
-  std::string kind;    // missing, unreadable, format, empty, silent, shared
-  std::string detail;  // the reason, the file's format, the other name
+  std::string kind;    // missing, case, unreadable, empty, format, silent,
+                       // clipped, dc, padded, loudness, long, shared
+  std::string detail;  // the reason, the measure, the other name or file
 };
 
 struct CheckReport {
   int names = 0;         // names checked (those that can be files)
-  int good = 0;          // names whose file is readable, whole and uniform
+  int good = 0;          // names whose file has no finding
   int placeholders = 0;  // files made by `speak bank make`
-  Format format;         // the format most files have
+  Format format;         // the bank's format: that of most files that are
+                         // in a delivery format
+  double median_db = 0;  // the bank's median RMS level
   std::vector<Finding> findings;
   std::vector<std::u16string> no_file;  // names that cannot be files
   std::vector<std::vector<std::u16string>> collisions;  // by letter case
   std::vector<std::string> unknown;  // .wav files that belong to no name
 
-  // Every name that can be a file has a good sound of its own.
-  bool complete() const { return findings.empty(); }
+  // Every name that can be a file has a good sound. Files shared by names
+  // that differ only in letter case are listed but do not count: they come
+  // from the file system (every bank on Windows has them), not from the
+  // recordings, and no studio can change them.
+  bool complete() const {
+    return static_cast<int>(findings.size()) == Count("shared");
+  }
   int Count(const std::string& kind) const;
 };
 
-// Audits the bank in `bank` for `names`.
+// The kinds of finding in the order the summary counts them.
+inline constexpr const char* kFindingKinds[] = {
+    "missing", "case", "unreadable", "empty",    "format", "silent",
+    "clipped", "dc",   "padded",     "loudness", "long",   "shared"};
+
+// Audits the bank in `bank` for `names`. Never throws for what a file
+// holds.
 CheckReport CheckBank(const std::filesystem::path& bank,
                       const std::vector<std::u16string>& names);
 
 // `speak bank check DIR` (and `speak --check-sounds DIR`): prints a line
 // per finding ("NAME<tab>KIND<tab>FILE<tab>DETAIL") and a summary on
-// standard error. Returns 0 when the bank is complete and uniform, 1 when
-// it is not, 2 when `folder` is not a folder.
-int RunCheck(const std::string& folder, int triads);
+// standard error; with `update`, writes DIR/bank.tsv anew. Returns 0 when
+// the bank is complete and uniform, 1 when it is not (or bank.tsv cannot
+// be written), 2 when `folder` is not a folder or cannot be listed.
+int RunCheck(const std::string& folder, int triads, bool update);
 
 }  // namespace dutch::speak::bank
 

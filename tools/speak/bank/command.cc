@@ -1,23 +1,33 @@
 #include "tools/speak/bank/command.h"
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 
 #include "host/utf8.h"
 #include "nlohmann/json.hpp"
 #include "tools/common/write_whole.h"
 #include "tools/speak/app.h"
+#include "tools/speak/bank/check.h"
+#include "tools/speak/bank/playback.h"
 #include "tools/speak/bank/script.h"
+#include "tools/speak/notation/notation.h"
+#include "tools/speak/reading/command.h"
 #include "tools/speak/reading/glossary.h"
+#include "tools/speak/reading/reading.h"
 
 #if !defined(_WIN32)
-#include "tools/speak/bank/check.h"
 #include "tools/speak/bank/make.h"
-#include "tools/speak/bank/playback.h"
 #endif
 
 namespace dutch::speak::bank {
 namespace {
+
+#if defined(_WIN32)
+constexpr const char* kBankCommands = "script or check";
+#else
+constexpr const char* kBankCommands = "script, make or check";
+#endif
 
 CLI::Option* AddTriads(CLI::App* command, int* triads) {
   return command
@@ -40,9 +50,30 @@ int WriteTextFile(const std::string& path, const std::string& text) {
   return kSuccess;
 }
 
-int WriteScript(const std::string& path, int triads) {
+// The glosses of what the module speaks for `formula`, one after another.
+std::string HeardWordsOf(host::Module& module, const std::string& formula) {
+  host::Formula records;
+  ParseError error;
+  host::Formula::Node root = Parse(formula, records, &error);
+  if (root == nullptr) return "";
+  Reading reading = ReadFormula(module, records, root, formula);
+  std::string words;
+  for (const std::u16string& name : reading.heard) {
+    words += (words.empty() ? "" : " ") + host::ToUtf8(Gloss(name));
+  }
+  return words;
+}
+
+int WriteScript(const std::string& path, int triads,
+                const std::string& module_path) {
   std::vector<std::u16string> names = Inventory(triads);
-  int status = WriteTextFile(path, ScriptCsv(names));
+  // The heard words come from the module itself, as the host reads.
+  std::unique_ptr<host::Module> module = LoadModule(module_path);
+  if (module == nullptr) return kUsageError;
+  int status = WriteTextFile(
+      path, ScriptCsv(names, [&module](const std::string& formula) {
+        return HeardWordsOf(*module, formula);
+      }));
   if (status == kSuccess && path != "-") {
     Complain(kSuccess, path + ": " + std::to_string(names.size()) +
                            " fragment names to record");
@@ -52,20 +83,7 @@ int WriteScript(const std::string& path, int triads) {
 
 }  // namespace
 
-bool SoundAvailable(const std::string& what) {
-#if defined(_WIN32)
-  Complain(kUsageError, what +
-                            " is not available in the Windows build (it has "
-                            "no libsndfile or espeak-ng); use the Linux speak");
-  return false;
-#else
-  (void)what;
-  return true;
-#endif
-}
-
 int RefuseBank(const std::string& folder) {
-  if (!SoundAvailable("--bank")) return kUsageError;
   std::error_code error;
   if (!std::filesystem::is_directory(PathFromArgument(folder), error)) {
     return Complain(kUsageError, "--bank: " + folder + " is not a folder");
@@ -73,29 +91,14 @@ int RefuseBank(const std::string& folder) {
   return kSuccess;
 }
 
-int CheckSounds(const std::string& folder, int triads) {
-  if (!SoundAvailable("speak bank check")) return kUsageError;
-#if defined(_WIN32)
-  (void)folder;
-  (void)triads;
-  return kUsageError;
-#else
-  return RunCheck(folder, triads);
-#endif
+int CheckSounds(const std::string& folder, int triads, bool update) {
+  return RunCheck(folder, triads, update);
 }
 
 int PlayFromBank(const std::string& folder,
                  const std::vector<std::u16string>& heard, double gap_ms,
                  const std::string& wav, bool json) {
   if (int refused = RefuseBank(folder); refused != kSuccess) return refused;
-#if defined(_WIN32)
-  (void)folder;
-  (void)heard;
-  (void)gap_ms;
-  (void)wav;
-  (void)json;
-  return kUsageError;
-#else
   std::filesystem::path bank = PathFromArgument(folder);
   Playback playback;
   std::string message;
@@ -103,7 +106,15 @@ int PlayFromBank(const std::string& folder,
     return Complain(kUsageError, message + "; nothing played");
   }
   if (!wav.empty()) {
-    if (!WritePlayback(playback, PathFromArgument(wav), &message)) {
+    bool written = false;
+    try {
+      written = WritePlayback(playback, PathFromArgument(wav), &message);
+    } catch (const std::exception& failure) {
+      return Complain(kUsageError, "cannot make the playback's WAV file: " +
+                                       std::string(failure.what()) +
+                                       "; nothing written");
+    }
+    if (!written) {
       return Complain(kFailure, message);
     }
     return kSuccess;
@@ -145,29 +156,33 @@ int PlayFromBank(const std::string& folder,
                 playback.Seconds(total), playback.segments.size());
   Print(out + line);
   return FinishOutput(kSuccess);
-#endif
 }
 
 void AddBankCommand(CLI::App& app, int* status) {
+#if defined(_WIN32)
+  CLI::App* bank = app.add_subcommand(
+      "bank",
+      "the sound bank: its recording script and audit (placeholders, `speak "
+      "bank make`, are made by the Linux build)");
+#else
   CLI::App* bank = app.add_subcommand(
       "bank", "the sound bank: its recording script, placeholders, audit");
+#endif
   bank->callback([bank, status] {
     if (bank->get_subcommands().empty()) {
-      *status = Complain(kUsageError,
-                         "speak bank needs a command: script, make or check "
-                         "(see speak bank --help)");
+      *status =
+          Complain(kUsageError, std::string("speak bank needs a command: ") +
+                                    kBankCommands + " (see speak bank --help)");
     }
   });
 
   struct Options {
     std::string target;
     int triads = kDefaultTriads;
+    bool update = false;
+    std::string module;
 #if !defined(_WIN32)
     MakeOptions make;
-#else
-    std::string only;
-    bool force = false;
-    int jobs = 0;
 #endif
   };
   auto options = std::make_shared<Options>();
@@ -175,18 +190,20 @@ void AddBankCommand(CLI::App& app, int* status) {
   CLI::App* script = bank->add_subcommand(
       "script",
       "write the recording script: a CSV row per fragment name (file, words, "
-      "example, delivery), then the names that cannot be files and the case "
-      "collisions");
+      "example, the example as heard, delivery, note), then the names that "
+      "cannot be files and the case collisions, then what the readings fix");
   script
       ->add_option("FILE.csv", options->target,
                    "the CSV file (- for "
                    "standard output)")
       ->required();
   AddTriads(script, &options->triads);
+  AddModuleOption(script, &options->module);
   script->callback([options, status] {
-    *status = WriteScript(options->target, options->triads);
+    *status = WriteScript(options->target, options->triads, options->module);
   });
 
+#if !defined(_WIN32)
   CLI::App* make = bank->add_subcommand(
       "make",
       "make a placeholder bank: every fragment name spoken by espeak-ng into "
@@ -194,15 +211,9 @@ void AddBankCommand(CLI::App& app, int* status) {
       "only what is missing or out of date, and never replaces recordings");
   make->add_option("DIR", options->target, "the bank's folder")->required();
   AddTriads(make, &options->triads);
-#if !defined(_WIN32)
   std::string* only = &options->make.only;
   bool* force = &options->make.force;
   int* jobs = &options->make.jobs;
-#else
-  std::string* only = &options->only;
-  bool* force = &options->force;
-  int* jobs = &options->jobs;
-#endif
   make->add_option("--only", *only,
                    "only the names that match this regular expression")
       ->type_name("REGEX");
@@ -212,25 +223,35 @@ void AddBankCommand(CLI::App& app, int* status) {
       ->type_name("N")
       ->check(CLI::Range(1, 256).description(""));
   make->callback([options, status] {
-    if (!SoundAvailable("speak bank make")) {
-      *status = kUsageError;
-      return;
-    }
-#if !defined(_WIN32)
     options->make.triads = options->triads;
     *status = RunMake(options->target, options->make);
-#endif
   });
+
+#else
+  // Placeholders are spoken by espeak-ng, which exists for the Linux build
+  // only; the command stays out of this build's help but says so when used.
+  CLI::App* make = bank->add_subcommand("make", "");
+  make->group("");
+  make->allow_extras();
+  make->callback([status] {
+    *status = Complain(kUsageError,
+                       "speak bank make is in the Linux build only (it needs "
+                       "espeak-ng); use the Linux speak");
+  });
+#endif
 
   CLI::App* check = bank->add_subcommand(
       "check",
-      "audit a bank: missing, unreadable, odd-format, empty or silent "
-      "sounds, and names that share a file; status 0 only when complete and "
-      "uniform");
+      "audit a bank as a studio does: missing, miscased, unreadable, empty, "
+      "silent, clipped, long, padded, too loud or quiet, DC-offset sounds, "
+      "files outside the delivery format, names that share a file; status "
+      "0 only when complete and clean");
   check->add_option("DIR", options->target, "the bank's folder")->required();
   AddTriads(check, &options->triads);
+  check->add_flag("--update", options->update,
+                  "also write DIR/bank.tsv anew from the files as they are");
   check->callback([options, status] {
-    *status = CheckSounds(options->target, options->triads);
+    *status = CheckSounds(options->target, options->triads, options->update);
   });
 }
 

@@ -13,19 +13,15 @@ namespace dutch::speak::bank {
 // Adds `speak bank` and its subcommands; the run sets `*status`.
 void AddBankCommand(CLI::App& app, int* status);
 
-// Whether this build can play from a bank and make and check banks (the
-// Windows build has no libsndfile or espeak-ng). When not, prints why for
-// `what` ("--bank") and returns false.
-bool SoundAvailable(const std::string& what);
-
-// Refuses `--bank FOLDER` before anything is read: in the Windows build,
-// or when `folder` is not a folder. Returns 0 when it can be used, else
-// the exit status (with the message printed).
+// Refuses `--bank FOLDER` before anything is read when `folder` is not a
+// folder. Returns 0 when it can be used, else the exit status (with the
+// message printed).
 int RefuseBank(const std::string& folder);
 
 // `speak bank check FOLDER` and `speak --check-sounds FOLDER`: prints the
-// findings and returns the exit status.
-int CheckSounds(const std::string& folder, int triads);
+// findings (and with `update` writes bank.tsv anew) and returns the exit
+// status.
+int CheckSounds(const std::string& folder, int triads, bool update = false);
 
 // Plays `heard` from the bank in `folder` with `gap_ms` between fragments:
 // into the WAV file `wav`, or, when `wav` is empty, prints every fragment's

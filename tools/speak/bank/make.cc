@@ -16,9 +16,9 @@
 #include <thread>
 
 #include "host/utf8.h"
-#include "tools/common/write_whole.h"
 #include "tools/speak/app.h"
 #include "tools/speak/bank/espeak.h"
+#include "tools/speak/bank/manifest.h"
 #include "tools/speak/bank/names.h"
 #include "tools/speak/reading/glossary.h"
 
@@ -27,7 +27,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kPeak = 29205;  // -1 dBFS: every placeholder's loudest sample
+constexpr int kPeak = 29205;  // -1 dBFS: no placeholder's sample is louder
+// -18 dBFS: every placeholder's RMS level where its peak allows, so that
+// the placeholders pass the loudness check as a studio's takes must (a
+// common peak left vowels such as "u" 6 dB louder than the median).
+constexpr double kRms = 4125;
 constexpr double kKeepMs =
     10;                        // kept before the first and after the last sound
 constexpr double kFadeMs = 5;  // faded in and out, so no fragment clicks
@@ -103,44 +107,7 @@ class Progress {
   Clock::time_point last_;
 };
 
-std::string Seconds(double seconds) {
-  char text[32];
-  std::snprintf(text, sizeof(text), "%.3f", seconds);
-  return text;
-}
-
-// bank.tsv: a row per name whose file is there, placeholders told apart
-// from recordings.
-bool WriteManifest(const std::filesystem::path& bank,
-                   const std::vector<std::u16string>& names,
-                   std::string* error) {
-  std::string text = "name\tfile\tduration\tgloss\tsource\n";
-  for (const std::u16string& name : names) {
-    SoundFile file = FileOf(name);
-    WavInfo info;
-    std::string why;
-    if (!file.ok() || !ReadWavInfo(file.In(bank), &info, &why)) continue;
-    double duration = info.format.rate > 0
-                          ? static_cast<double>(info.frames) / info.format.rate
-                          : 0;
-    bool placeholder = IsPlaceholder(info);
-    text += host::ToUtf8(name) + "\t" + file.Relative() + "\t" +
-            Seconds(duration) + "\t" + host::ToUtf8(Gloss(name)) + "\t" +
-            (placeholder ? "placeholder: " + EspeakSource() : "recording") +
-            "\n";
-  }
-  return tools::WriteWhole(bank / "bank.tsv", text, error);
-}
-
 }  // namespace
-
-std::string PlaceholderSoftware() {
-  return "speak bank make 1: a placeholder spoken by espeak-ng";
-}
-
-bool IsPlaceholder(const WavInfo& info) {
-  return info.software.rfind(PlaceholderSoftware(), 0) == 0;
-}
 
 bool Finish(Sound* sound) {
   int channels = sound->format.channels;
@@ -166,7 +133,10 @@ bool Finish(Sound* sound) {
                             sound->samples.begin() + end * channels);
   int64_t length = end - begin;
   int64_t fade = std::min(FramesOf(kFadeMs, sound->format.rate), length / 2);
-  double gain = static_cast<double>(kPeak) / peak;
+  double energy = 0;
+  for (int16_t sample : kept) energy += static_cast<double>(sample) * sample;
+  double rms = std::sqrt(energy / static_cast<double>(kept.size()));
+  double gain = std::min(static_cast<double>(kPeak) / peak, kRms / rms);
   for (int64_t i = 0; i < length; ++i) {
     double g = gain;
     if (i < fade) g *= static_cast<double>(i) / fade;
@@ -319,7 +289,7 @@ int RunMake(const std::string& folder, const MakeOptions& options) {
   if (!to_make.empty()) std::filesystem::remove_all(temp, error);
   if (no_espeak) {
     std::string ignored;  // the message below says what matters
-    WriteManifest(bank, all, &ignored);
+    UpdateManifest(bank, all, &ignored);
     return Complain(kFailure,
                     "espeak-ng is not installed (apt-get install espeak-ng); "
                     "no sounds made");
@@ -334,7 +304,7 @@ int RunMake(const std::string& folder, const MakeOptions& options) {
     }
   }
   std::string manifest_error;
-  bool manifest = WriteManifest(bank, all, &manifest_error);
+  bool manifest = UpdateManifest(bank, all, &manifest_error);
   double seconds =
       std::chrono::duration<double>(Clock::now() - started).count();
   char timing[64];

@@ -1,6 +1,6 @@
 // `speak bank make`: a complete placeholder bank, every fragment name
 // spoken by espeak-ng's Dutch voice from its gloss, trimmed and brought to
-// one peak level, with the manifest bank.tsv beside the sounds.
+// one loudness, with the manifest bank.tsv beside the sounds.
 #ifndef TOOLS_SPEAK_BANK_MAKE_H_
 #define TOOLS_SPEAK_BANK_MAKE_H_
 
@@ -8,21 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "tools/speak/bank/manifest.h"
 #include "tools/speak/bank/sound.h"
 
 namespace dutch::speak::bank {
 
-// The "software" text of every placeholder: files without it are
-// recordings, which make never replaces.
-std::string PlaceholderSoftware();
-
-// Whether the file described by `info` is a placeholder made here
-// (libsndfile adds its own name to the software text).
-bool IsPlaceholder(const WavInfo& info);
-
 // A synthesized sound made ready for the bank: leading and trailing
-// silence cut off (a few milliseconds kept, faded), the loudest sample at
-// the bank's common peak. False when the sound is silent throughout.
+// silence cut off (a few milliseconds kept, faded), brought to
+// an RMS level of -18 dBFS (less where the loudest sample would pass -1
+// dBFS). False when the sound is silent throughout.
 bool Finish(Sound* sound);
 
 struct MakeOptions {

@@ -1,5 +1,6 @@
 #include "tools/speak/bank/playback.h"
 
+#include <exception>
 #include <map>
 
 #include "host/utf8.h"
@@ -7,9 +8,11 @@
 
 namespace dutch::speak::bank {
 
-bool Play(const std::filesystem::path& bank,
-          const std::vector<std::u16string>& heard, double gap_ms,
-          Playback* playback, std::string* error) {
+namespace {
+
+bool PlayOrThrow(const std::filesystem::path& bank,
+                 const std::vector<std::u16string>& heard, double gap_ms,
+                 Playback* playback, std::string* error) {
   struct Loaded {
     Sound sound;
     std::string file;
@@ -33,6 +36,11 @@ bool Play(const std::filesystem::path& bank,
     std::string why;
     if (!ReadWav(file.In(bank), &loaded.sound, &info, &why)) {
       loaded.problem = loaded.file + ": " + why;
+      continue;
+    }
+    if (!info.format.Decodable()) {
+      loaded.problem = loaded.file + ": " + info.format.Encoding() +
+                       " cannot be played (PCM or float only)";
       continue;
     }
     if (loaded.sound.frames() == 0) {
@@ -77,9 +85,26 @@ bool Play(const std::filesystem::path& bank,
     return false;
   }
 
+  int64_t gap = FramesOf(gap_ms, common.first);
+  int64_t total = 0;
+  for (std::size_t i = 0; i < heard.size(); ++i) {
+    total += sounds[heard[i]].sound.frames() + (i > 0 ? gap : 0);
+    if (total * common.second > kMaxPlaybackSamples) {
+      *error =
+          "the playback from " + bank.string() + " would hold over " +
+          std::to_string(kMaxPlaybackSamples / common.second / common.first) +
+          " s of sound, the bound of one playback";
+      return false;
+    }
+  }
+
   *playback = Playback{};
-  playback->sound.format = {common.first, common.second, BankFormat().encoding};
-  playback->gap = FramesOf(gap_ms, common.first);
+  playback->sound.format = BankFormat();
+  playback->sound.format.rate = common.first;
+  playback->sound.format.channels = common.second;
+  playback->gap = gap;
+  playback->sound.samples.reserve(static_cast<std::size_t>(total) *
+                                  common.second);
   std::vector<int16_t>& out = playback->sound.samples;
   int64_t at = 0;
   for (std::size_t i = 0; i < heard.size(); ++i) {
@@ -93,6 +118,19 @@ bool Play(const std::filesystem::path& bank,
     at += sound.frames();
   }
   return true;
+}
+
+}  // namespace
+
+bool Play(const std::filesystem::path& bank,
+          const std::vector<std::u16string>& heard, double gap_ms,
+          Playback* playback, std::string* error) {
+  try {
+    return PlayOrThrow(bank, heard, gap_ms, playback, error);
+  } catch (const std::exception& failure) {
+    *error = "cannot play from " + bank.string() + ": " + failure.what();
+    return false;
+  }
 }
 
 bool WritePlayback(const Playback& playback, const std::filesystem::path& out,

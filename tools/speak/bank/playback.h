@@ -14,6 +14,11 @@ namespace dutch::speak::bank {
 
 inline constexpr double kDefaultGapMs = 40;
 
+// The most samples one playback holds: 2^26, 50 minutes at the bank's
+// 22050 Hz mono (128 MiB of samples). A reading is seconds long; what
+// would pass this is refused rather than let exhaust the memory.
+inline constexpr int64_t kMaxPlaybackSamples = int64_t{1} << 26;
+
 struct Segment {
   std::u16string name;
   int64_t start = 0;   // first frame in the playback
@@ -35,7 +40,8 @@ struct Playback {
 // Plays `heard` from the bank in `bank` with `gap_ms` of silence between
 // each two fragments (none before the first or after the last). False
 // with `*error` naming every fragment that has no file, cannot be read or
-// differs from the others' rate or channels.
+// differs from the others' rate or channels, or when the playback would
+// hold more than kMaxPlaybackSamples. Never throws.
 bool Play(const std::filesystem::path& bank,
           const std::vector<std::u16string>& heard, double gap_ms,
           Playback* playback, std::string* error);

@@ -49,25 +49,22 @@ constexpr Fixed kFixed[] = {
     {u"Znaki\\strih2", "f''(x)", "two or more primes"},
     {u"M_MN_C\\000_b", "0", "zero as a whole number"},
     {u"M_MN_C\\000_p", "0,05", "a zero after the decimal comma"},
-    {u"M_MN_C\\00,_p", "1,2,3",
-     "one of six names said \"komma\": a second decimal comma"},
+    {u"M_MN_C\\00,_p", "1,2,3", "a second decimal comma"},
     {u"M_MN_C\\0,0_b", "3,5 1/2",
-     "one of six names said \"komma\": a decimal comma in the whole part of "
+     "a decimal comma in the whole part of "
      "a mixed number, a digit after it"},
     {u"M_MN_C\\0,0_p", "5,0 1/2",
-     "one of six names said \"komma\": a decimal comma in the whole part of "
+     "a decimal comma in the whole part of "
      "a mixed number, a zero after it"},
     {u"M_MN_C\\,00_b", "5,12 1/2",
-     "one of six names said \"komma\": a decimal comma in the whole part of "
+     "a decimal comma in the whole part of "
      "a mixed number, two digits after it"},
     {u"M_MN_C\\,00_p", "5,00 1/2",
-     "one of six names said \"komma\": a decimal comma in the whole part of "
+     "a decimal comma in the whole part of "
      "a mixed number, two zeros after it"},
     {u"M_MN_C\\01,_p", "1, 1/2",
      "a comma in the whole part of a mixed number after a 1: tien komma"},
-    {u"M_P_GN\\celoe", "0,5",
-     "the decimal comma; one of six names said \"komma\" (the other five are "
-     "number words with a comma in a digit's place)"},
+    {u"M_P_GN\\celoe", "0,5", "the decimal comma"},
     {u"M_MN_O\\000_1", "1/0", ""},
     {u"M_MN_O\\002_2", "1/2",
      "the one ordinal word ending in _2; there is no M_MN_O\\002_1"},
@@ -75,17 +72,7 @@ constexpr Fixed kFixed[] = {
      "the ordinal of an empty denominator: only the ending -de"},
     {u"Bukvi\\ς_b", "ς", "the final form of sigma"},
     {u"Bukvi\\’_b", "’", "also the apostrophe"},
-};
-
-// Letters and signs whose example is more than the character itself.
-constexpr std::pair<char16_t, std::string_view> kSignExamples[] = {
-    {u'%', "50\\%"},       {u'°', "90°"},         {u'€', "€5"},
-    {u'$', "\\$5"},        {u'·', "a\\text{·}b"}, {u'×', "a\\text{×}b"},
-    {u'÷', "a\\text{÷}b"}, {u'±', "±3"},          {u'≈', "π≈3,14"},
-    {u',', "a,b"},         {u'/', "a\\slash b"},  {u'\\', "\\backslash"},
-    {u'\'', "\\'"},        {u'{', "\\{"},         {u'}', "\\}"},
-    {u'[', "\\["},         {u']', "\\]"},         {u'^', "\\^"},
-    {u'_', "\\_"},
+    {u"Bukvi\\,_b", "a,b", "a comma that follows no digit"},
 };
 
 constexpr std::u16string_view kEscaped = u"&#";
@@ -163,10 +150,44 @@ std::string Delivery(std::u16string_view name) {
   return "plain: a word of its own";
 }
 
+// What the readings fix and a studio cannot change, the script's last
+// section.
+constexpr std::string_view kDesignNotes[] = {
+    "Every sound is one fragment: the host plays the fragments of a reading "
+    "one after another, with a short gap, in the order the module gives.",
+    "Numbers from 21 to 99 are read tens first: 21 is \"twintig\" then "
+    "\"één\", 45 is \"veertig\" then \"vijf\". Record \"twintig\" and "
+    "\"één\" each alone, never \"eenentwintig\" (no name holds it).",
+    "The end of a root, a power or a fraction is not spoken: nothing is said "
+    "after the radicand, the exponent or the denominator, so no take needs a "
+    "closing word or a closing intonation for them.",
+    "Trailing zeros after the decimal comma are not read: 2,50 is heard as "
+    "\"twee komma vijf\".",
+    "One take can serve the seven names said \"komma\" (M_P_GN\\celoe, "
+    "Bukvi\\,_b, M_MN_C\\00,_p, M_MN_C\\0,0_b, M_MN_C\\0,0_p, "
+    "M_MN_C\\,00_b, M_MN_C\\,00_p): save it under each of their files.",
+    "Names that differ only in letter case (Bukvi\\a_b, Bukvi\\A_b) are one "
+    "file on the host's Windows: the second section lists them.",
+};
+
+// The names said "komma": one take serves them all.
+constexpr std::string_view kKommaNote =
+    "one of the seven names said \"komma\": one take can serve them all";
+
 std::string Note(std::u16string_view name) {
+  std::string note;
   if (const Fixed* fixed = FixedOf(name); fixed != nullptr) {
-    if (!fixed->note.empty()) return std::string(fixed->note);
+    note = std::string(fixed->note);
   }
+  if (Gloss(name) == u"komma") {
+    note = (note.empty() ? "" : note + "; ") + std::string(kKommaNote);
+  }
+  if (name == u"M_MN_C\\020_b" || name == u"M_MN_C\\020_p") {
+    note =
+        "record \"twintig\" alone: 21 is \"twintig\" then \"één\", "
+        "tens first";
+  }
+  if (!note.empty()) return note;
   std::u16string_view folder = FolderOf(name);
   std::u16string_view suffix = Suffix(name);
   if (folder == u"M_MN_C\\" && (suffix == u"_b" || suffix == u"_p")) {
@@ -210,9 +231,7 @@ std::string ExampleOf(std::u16string_view name) {
   }
   if (folder == u"Bukvi\\" && Middle(name).size() == 1) {
     char16_t ch = Middle(name)[0];
-    for (const auto& [sign, example] : kSignExamples) {
-      if (sign == ch) return std::string(example);
-    }
+    if (std::string example = Example(name); !example.empty()) return example;
     std::string character = ToUtf8(Middle(name));
     if (kEscaped.find(ch) != std::u16string_view::npos) return "\\" + character;
     return character;
@@ -220,7 +239,8 @@ std::string ExampleOf(std::u16string_view name) {
   return "";
 }
 
-std::vector<ScriptRow> ScriptRows(const std::vector<std::u16string>& names) {
+std::vector<ScriptRow> ScriptRows(const std::vector<std::u16string>& names,
+                                  const HeardWords& heard) {
   std::map<std::u16string, int, std::less<>> folder_rank;
   struct Keyed {
     int folder;
@@ -250,9 +270,11 @@ std::vector<ScriptRow> ScriptRows(const std::vector<std::u16string>& names) {
   for (const Keyed& key : keys) {
     const std::u16string& name = names[key.index];
     SoundFile sound = FileOf(name);
+    std::string example = ExampleOf(name);
     rows.push_back({ToUtf8(name), sound.ok() ? sound.Relative() : "",
-                    ToUtf8(Gloss(name)), ExampleOf(name), Delivery(name),
-                    Note(name)});
+                    ToUtf8(Gloss(name)), example,
+                    heard && !example.empty() ? heard(example) : "",
+                    Delivery(name), Note(name)});
     if (!sound.ok()) {
       rows.back().note = "no file: " + sound.problem + " (see the list below)";
     }
@@ -272,7 +294,8 @@ std::string CsvField(std::string_view text) {
   return out + "\"";
 }
 
-std::string ScriptCsv(const std::vector<std::u16string>& names) {
+std::string ScriptCsv(const std::vector<std::u16string>& names,
+                      const HeardWords& heard) {
   std::string out = "\xEF\xBB\xBF";
   auto row = [&out](std::initializer_list<std::string_view> fields) {
     bool first = true;
@@ -283,9 +306,9 @@ std::string ScriptCsv(const std::vector<std::u16string>& names) {
     }
     out += "\r\n";
   };
-  row({"name", "file", "words", "example", "delivery", "note"});
-  for (const ScriptRow& r : ScriptRows(names)) {
-    row({r.name, r.file, r.words, r.example, r.delivery, r.note});
+  row({"name", "file", "words", "example", "heard", "delivery", "note"});
+  for (const ScriptRow& r : ScriptRows(names, heard)) {
+    row({r.name, r.file, r.words, r.example, r.heard, r.delivery, r.note});
   }
   out += "\r\n";
   row({"name", "file", "problem"});
@@ -309,6 +332,9 @@ std::string ScriptCsv(const std::vector<std::u16string>& names) {
                ": one file on a case-insensitive file system (Windows)"});
     }
   }
+  out += "\r\n";
+  row({"what the readings fix"});
+  for (std::string_view note : kDesignNotes) row({note});
   return out;
 }
 

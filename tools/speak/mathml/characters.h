@@ -26,7 +26,7 @@ struct SignCharacter {
 // Sorted by `from`. Not mapped, on purpose: ∥ (U+2225), which every
 // converter writes for \parallel and KaTeX also for the norm bars \|, and ‖
 // (U+2016): they stay two signs; … and ⋯, which mean different dots.
-inline constexpr std::array<SignCharacter, 37> kSignCharacters{{
+inline constexpr std::array<SignCharacter, 36> kSignCharacters{{
     {0x00B7, u'*', SignScope::kOperator},       // middle dot
     {0x00D7, u'*', SignScope::kOperator},       // multiplication sign
     {0x00F7, u':', SignScope::kOperator},       // division sign
@@ -52,8 +52,6 @@ inline constexpr std::array<SignCharacter, 37> kSignCharacters{{
     {0x20D7, u'\u2192', SignScope::kToken},     // KaTeX's \vec (combining)
     {0x2212, u'-', SignScope::kOperator},       // minus sign
     {0x2215, u'/', SignScope::kOperator},       // division slash
-    {0x2216, u'\\', SignScope::kToken},         // set minus; MathJax's
-                                                // \backslash
     {0x2217, u'*', SignScope::kOperator},       // asterisk operator
     {0x2223, u'|', SignScope::kToken},          // divides: KaTeX's |, \vert,
                                                 // \left|; MathJax's \mid

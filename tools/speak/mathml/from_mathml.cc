@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "host/utf8.h"
+#include "tools/speak/mathml/canonical.h"
 #include "tools/speak/mathml/characters.h"
 #include "tools/speak/mathml/entities.h"
 #include "tools/speak/mathml/fold.h"
@@ -24,14 +25,11 @@ using Xml = const xml::Node*;
 using Kids = std::vector<Xml>;
 
 constexpr char16_t kPrimeMark = u'\u2032';
+constexpr int32_t kDigitGroupStyle = 2;
 
 // --- Characters ---
 
-bool IsSpace(char32_t c) {
-  return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == 0xA0 ||
-         c == 0xFEFF || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
-         c == 0x205F || c == 0x2060 || c == 0x3000;
-}
+bool IsSpace(char32_t c) { return IsMathmlSpace(c); }
 
 // The operator meaning of `c`: the host character, or 0 for none.
 char32_t OperatorOf(char32_t c) {
@@ -203,9 +201,7 @@ bool ResolveEntities(std::string_view in, std::string* out, Locator* locator,
 
 std::string_view LocalName(Xml node) { return node->LocalName(); }
 
-bool Is(Xml node, std::string_view name) {
-  return node != nullptr && node->IsElement() && node->LocalName() == name;
-}
+bool Is(Xml node, std::string_view name) { return IsMathmlElement(node, name); }
 
 // The value of `node`'s attribute `name`, empty when it has none.
 std::string_view AttributeValue(Xml node, std::string_view name) {
@@ -372,89 +368,6 @@ class Converter {
     return true;
   }
 
-  // A fence <mo>: its character (0 for an empty fence). `loose` tells a
-  // fence written as a plain character (stretchy="false", as tools write
-  // typed parentheses).
-  // A fence may stand in an <mrow> of its own, as MathJax writes the
-  // sized fences of \bigl( and \binom.
-  bool IsFence(Xml node, char32_t* c, bool* loose) {
-    while (Is(node, "mrow")) {
-      Xml only = nullptr;
-      int elements = 0;
-      for (const xml::Node& kid : node->children) {
-        if (kid.IsElement()) {
-          only = &kid;
-          ++elements;
-        }
-      }
-      if (elements != 1) return false;
-      node = only;
-    }
-    std::optional<std::u32string> text = OperatorText(node);
-    if (!text) return false;
-    *loose = AttributeValue(node, "stretchy") == "false";
-    if (text->empty()) {
-      *c = 0;
-      return AttributeValue(node, "fence") == "true";
-    }
-    if (text->size() != 1) return false;
-    *c = (*text)[0];
-    return true;
-  }
-
-  static bool Opens(char32_t c) {
-    return c == U'(' || c == U'[' || c == U'{' || c == 0x27E8 || c == 0x2329 ||
-           c == 0x230A || c == 0x2308;
-  }
-  static bool Closes(char32_t c) {
-    return c == U')' || c == U']' || c == U'}' || c == 0x27E9 || c == 0x232A ||
-           c == 0x230B || c == 0x2309;
-  }
-  static bool Bar(char32_t c) { return c == U'|' || c == 0x2016; }
-
-  // Whether the children of an <mrow> are one bracketed group: an opening
-  // fence first, its matching closing fence last.
-  bool IsBracketRow(const Kids& kids) {
-    if (kids.size() < 2) return false;
-    char32_t open, close;
-    bool loose_open, loose_close;
-    if (!IsFence(kids.front(), &open, &loose_open) ||
-        !IsFence(kids.back(), &close, &loose_close) || loose_open ||
-        loose_close) {
-      return false;
-    }
-    if (!(Opens(open) || Bar(open) || open == 0) ||
-        !(Closes(close) || Bar(close) || close == 0)) {
-      return false;
-    }
-    if (!Opens(open)) return true;
-    int depth = 0;
-    for (std::size_t i = 0; i < kids.size(); ++i) {
-      char32_t c;
-      bool loose;
-      if (!IsFence(kids[i], &c, &loose)) continue;
-      if (Opens(c)) ++depth;
-      if (Closes(c) || (i + 1 == kids.size() && !Opens(c))) --depth;
-      if (depth == 0) return i + 1 == kids.size();
-    }
-    return false;
-  }
-
-  // Whether the children are a brace before a table (and maybe an empty
-  // closing fence): a system of lines.
-  bool IsSystemRow(const Kids& kids) {
-    if (kids.size() < 2 || kids.size() > 3 || !Is(kids[1], "mtable")) {
-      return false;
-    }
-    char32_t c;
-    bool loose;
-    if (!IsFence(kids[0], &c, &loose) || loose || c != U'{') return false;
-    if (kids.size() == 3) {
-      return IsFence(kids[2], &c, &loose) && c == 0;
-    }
-    return true;
-  }
-
   // The lines of a system: each row of `table` with its cells one after
   // another (alignment columns joined).
   Node System(Xml table) {
@@ -526,7 +439,11 @@ class Converter {
       if (i > 0 && !separators.empty()) {
         char32_t c =
             OperatorOf(separators[std::min(i - 1, separators.size() - 1)]);
-        if (c != 0) Character(fenced, c, style_, out);
+        if (c == U',' && AfterDigit(out)) {
+          out.push_back(Separator(style_));
+        } else if (c != 0) {
+          Character(fenced, c, style_, out);
+        }
       }
       Row({kids[i]}, out);
     }
@@ -809,146 +726,213 @@ class Converter {
     }
   }
 
-  void Element(Xml node, std::vector<Node>& out) {
-    std::string_view name = LocalName(node);
+  // --- Element handlers (kElementRules) ---
+
+  // Converts one element into `out` by its row of kElementRules.
+  void Element(Xml node, std::vector<Node>& out);
+
+  // Letters, text and strings: one character per character; in <mi> an
+  // operator the host does not write (function application) is nothing.
+  void Identifier(Xml node, std::vector<Node>& out) {
     int32_t style = StyleOf(node);
-    if (name == "mi" || name == "mtext" || name == "ms") {
-      for (char32_t c : TokenText(node)) {
-        if (IsSpace(c) || (name == "mi" && OperatorOf(c) == 0)) continue;
-        if (!Character(node, c, style, out)) return;
-      }
-    } else if (name == "mn") {
-      Number(node, out);
-    } else if (name == "mo") {
-      for (char32_t c : TokenText(node)) {
-        char32_t mapped = OperatorOf(c);
-        if (mapped != 0 && !Character(node, mapped, style, out)) return;
-      }
-    } else if (name == "mspace" || name == "mphantom" ||
-               name == "maligngroup" || name == "malignmark" ||
-               name == "annotation" || name == "annotation-xml") {
-      // Space, invisible content and annotations are not read.
-    } else if (name == "mrow" || name == "mstyle" || name == "math") {
-      Kids kids = KidsOf(node);
-      if (name == "mrow" && IsSystemRow(kids)) {
-        out.push_back(System(kids[1]));
-      } else if (name == "mrow" && IsBracketRow(kids)) {
-        out.push_back(
-            f_.Bracket(LineOf(Kids(kids.begin() + 1, kids.end() - 1))));
-      } else {
-        Row(kids, out);
-      }
-    } else if (name == "mpadded") {
-      out.push_back(f_.SingleLine(LineOf(KidsOf(node))));
-    } else if (name == "mfenced") {
-      std::u32string open = FenceAttribute(node, "open", "(");
-      std::u32string close = FenceAttribute(node, "close", ")");
-      Kids kids = KidsOf(node);
-      if (open == U"{" && close.empty() && kids.size() == 1 &&
-          Is(kids[0], "mtable")) {
-        out.push_back(System(kids[0]));
-      } else if (open.empty() && close.empty()) {
-        Fenced(node, out);
-      } else {
-        std::vector<Node> inner;
-        Fenced(node, inner);
-        out.push_back(f_.Bracket(f_.Line(std::move(inner))));
-      }
-    } else if (name == "mfrac") {
-      Kids kids = KidsOf(node);
-      if (!Arity(node, kids, 2, "numerator, denominator")) return;
-      std::string thickness(AttributeValue(node, "linethickness"));
-      bool no_line = !thickness.empty() &&
-                     (IsDigit(static_cast<unsigned char>(thickness[0])) ||
-                      thickness[0] == '.') &&
-                     std::strtod(thickness.c_str(), nullptr) == 0;
-      if (no_line) {
-        out.push_back(f_.LinePair(LineOf(kids[0]), LineOf(kids[1])));
-      } else {
-        out.push_back(f_.Fraction(LineOf(kids[0]), LineOf(kids[1])));
-      }
-    } else if (name == "msqrt") {
-      out.push_back(f_.SquareRoot(LineOf(KidsOf(node))));
-    } else if (name == "mroot") {
-      Kids kids = KidsOf(node);
-      if (!Arity(node, kids, 2, "radicand, index")) return;
-      out.push_back(f_.IndexedRoot(LineOf(kids[1]), LineOf(kids[0])));
-    } else if (name == "msup" || name == "msub") {
-      Kids kids = KidsOf(node);
-      if (!Arity(node, kids, 2,
-                 name == "msup" ? "base, superscript" : "base, subscript")) {
-        return;
-      }
-      Base(kids[0], out);
-      Scripts(node, kids, out);
-    } else if (name == "msubsup") {
-      Kids kids = KidsOf(node);
-      if (!Arity(node, kids, 3, "base, subscript, superscript")) return;
-      Base(kids[0], out);
-      Scripts(node, kids, out);
-    } else if (name == "munder" || name == "mover" || name == "munderover") {
-      Kids kids = KidsOf(node);
-      std::size_t count = name == "munderover" ? 3 : 2;
-      if (!Arity(node, kids, count,
-                 name == "munder"  ? "base, underscript"
-                 : name == "mover" ? "base, overscript"
-                                   : "base, underscript, overscript")) {
-        return;
-      }
-      Base(kids[0], out);
-      Node under = name == "mover" ? EmptyLine() : LineOf(kids[1]);
-      Node over = name == "munder"  ? EmptyLine()
-                  : name == "mover" ? LineOf(kids[1])
-                                    : LineOf(kids[2]);
-      out.push_back(f_.TwoLine(under, over));
-    } else if (name == "mmultiscripts") {
-      Multiscripts(node, out);
-    } else if (name == "menclose") {
-      std::string notation(AttributeValue(node, "notation"));
-      Node inner = LineOf(KidsOf(node));
-      if (notation.find("radical") != std::string::npos) {
-        out.push_back(f_.SquareRoot(inner));
-      } else {
-        out.push_back(f_.Enclosure(inner));
-      }
-    } else if (name == "mtable") {
-      out.push_back(Grid(node));
-    } else if (name == "semantics") {
-      Kids kids = KidsOf(node);
-      if (kids.empty() || Is(kids[0], "annotation") ||
-          Is(kids[0], "annotation-xml")) {
-        Fail(node, "<semantics> holds no presentation before its annotations");
-        return;
-      }
-      Row({kids[0]}, out);
-    } else if (name == "maction") {
-      Kids kids = KidsOf(node);
-      const std::string* value = node->Attribute("selection");
-      int selection = std::max(1, value ? std::atoi(value->c_str()) : 1);
-      if (static_cast<std::size_t>(selection) <= kids.size()) {
-        Row({kids[selection - 1]}, out);
-      }
-    } else if (name == "mglyph") {
-      for (char32_t c : Decode(AttributeValue(node, "alt"))) {
-        if (!IsSpace(c) && !Character(node, c, style, out)) return;
-      }
-    } else if (name == "merror") {
-      Fail(node, "<merror>: the document marks this part as an error");
-    } else if (name == "mtr" || name == "mtd" || name == "mlabeledtr") {
-      Fail(node, Tag(node) + " outside <mtable>");
-    } else if (name == "none" || name == "mprescripts") {
-      Fail(node, Tag(node) + " outside <mmultiscripts>");
-    } else if (Among(name, kElementaryLayout)) {
-      Fail(node, Tag(node) +
-                     " (elementary arithmetic layout) is not read; "
-                     "write the sum as a row");
-    } else if (Among(name, kContentElements)) {
-      Fail(node, "Content MathML " + Tag(node) +
-                     " is not read; speak reads Presentation MathML");
-    } else {
-      Fail(node, "unknown element " + Tag(node));
+    bool mi = LocalName(node) == "mi";
+    for (char32_t c : TokenText(node)) {
+      if (IsSpace(c) || (mi && OperatorOf(c) == 0)) continue;
+      if (!Character(node, c, style, out)) return;
     }
   }
+
+  void NumberToken(Xml node, std::vector<Node>& out) { Number(node, out); }
+
+  // An operator: its characters as the host writes them. A comma right
+  // after a digit is a separator (MATHML.md, "Commas"): it stands in a
+  // SingleLineElement of its own, so that the digit run before it ends and
+  // the numbers on both sides stay apart. In a run read as digit groups
+  // (style 2) the comma already separates the groups.
+  void Operator(Xml node, std::vector<Node>& out) {
+    int32_t style = StyleOf(node);
+    for (char32_t c : TokenText(node)) {
+      char32_t mapped = OperatorOf(c);
+      if (mapped == U',' && style != kDigitGroupStyle && AfterDigit(out)) {
+        out.push_back(Separator(style));
+      } else if (mapped != 0 && !Character(node, mapped, style, out)) {
+        return;
+      }
+    }
+  }
+
+  // Space, invisible content and annotations: not read.
+  void Nothing(Xml, std::vector<Node>&) {}
+
+  // A row: spliced; or a bracket group, or a system of lines.
+  void RowElement(Xml node, std::vector<Node>& out) {
+    if (IsSystemRow(*node)) {
+      out.push_back(System(KidsOf(node)[1]));
+    } else if (IsBracketRow(*node)) {
+      Kids kids = KidsOf(node);
+      out.push_back(f_.Bracket(LineOf(Kids(kids.begin() + 1, kids.end() - 1))));
+    } else {
+      Row(KidsOf(node), out);
+    }
+  }
+
+  void Spliced(Xml node, std::vector<Node>& out) { Row(KidsOf(node), out); }
+
+  void Padded(Xml node, std::vector<Node>& out) {
+    out.push_back(f_.SingleLine(LineOf(KidsOf(node))));
+  }
+
+  // <mfenced>: round fences a BracketElement; other fences the characters
+  // they are; a brace without a closing fence around a table a system.
+  void FencedElement(Xml node, std::vector<Node>& out) {
+    std::u32string open = FenceAttribute(node, "open", "(");
+    std::u32string close = FenceAttribute(node, "close", ")");
+    Kids kids = KidsOf(node);
+    if (open == U"{" && close.empty() && kids.size() == 1 &&
+        Is(kids[0], "mtable")) {
+      out.push_back(System(kids[0]));
+    } else if (open == U"(" && close == U")") {
+      std::vector<Node> inner;
+      Fenced(node, inner);
+      out.push_back(f_.Bracket(f_.Line(std::move(inner))));
+    } else {
+      for (char32_t c : open) {
+        if (!Character(node, OperatorOf(c), style_, out)) return;
+      }
+      Fenced(node, out);
+      for (char32_t c : close) {
+        if (!Character(node, OperatorOf(c), style_, out)) return;
+      }
+    }
+  }
+
+  void FractionElement(Xml node, std::vector<Node>& out) {
+    Kids kids = KidsOf(node);
+    if (!Arity(node, kids, 2, "numerator, denominator")) return;
+    std::string thickness(AttributeValue(node, "linethickness"));
+    bool no_line = !thickness.empty() &&
+                   (IsDigit(static_cast<unsigned char>(thickness[0])) ||
+                    thickness[0] == '.') &&
+                   std::strtod(thickness.c_str(), nullptr) == 0;
+    if (no_line) {
+      out.push_back(f_.LinePair(LineOf(kids[0]), LineOf(kids[1])));
+    } else {
+      out.push_back(f_.Fraction(LineOf(kids[0]), LineOf(kids[1])));
+    }
+  }
+
+  void SquareRootElement(Xml node, std::vector<Node>& out) {
+    out.push_back(f_.SquareRoot(LineOf(KidsOf(node))));
+  }
+
+  void RootElement(Xml node, std::vector<Node>& out) {
+    Kids kids = KidsOf(node);
+    if (!Arity(node, kids, 2, "radicand, index")) return;
+    out.push_back(f_.IndexedRoot(LineOf(kids[1]), LineOf(kids[0])));
+  }
+
+  // <msup>, <msub>, <msubsup>: the base, then its scripts.
+  void ScriptElement(Xml node, std::vector<Node>& out) {
+    std::string_view name = LocalName(node);
+    std::size_t count = name == "msubsup" ? 3 : 2;
+    const char* parts = name == "msup"   ? "base, superscript"
+                        : name == "msub" ? "base, subscript"
+                                         : "base, subscript, superscript";
+    Kids kids = KidsOf(node);
+    if (!Arity(node, kids, count, parts)) return;
+    Base(kids[0], out);
+    Scripts(node, kids, out);
+  }
+
+  // <munder>, <mover>, <munderover>: the base, then a TwoLineElement of
+  // the under and over scripts.
+  void LimitsElement(Xml node, std::vector<Node>& out) {
+    std::string_view name = LocalName(node);
+    std::size_t count = name == "munderover" ? 3 : 2;
+    const char* parts = name == "munder"  ? "base, underscript"
+                        : name == "mover" ? "base, overscript"
+                                          : "base, underscript, overscript";
+    Kids kids = KidsOf(node);
+    if (!Arity(node, kids, count, parts)) return;
+    Base(kids[0], out);
+    Node under = name == "mover" ? EmptyLine() : LineOf(kids[1]);
+    Node over = name == "munder"  ? EmptyLine()
+                : name == "mover" ? LineOf(kids[1])
+                                  : LineOf(kids[2]);
+    out.push_back(f_.TwoLine(under, over));
+  }
+
+  // <menclose>: a radical is a square root; every other notation is
+  // decoration (the canonical form has already made it a row).
+  void EncloseElement(Xml node, std::vector<Node>& out) {
+    std::string notation(AttributeValue(node, "notation"));
+    if (notation.find("radical") != std::string::npos) {
+      out.push_back(f_.SquareRoot(LineOf(KidsOf(node))));
+    } else {
+      Row(KidsOf(node), out);
+    }
+  }
+
+  void TableElement(Xml node, std::vector<Node>& out) {
+    out.push_back(Grid(node));
+  }
+
+  void SemanticsElement(Xml node, std::vector<Node>& out) {
+    Kids kids = KidsOf(node);
+    if (kids.empty() || Is(kids[0], "annotation") ||
+        Is(kids[0], "annotation-xml")) {
+      Fail(node, "<semantics> holds no presentation before its annotations");
+      return;
+    }
+    Row({kids[0]}, out);
+  }
+
+  void ActionElement(Xml node, std::vector<Node>& out) {
+    Kids kids = KidsOf(node);
+    const std::string* value = node->Attribute("selection");
+    int selection = std::max(1, value ? std::atoi(value->c_str()) : 1);
+    if (static_cast<std::size_t>(selection) <= kids.size()) {
+      Row({kids[selection - 1]}, out);
+    }
+  }
+
+  void GlyphElement(Xml node, std::vector<Node>& out) {
+    int32_t style = StyleOf(node);
+    for (char32_t c : Decode(AttributeValue(node, "alt"))) {
+      if (!IsSpace(c) && !Character(node, c, style, out)) return;
+    }
+  }
+
+  void ErrorElement(Xml node, std::vector<Node>&) {
+    Fail(node, "<merror>: the document marks this part as an error");
+  }
+
+  void OutsideTable(Xml node, std::vector<Node>&) {
+    Fail(node, Tag(node) + " outside <mtable>");
+  }
+
+  void OutsideMultiscripts(Xml node, std::vector<Node>&) {
+    Fail(node, Tag(node) + " outside <mmultiscripts>");
+  }
+
+  // Whether the last element of `out` is a digit, which a comma would join
+  // into one digit run with the digits after it.
+  static bool AfterDigit(const std::vector<Node>& out) {
+    return !out.empty() && out.back()->kind() == model::kCharacter &&
+           IsDigit(out.back()->Get(model::character::kCharacter));
+  }
+
+  // A separator comma: a SingleLineElement that holds the comma.
+  Node Separator(int32_t style) {
+    return f_.SingleLine(f_.Line({f_.Character(u',', style)}));
+  }
+
+  using Handler = void (Converter::*)(Xml, std::vector<Node>&);
+  struct ElementRule {
+    std::string_view name;
+    Handler handler;
+  };
+  static const std::array<ElementRule, 37> kElementRules;
 
   // <mmultiscripts>: base, pairs of subscript and superscript after it,
   // then <mprescripts/> and the pairs before it (<none/> for a gap).
@@ -995,6 +979,67 @@ class Converter {
   bool failed_ = false;
 };
 
+// One row per element of Presentation MathML (MATHML.md, "Elements").
+const std::array<Converter::ElementRule, 37> Converter::kElementRules = {{
+    {"mi", &Converter::Identifier},
+    {"mtext", &Converter::Identifier},
+    {"ms", &Converter::Identifier},
+    {"mn", &Converter::NumberToken},
+    {"mo", &Converter::Operator},
+    {"mspace", &Converter::Nothing},
+    {"mphantom", &Converter::Nothing},
+    {"maligngroup", &Converter::Nothing},
+    {"malignmark", &Converter::Nothing},
+    {"annotation", &Converter::Nothing},
+    {"annotation-xml", &Converter::Nothing},
+    {"mrow", &Converter::RowElement},
+    {"mstyle", &Converter::Spliced},
+    {"math", &Converter::Spliced},
+    {"mpadded", &Converter::Padded},
+    {"mfenced", &Converter::FencedElement},
+    {"mfrac", &Converter::FractionElement},
+    {"msqrt", &Converter::SquareRootElement},
+    {"mroot", &Converter::RootElement},
+    {"msup", &Converter::ScriptElement},
+    {"msub", &Converter::ScriptElement},
+    {"msubsup", &Converter::ScriptElement},
+    {"munder", &Converter::LimitsElement},
+    {"mover", &Converter::LimitsElement},
+    {"munderover", &Converter::LimitsElement},
+    {"mmultiscripts", &Converter::Multiscripts},
+    {"menclose", &Converter::EncloseElement},
+    {"mtable", &Converter::TableElement},
+    {"semantics", &Converter::SemanticsElement},
+    {"maction", &Converter::ActionElement},
+    {"mglyph", &Converter::GlyphElement},
+    {"merror", &Converter::ErrorElement},
+    {"mtr", &Converter::OutsideTable},
+    {"mtd", &Converter::OutsideTable},
+    {"mlabeledtr", &Converter::OutsideTable},
+    {"none", &Converter::OutsideMultiscripts},
+    {"mprescripts", &Converter::OutsideMultiscripts},
+}};
+
+void Converter::Element(Xml node, std::vector<Node>& out) {
+  std::string_view name = LocalName(node);
+  for (const ElementRule& rule : kElementRules) {
+    if (rule.name == name) {
+      (this->*rule.handler)(node, out);
+      return;
+    }
+  }
+  if (Among(name, kElementaryLayout)) {
+    Fail(node, Tag(node) +
+                   " (elementary arithmetic layout) is not read; "
+                   "write the sum as a row");
+  } else if (Among(name, kContentElements)) {
+    Fail(node, "Content MathML " + Tag(node) +
+                   " is not read; speak reads Presentation MathML");
+  } else {
+    Fail(node, "unknown element " + Tag(node));
+  }
+}
+
 bool IsSpaceByte(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -1040,8 +1085,8 @@ host::Formula::Node FromMathml(std::string_view document,
     }
     return nullptr;
   }
-  Xml root = nullptr;
-  for (const xml::Node& node : xml.top) {
+  xml::Node* root = nullptr;
+  for (xml::Node& node : xml.top) {
     if (node.IsElement()) {
       if (root != nullptr) {
         Converter(formula, locator, options, error)
@@ -1062,6 +1107,7 @@ host::Formula::Node FromMathml(std::string_view document,
         root, "not MathML: the document is <" + root->name + ">, not <math>");
     return nullptr;
   }
+  CanonicalizeMathml(root);
   return converter.Convert(root);
 }
 
@@ -1101,6 +1147,21 @@ std::vector<MathmlPiece> SplitMathml(std::string_view input) {
     if (colon != std::string_view::npos) name = name.substr(colon + 1);
     return name == "math";
   };
+  // The ">" that ends the tag starting at `at`, past any ">" inside a
+  // quoted attribute value (alttext="x/>y"); npos when there is none.
+  auto tag_end = [&](std::size_t at) {
+    char quote = 0;
+    for (std::size_t j = at; j < input.size(); ++j) {
+      if (quote != 0) {
+        if (input[j] == quote) quote = 0;
+      } else if (input[j] == '"' || input[j] == '\'') {
+        quote = input[j];
+      } else if (input[j] == '>') {
+        return j;
+      }
+    }
+    return std::string_view::npos;
+  };
   std::size_t i = 0;
   if (input.starts_with("\xEF\xBB\xBF")) i = 3;
   while (i < input.size()) {
@@ -1128,7 +1189,7 @@ std::vector<MathmlPiece> SplitMathml(std::string_view input) {
           break;
         }
         inside = true;
-        std::size_t close = input.find('>', i);
+        std::size_t close = tag_end(i);
         if (close == std::string_view::npos) {
           i = input.size();
           break;
@@ -1141,7 +1202,7 @@ std::vector<MathmlPiece> SplitMathml(std::string_view input) {
         continue;
       }
       if (inside && math_tag(i, true)) {
-        std::size_t close = input.find('>', i);
+        std::size_t close = tag_end(i);
         end = close == std::string_view::npos ? input.size() : close + 1;
         i = end;
         break;

@@ -38,16 +38,23 @@ bool IsLetter(char16_t c) {
          (c >= 0xC0 && c != 0xD7 && c != 0xF7 && c < 0x2000) ||
          (c >= 0x2100 && c < 0x2200);
 }
+// What the reader takes for a degree sign as the exponent of a number.
+bool IsDegreeRing(char16_t c) {
+  return c == u'\u2218' || c == u'\u00B0' || c == u'\u02DA';
+}
 bool IsCharacter(const Record* record, char16_t c) {
   return record->kind() == m::kCharacter && CharOf(record) == c;
 }
 
 // Characters that the reader would take for something else in an <mo>
-// (another sign, an invisible operator, space): written in <mtext>.
+// (another sign, an invisible operator, space), and the large operators,
+// whose scripts the reader takes for limits: written in <mtext>.
 bool ReadOtherwise(char16_t c) {
   constexpr std::u16string_view kMapped =
       u"\u2212\u2013\u00D7\u22C5\u00B7\u2217\u00F7\u2236\u2215\u2A7D\u2A7E"
-      u"\u2061\u2062\u2063\u2064\u200B\u00A0\uFEFF\u202F\u205F\u2060\u3000";
+      u"\u2061\u2062\u2063\u2064\u200B\u00A0\uFEFF\u202F\u205F\u2060\u3000"
+      u"\u2211\u220F\u2210\u222B\u222C\u222D\u222E\u222F\u2230\u22C3\u22C2"
+      u"\u2A01\u2A02";
   return kMapped.find(c) != std::u16string_view::npos ||
          (c >= 0x2000 && c <= 0x200A) || c == u' ' || c == u'\t' ||
          c == u'\n' || c == u'\r';
@@ -71,12 +78,26 @@ std::string Escaped(char16_t c) {
     default:
       break;
   }
-  if (c < 0x20 || (c >= 0xD800 && c < 0xE000) || c >= 0xFFFE) {
+  if (c == u'\t' || c == u'\n' || c == u'\r') {
     char ref[16];
     std::snprintf(ref, sizeof(ref), "&#x%X;", static_cast<unsigned>(c));
     return ref;
   }
   return host::ToUtf8(std::u16string(1, c));
+}
+
+// Whether XML can hold `c` at all (written or as a reference).
+bool XmlHolds(char16_t c) {
+  return (c >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r') &&
+         !(c >= 0xD800 && c < 0xE000) && c < 0xFFFE;
+}
+
+// A character XML cannot hold, in its place: marked as an error, with the
+// code point as its text, so that the document stays well-formed.
+std::string Unwritable(char16_t c) {
+  char code[8];
+  std::snprintf(code, sizeof(code), "%04X", static_cast<unsigned>(c));
+  return "<merror><mtext>U+" + std::string(code) + "</mtext></merror>";
 }
 
 class Writer {
@@ -168,12 +189,26 @@ class Writer {
         continue;
       }
       if (e->kind() == m::kPower || e->kind() == m::kTwoLine) {
+        // The base is the piece before; after another script it is empty,
+        // so that a chain of powers stays flat (the reader reads a script
+        // of an empty base as the script alone) and takes linear time.
         std::string base = "<mrow/>";
-        if (!pieces.empty()) {
-          base = pieces.back();
+        bool after_script = i > 0 && (elements[i - 1]->kind() == m::kPower ||
+                                      elements[i - 1]->kind() == m::kTwoLine);
+        if (!pieces.empty() && !after_script) {
+          base = std::move(pieces.back());
           pieces.pop_back();
         }
         pieces.push_back(Script(e, here, base));
+        continue;
+      }
+      // A comma after a digit that is no decimal comma of the number
+      // before: in <mtext>, where the reader takes no comma for a
+      // separator.
+      if (IsCharacter(e, u',') && i > 0 &&
+          elements[i - 1]->kind() == m::kCharacter &&
+          IsDigit(CharOf(elements[i - 1]))) {
+        pieces.push_back(Token("mtext", e, here, "", ","));
         continue;
       }
       // A letter or prime right before "(" would make an application.
@@ -194,6 +229,15 @@ class Writer {
       const Record* exponent = At(e, m::power::kExponent);
       std::vector<std::string> pieces =
           Pieces(exponent, PlaceOf(exponent, place));
+      // A ring as the whole exponent stays a power: in <mtext>, where the
+      // reader takes no ring for the degree sign.
+      std::vector<const Record*> parts = ElementsOf(exponent);
+      if (parts.size() == 1 && parts[0]->kind() == m::kCharacter &&
+          IsDegreeRing(CharOf(parts[0]))) {
+        pieces[0] = Token("mtext", parts[0],
+                          PlaceOf(parts[0], PlaceOf(exponent, place)), "",
+                          Escaped(CharOf(parts[0])));
+      }
       if (!places_ && pieces.size() == 1) {
         return "<msup>" + base + pieces[0] + "</msup>";
       }
@@ -234,6 +278,7 @@ class Writer {
     switch (kind) {
       case m::kCharacter: {
         char16_t c = CharOf(e);
+        if (!XmlHolds(c)) return Unwritable(c);
         std::string text = Escaped(c);
         if (ReadOtherwise(c)) return Token("mtext", e, place, "", text);
         if (IsLetter(c)) return Token("mi", e, place, "", text);
@@ -310,7 +355,10 @@ class Writer {
         int32_t rows = e->Get(m::kGridElement.rows);
         int32_t columns = e->Get(m::kGridElement.columns);
         m::Elements cells = e->Get(m::kGridElement.cells);
-        std::string out = "<mtable" + Place(e, place) + ">";
+        // A table of one row between empty fences: the reader takes a
+        // one-row table beside no fence for the formula of an alignment.
+        std::string out = rows == 1 ? "<mrow><mo fence=\"true\"></mo>" : "";
+        out += "<mtable" + Place(e, place) + ">";
         for (int32_t r = 0; r < rows; ++r) {
           out += "<mtr>";
           for (int32_t c = 0; c < columns; ++c) {
@@ -323,7 +371,8 @@ class Writer {
           }
           out += "</mtr>";
         }
-        return out + "</mtable>";
+        out += "</mtable>";
+        return rows == 1 ? out + "<mo fence=\"true\"></mo></mrow>" : out;
       }
       case m::kEnclosure: {
         const Record* inner = At(e, m::enclosure::kInner);

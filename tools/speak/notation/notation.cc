@@ -1072,3 +1072,15 @@ host::Formula::Node Parse(std::string_view utf8, host::Formula& formula,
 }
 
 }  // namespace dutch::speak
+
+namespace dutch::speak {
+
+std::vector<std::string> CharacterCommandNames() {
+  std::vector<std::string> names;
+  for (const CharacterCommand& command : kCharacterCommands) {
+    names.push_back(Utf8(command.name));
+  }
+  return names;
+}
+
+}  // namespace dutch::speak

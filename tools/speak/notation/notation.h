@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/formula.h"
 
@@ -32,6 +33,11 @@ struct ParseError {
 // of the part that was read).
 host::Formula::Node Parse(std::string_view utf8, host::Formula& formula,
                           ParseError* error, const ParseOptions& options = {});
+
+// The names of the commands that stand for one character ("alpha" for
+// \alpha), in the notation's order: what the inventory's signs are held
+// against.
+std::vector<std::string> CharacterCommandNames();
 
 }  // namespace dutch::speak
 

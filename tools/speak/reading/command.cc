@@ -160,8 +160,14 @@ void AddReadOptions(CLI::App* command, ReadOptions* options) {
   AddModuleOption(command, &options->module);
   command
       ->add_option("--wav", options->wav,
+#if defined(_WIN32)
+                   "with --bank: write the fragments' sounds from the bank "
+                   "into FILE"
+#else
                    "also speak the glosses with espeak-ng into FILE; with "
-                   "--bank, the fragments' sounds from the bank")
+                   "--bank, the fragments' sounds from the bank"
+#endif
+                   )
       ->type_name("FILE");
   CLI::Option* bank =
       command
@@ -189,8 +195,10 @@ void AddReadOptions(CLI::App* command, ReadOptions* options) {
 
 int RunRead(const ReadOptions& options) {
 #if defined(_WIN32)
-  if (!options.wav.empty()) {
-    return Complain(kUsageError, "--wav is not available in the Windows build");
+  if (!options.wav.empty() && options.bank.empty()) {
+    return Complain(kUsageError,
+                    "--wav needs --bank in the Windows build (speaking the "
+                    "glosses needs espeak-ng, in the Linux build only)");
   }
 #endif
   if (options.inventory) {
@@ -205,12 +213,6 @@ int RunRead(const ReadOptions& options) {
     }
   }
 
-#if !DUTCH_SPEAK_MATHML_INPUT
-  if (options.mathml) {
-    return Complain(kUsageError,
-                    "--mathml is not available in the Windows build");
-  }
-#endif
   // Each formula is parsed, read and printed before the next is taken, and
   // then forgotten: a batch costs the memory of one formula. One that does
   // not parse is reported and the others still go through.
@@ -260,7 +262,10 @@ int RunRead(const ReadOptions& options) {
     }
     if (root == nullptr) {
       bad_input = true;
-      if (options.json && !options.print_mathml) {
+      // With --json (with --print-mathml too) a formula that does not
+      // parse has its error object in its place, so that a program reading
+      // line by line keeps count.
+      if (options.json) {
         Json json = JsonError(input.text, error.message, error.column);
         if (options.mathml) json["error"]["line"] = line;
         Print(JsonLine(json));

@@ -16,6 +16,7 @@ namespace {
 struct Row {
   std::u16string name;
   std::u16string gloss;
+  std::string example;  // UTF-8, empty when the data file gives none
 };
 
 // The rows of glosses.tsv in file order.
@@ -31,18 +32,23 @@ const std::vector<Row>& Rows() {
       if (line.empty() || line.front() == '#') continue;
       std::size_t tab = line.find('\t');
       if (tab == std::string_view::npos) continue;
+      std::string_view rest = line.substr(tab + 1);
+      std::size_t second = rest.find('\t');
+      std::string_view example =
+          second == std::string_view::npos ? "" : rest.substr(second + 1);
       parsed.push_back({host::FromUtf8(line.substr(0, tab)),
-                        host::FromUtf8(line.substr(tab + 1))});
+                        host::FromUtf8(rest.substr(0, second)),
+                        std::string(example)});
     }
     return parsed;
   }();
   return rows;
 }
 
-const std::map<std::u16string, std::u16string, std::less<>>& Table() {
+const std::map<std::u16string, const Row*, std::less<>>& Table() {
   static const auto table = [] {
-    std::map<std::u16string, std::u16string, std::less<>> map;
-    for (const Row& row : Rows()) map.emplace(row.name, row.gloss);
+    std::map<std::u16string, const Row*, std::less<>> map;
+    for (const Row& row : Rows()) map.emplace(row.name, &row);
     return map;
   }();
   return table;
@@ -98,7 +104,7 @@ std::u16string NonZero(std::u16string_view middle) {
 
 std::u16string Gloss(std::u16string_view name) {
   auto found = Table().find(name);
-  if (found != Table().end()) return found->second;
+  if (found != Table().end()) return found->second->gloss;
   // Scale words past the data file's last one: ten to the power 3(k - 1).
   if (int k = ScaleNumber(name); k >= 2) {
     return u"tien tot de macht " + host::FromUtf8(std::to_string(3 * (k - 1)));
@@ -124,6 +130,15 @@ std::u16string Gloss(std::u16string_view name) {
     if (!kept.empty()) return kept;
   }
   return std::u16string(name);
+}
+
+bool Listed(std::u16string_view name) {
+  return Table().find(name) != Table().end();
+}
+
+std::string Example(std::u16string_view name) {
+  auto found = Table().find(name);
+  return found != Table().end() ? found->second->example : std::string();
 }
 
 std::vector<std::u16string> Inventory(int triads) {

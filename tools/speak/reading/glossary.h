@@ -18,6 +18,13 @@ inline constexpr int kDefaultTriads = 7;
 // character itself). Never empty for a non-empty name.
 std::u16string Gloss(std::u16string_view name);
 
+// Whether the data file lists `name` (with a gloss of its own, not one by
+// rule).
+bool Listed(std::u16string_view name);
+
+// The data file's example of `name` in speak's notation (UTF-8), or empty.
+std::string Example(std::u16string_view name);
+
 // Every fragment name the module can speak for formulas of digits, signs,
 // Latin and Greek letters and the notation's structures, in the data
 // file's order, with scale words for numbers of up to `triads` triads.

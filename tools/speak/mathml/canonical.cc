@@ -1,0 +1,602 @@
+#include "tools/speak/mathml/canonical.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "host/utf8.h"
+
+namespace dutch::speak {
+namespace {
+
+using xml::Node;
+
+// --- Data ---
+
+// Elements whose children are one row: a child mrow that is no group
+// stands in it as its children.
+constexpr std::array<std::string_view, 8> kRowElements = {
+    "math",  "mrow",    "mstyle",   "mtd",
+    "msqrt", "mpadded", "mphantom", "menclose"};
+
+constexpr std::array<std::string_view, 5> kTokenElements = {"mi", "mn", "mo",
+                                                            "mtext", "ms"};
+
+// Large operators: their scripts are limits (under and over), never a
+// subscript or a power, however a converter placed them.
+constexpr std::array<std::u32string_view, 17> kLargeOperators = {
+    U"\u2211", U"\u220F", U"\u2210", U"\u222B", U"\u222C", U"\u222D",
+    U"\u222E", U"\u222F", U"\u2230", U"\u22C3", U"\u22C2", U"\u2A01",
+    U"\u2A02", U"lim",    U"max",    U"min",    U"sup"};
+
+// A superscript of one of these after a number or a closing bracket is the
+// degree sign: ring operator (what TeX's \circ gives), degree sign, ring
+// above.
+constexpr std::array<char32_t, 3> kDegreeRings = {0x2218, 0x00B0, 0x02DA};
+constexpr char32_t kDegreeSign = 0x00B0;
+
+
+
+// Prime marks: prime, double, triple and quadruple prime.
+constexpr std::array<char32_t, 4> kPrimes = {0x2032, 0x2033, 0x2034, 0x2057};
+
+// Relations at which an alignment (aligned, eqnarray) splits a row into
+// cells: a one-row table whose cells after the first begin with one of
+// them is one formula.
+constexpr std::u32string_view kRelations = U"=<>\u2264\u2265\u2260\u2248";
+
+template <typename T, std::size_t N>
+bool Among(const T& value, const std::array<T, N>& set) {
+  return std::find(set.begin(), set.end(), value) != set.end();
+}
+
+// --- Text ---
+
+std::u32string Chars(std::string_view utf8) {
+  std::u32string out;
+  for (std::size_t at = 0; at < utf8.size();) {
+    long c = host::DecodeUtf8(utf8, &at);
+    out.push_back(c < 0 ? U'\uFFFD' : static_cast<char32_t>(c));
+  }
+  return out;
+}
+
+std::string Utf8(std::u32string_view text) {
+  std::string out;
+  for (char32_t c : text) host::AppendUtf8(c, &out);
+  return out;
+}
+
+std::u32string Trim(std::u32string text) {
+  std::size_t start = 0;
+  while (start < text.size() && IsMathmlSpace(text[start])) ++start;
+  std::size_t end = text.size();
+  while (end > start && IsMathmlSpace(text[end - 1])) --end;
+  return text.substr(start, end - start);
+}
+
+bool IsDigitChar(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+// --- Nodes ---
+
+std::size_t ElementCount(const Node& node) {
+  return static_cast<std::size_t>(
+      std::count_if(node.children.begin(), node.children.end(),
+                    [](const Node& kid) { return kid.IsElement(); }));
+}
+
+bool HasText(const Node& node) {
+  return std::any_of(node.children.begin(), node.children.end(),
+                     [](const Node& kid) { return !kid.IsElement(); });
+}
+
+// The element children of `node`.
+std::vector<const Node*> Elements(const Node& node) {
+  std::vector<const Node*> kids;
+  for (const Node& kid : node.children) {
+    if (kid.IsElement()) kids.push_back(&kid);
+  }
+  return kids;
+}
+
+// The trimmed characters of a token element of text only; nullopt-like
+// empty with `*ok` false for anything else.
+bool PlainToken(const Node& node, std::string_view name, std::u32string* text) {
+  if (!IsMathmlElement(&node, name) || ElementCount(node) != 0) return false;
+  *text = Trim(Chars(TokenString(node)));
+  return true;
+}
+
+bool IsOperatorText(const Node& node, std::u32string_view text) {
+  std::u32string own;
+  return PlainToken(node, "mo", &own) && own == text;
+}
+
+Node Token(std::string_view name, std::u32string_view text,
+           std::size_t offset) {
+  Node token;
+  token.name = std::string(name);
+  token.offset = offset;
+  Node data;
+  data.type = Node::Type::kText;
+  data.text = Utf8(text);
+  data.offset = offset;
+  token.children.push_back(std::move(data));
+  return token;
+}
+
+void SetTokenText(Node* token, std::u32string_view text) {
+  std::size_t offset =
+      token->children.empty() ? token->offset : token->children[0].offset;
+  token->children.clear();
+  Node data;
+  data.type = Node::Type::kText;
+  data.text = Utf8(text);
+  data.offset = offset;
+  token->children.push_back(std::move(data));
+}
+
+void Rename(Node* node, std::string_view local) {
+  std::size_t colon = node->name.rfind(':');
+  std::string prefix =
+      colon == std::string::npos ? "" : node->name.substr(0, colon + 1);
+  node->name = prefix + std::string(local);
+}
+
+// A fence <mo> (perhaps in rows of its own, as MathJax writes the sized
+// fences of \bigl): its character, 0 for an empty fence="true" one.
+bool FenceOf(const Node* node, char32_t* c, bool* loose) {
+  while (IsMathmlElement(node, "mrow")) {
+    std::vector<const Node*> kids = Elements(*node);
+    if (kids.size() != 1 || HasText(*node)) return false;
+    node = kids[0];
+  }
+  std::u32string text;
+  if (!PlainToken(*node, "mo", &text)) return false;
+  const std::string* stretchy = node->Attribute("stretchy");
+  *loose = stretchy != nullptr && *stretchy == "false";
+  if (text.empty()) {
+    const std::string* fence = node->Attribute("fence");
+    *c = 0;
+    return fence != nullptr && *fence == "true";
+  }
+  if (text.size() != 1) return false;
+  *c = text[0];
+  return true;
+}
+
+bool IsAnyFence(const Node& node) {
+  char32_t c;
+  bool loose;
+  return FenceOf(&node, &c, &loose) &&
+         (c == 0 || std::u32string_view(U"()[]{}|\u2016\u27E8\u27E9\u2329"
+                                        U"\u232A\u230A\u230B\u2308\u2309")
+                            .find(c) != std::u32string_view::npos);
+}
+
+// Whether `node` ends with a closing bracket: a ")" or "]" itself, or a
+// row (a group) whose last element is one.
+bool EndsWithClosingBracket(const Node& node) {
+  const Node* last = &node;
+  while (IsMathmlElement(last, "mrow")) {
+    std::vector<const Node*> kids = Elements(*last);
+    if (kids.empty()) return false;
+    last = kids.back();
+  }
+  return IsOperatorText(*last, U")") || IsOperatorText(*last, U"]");
+}
+
+// --- Rules on one node's children ---
+
+// A row of one element (an mrow, or an mstyle, whose attributes the
+// converter does not read).
+bool IsRowOfOne(const Node& node) {
+  return (IsMathmlElement(&node, "mrow") || IsMathmlElement(&node, "mstyle")) &&
+         node.children.size() == 1 && node.children[0].IsElement();
+}
+
+// A row of prime marks only (<mrow><mo>′</mo><mo>′</mo></mrow>, as KaTeX and
+// Temml write f''): the marks as one <mo>.
+bool PrimesOnly(const Node& row, std::u32string* marks) {
+  if (!IsMathmlElement(&row, "mrow") || HasText(row) || row.children.empty()) {
+    return false;
+  }
+  for (const Node& kid : row.children) {
+    std::u32string text;
+    if (!PlainToken(kid, "mo", &text) && !PlainToken(kid, "mi", &text)) {
+      return false;
+    }
+    if (text.empty()) return false;
+    for (char32_t c : text) {
+      if (!Among(c, kPrimes)) return false;
+    }
+    *marks += text;
+  }
+  return true;
+}
+
+// A table of one row that is no matrix (no fence beside it): its formula,
+// when the other cells are empty or the equation's label, or when its cells
+// are an alignment split at relations (aligned, gathered, \tag). Returns
+// false where the table stays a table.
+bool OneRowFormula(Node* table, std::vector<Node>* formula) {
+  if (!IsMathmlElement(table, "mtable") || HasText(*table) ||
+      table->children.size() != 1) {
+    return false;
+  }
+  Node& row = table->children[0];
+  bool labelled = IsMathmlElement(&row, "mlabeledtr");
+  if ((!labelled && !IsMathmlElement(&row, "mtr")) || HasText(row)) {
+    return false;
+  }
+  std::vector<Node*> cells;
+  for (Node& cell : row.children) {
+    if (!IsMathmlElement(&cell, "mtd")) return false;
+    if (labelled && &cell == &row.children[0]) continue;  // the label
+    if (ElementCount(cell) > 0) cells.push_back(&cell);
+  }
+  // A label cell of Temml or KaTeX: the last of several, only "(..)" text.
+  if (cells.size() >= 2) {
+    std::vector<const Node*> parts = Elements(*cells.back());
+    std::u32string text;
+    if (parts.size() == 1 && PlainToken(*parts[0], "mtext", &text) &&
+        text.size() >= 2 && text.front() == U'(' && text.back() == U')') {
+      cells.pop_back();
+    }
+  }
+  if (cells.empty()) return false;
+  for (std::size_t i = 1; i < cells.size(); ++i) {
+    // The cell's first element that says anything.
+    const Node* first = nullptr;
+    for (const Node* part : Elements(*cells[i])) {
+      std::u32string text;
+      bool empty_token =
+          (PlainToken(*part, "mi", &text) || PlainToken(*part, "mo", &text)) &&
+          text.empty();
+      bool empty_row = IsMathmlElement(part, "mrow") && part->children.empty();
+      if (!empty_token && !empty_row) {
+        first = part;
+        break;
+      }
+    }
+    std::u32string text;
+    if (first == nullptr || !PlainToken(*first, "mo", &text) ||
+        text.size() != 1 || kRelations.find(text[0]) == std::u32string::npos) {
+      return false;
+    }
+  }
+  for (Node* cell : cells) {
+    for (Node& part : cell->children) formula->push_back(std::move(part));
+  }
+  return true;
+}
+
+// Temml's list in one number token (<mn>1,2,3</mn>): a separator repeated
+// groups digits only when every group after the first has three digits.
+// Otherwise the items, with the separators as operators between them.
+bool NumberList(const Node& token, std::vector<Node>* items) {
+  std::u32string text;
+  if (!PlainToken(token, "mn", &text)) return false;
+  for (char32_t separator : {U',', U'.'}) {
+    if (std::count(text.begin(), text.end(), separator) < 2) continue;
+    std::vector<std::u32string> groups(1);
+    for (char32_t c : text) {
+      if (c == separator) {
+        groups.emplace_back();
+      } else if (IsDigitChar(c)) {
+        groups.back().push_back(c);
+      } else {
+        return false;
+      }
+    }
+    bool digit_groups = std::all_of(
+        groups.begin() + 1, groups.end(),
+        [](const std::u32string& group) { return group.size() == 3; });
+    if (digit_groups || groups[0].empty()) return false;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+      if (i > 0) {
+        items->push_back(
+            Token("mo", std::u32string(1, separator), token.offset));
+      }
+      if (!groups[i].empty()) {
+        items->push_back(Token("mn", groups[i], token.offset));
+      }
+    }
+    return true;
+  }
+  return false;
+}
+
+// A degree: a superscript ring after a number or a closing bracket. Gives
+// the base and a degree sign.
+bool Degree(Node* script, std::vector<Node>* parts) {
+  if (!IsMathmlElement(script, "msup") || HasText(*script) ||
+      script->children.size() != 2) {
+    return false;
+  }
+  Node& base = script->children[0];
+  const Node& ring = script->children[1];
+  std::u32string text;
+  if ((!PlainToken(ring, "mo", &text) && !PlainToken(ring, "mi", &text)) ||
+      text.size() != 1 || !Among(text[0], kDegreeRings)) {
+    return false;
+  }
+  if (!IsMathmlElement(&base, "mn") && !EndsWithClosingBracket(base)) {
+    return false;
+  }
+  std::size_t offset = ring.offset;
+  if (IsMathmlElement(&base, "mrow") && !IsBracketRow(base) && !HasText(base)) {
+    for (Node& part : base.children) parts->push_back(std::move(part));
+  } else {
+    parts->push_back(std::move(base));
+  }
+  parts->push_back(Token("mo", std::u32string(1, kDegreeSign), offset));
+  return true;
+}
+
+// Rewrites the children of a row element.
+void RowRules(Node* row, const std::vector<bool>& decimal_marks) {
+  std::vector<Node>& kids = row->children;
+  std::vector<Node> out;
+  out.reserve(kids.size());
+  for (std::size_t i = 0; i < kids.size(); ++i) {
+    Node& kid = kids[i];
+    if (!kid.IsElement()) {
+      out.push_back(std::move(kid));
+      continue;
+    }
+    std::vector<Node> parts;
+    std::u32string before, after;
+    if (decimal_marks[i] && !out.empty() && i + 1 < kids.size() &&
+        PlainToken(out.back(), "mn", &before) &&
+        PlainToken(kids[i + 1], "mn", &after)) {
+      // MathJax's decimal comma 3{,}5: <mn>3</mn><mrow><mo>,</mo></mrow>
+      // <mn>5</mn>, one number as the other converters write it.
+      SetTokenText(&out.back(), before + U"," + after);
+      ++i;
+    } else if ((IsMathmlElement(&kid, "mstyle") ||
+                IsMathmlElement(&kid, "mrow")) &&
+               !HasText(kid) && !IsBracketRow(kid) && !IsSystemRow(kid)) {
+      for (Node& part : kid.children) out.push_back(std::move(part));
+    } else if (Degree(&kid, &parts) || NumberList(kid, &parts) ||
+               ((out.empty() || !IsAnyFence(out.back())) &&
+                (i + 1 == kids.size() || !IsAnyFence(kids[i + 1])) &&
+                OneRowFormula(&kid, &parts))) {
+      for (Node& part : parts) out.push_back(std::move(part));
+    } else {
+      out.push_back(std::move(kid));
+    }
+  }
+  kids = std::move(out);
+}
+
+// Scripts: a base wrapped with its function application (KaTeX's
+// <msup><mrow><mi>sin</mi><mo>⁡</mo></mrow>..) is the name alone, and the
+// scripts of a large operator are its limits.
+void ScriptRules(Node* script) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 3>
+      kLimits = {
+          {{"msub", "munder"}, {"msup", "mover"}, {"msubsup", "munderover"}}};
+  if (script->children.empty() || !script->children[0].IsElement()) return;
+  Node& base = script->children[0];
+  if (IsMathmlElement(&base, "mrow") && base.children.size() == 2 &&
+      IsMathmlElement(&base.children[0], "mi") &&
+      IsOperatorText(base.children[1], U"\u2061")) {
+    Node name = std::move(base.children[0]);
+    base = std::move(name);
+  }
+  std::u32string text;
+  if ((PlainToken(base, "mo", &text) || PlainToken(base, "mi", &text)) &&
+      Among(std::u32string_view(text), kLargeOperators)) {
+    for (const auto& [from, to] : kLimits) {
+      if (IsMathmlElement(script, from)) Rename(script, to);
+    }
+  }
+}
+
+// <mmultiscripts> with an odd number of scripts on a side: the missing
+// superscript is <none/>.
+void MultiscriptRules(Node* node) {
+  std::vector<Node>& kids = node->children;
+  std::size_t count = 0;  // scripts on the current side
+  bool base = true;
+  for (std::size_t i = 0; i <= kids.size(); ++i) {
+    bool end = i == kids.size();
+    if (!end && !kids[i].IsElement()) continue;
+    bool split = !end && IsMathmlElement(&kids[i], "mprescripts");
+    if (end || split) {
+      if (count % 2 == 1) {
+        Node none;
+        none.name = "none";
+        none.offset = end ? node->offset : kids[i].offset;
+        kids.insert(kids.begin() + static_cast<std::ptrdiff_t>(i),
+                    std::move(none));
+        ++i;
+      }
+      count = 0;
+      continue;
+    }
+    if (base) {
+      base = false;
+    } else {
+      ++count;
+    }
+  }
+}
+
+void Canonicalize(Node* node);
+
+// A menclose that is decoration (any notation but a radical).
+bool IsDecoration(const Node& node) {
+  if (!IsMathmlElement(&node, "menclose")) return false;
+  const std::string* notation = node.Attribute("notation");
+  return notation == nullptr || notation->find("radical") == std::string::npos;
+}
+
+// Whether `node`, inside a row, stands there as its children: a row or a
+// decoration that is no bracket group, no system and no row of primes.
+bool Spliceable(const Node& node) {
+  std::u32string marks;
+  return (IsMathmlElement(&node, "mrow") || IsMathmlElement(&node, "mstyle") ||
+          IsDecoration(node)) &&
+         !HasText(node) && !IsBracketRow(node) && !IsSystemRow(node) &&
+         !PrimesOnly(node, &marks);
+}
+
+// Moves `kids` into `row`, each made canonical, with the rows among them
+// that stand as their children spliced at any depth, so that every node
+// moves once however deep such rows nest. `marks` tells, for each node of
+// `row`, whether it is the comma of MathJax's {,}.
+void Gather(std::vector<Node>& kids, std::vector<Node>* row,
+            std::vector<bool>* marks) {
+  for (Node& kid : kids) {
+    if (kid.IsElement() && Spliceable(kid)) {
+      if (IsRowOfOne(kid) && IsOperatorText(kid.children[0], U",")) {
+        Canonicalize(&kid.children[0]);
+        row->push_back(std::move(kid.children[0]));
+        marks->push_back(true);
+      } else {
+        Gather(kid.children, row, marks);
+      }
+      continue;
+    }
+    Canonicalize(&kid);
+    row->push_back(std::move(kid));
+    marks->push_back(false);
+  }
+}
+
+void Canonicalize(Node* node) {
+  if (!node->IsElement()) return;
+  std::string_view name = node->LocalName();
+
+  if (Among(name, kTokenElements)) {
+    // Tokens trimmed: white space around a token's text says nothing.
+    for (Node* edge :
+         {node->children.empty() ? nullptr : &node->children.front(),
+          node->children.empty() ? nullptr : &node->children.back()}) {
+      if (edge == nullptr || edge->IsElement()) continue;
+      std::u32string text = Chars(edge->text);
+      std::u32string trimmed = text;
+      if (edge == &node->children.front()) {
+        std::size_t start = 0;
+        while (start < trimmed.size() && IsMathmlSpace(trimmed[start])) ++start;
+        trimmed.erase(0, start);
+      }
+      if (edge == &node->children.back()) {
+        while (!trimmed.empty() && IsMathmlSpace(trimmed.back())) {
+          trimmed.pop_back();
+        }
+      }
+      if (trimmed.size() != text.size()) edge->text = Utf8(trimmed);
+    }
+    return;
+  }
+
+  if (Among(name, kRowElements)) {
+    std::vector<Node> kids = std::move(node->children);
+    std::vector<Node> row;
+    std::vector<bool> marks;
+    Gather(kids, &row, &marks);
+    node->children = std::move(row);
+    RowRules(node, marks);
+  } else {
+    for (Node& kid : node->children) {
+      Canonicalize(&kid);
+      // A row of one element is that element.
+      if (IsRowOfOne(kid)) {
+        Node only = std::move(kid.children[0]);
+        kid = std::move(only);
+      }
+    }
+  }
+
+  if (name == "msub" || name == "msup" || name == "msubsup") {
+    ScriptRules(node);
+  } else if (name == "mmultiscripts") {
+    MultiscriptRules(node);
+  } else if (IsDecoration(*node)) {
+    // A box, a strike, an overline: decoration around a formula that is
+    // read as if it were not there. Only a radical is structure.
+    Rename(node, "mrow");
+  } else if (name == "semantics") {
+    // The presentation, without its annotations.
+    if (!node->children.empty() && node->children[0].IsElement() &&
+        !IsMathmlElement(&node->children[0], "annotation") &&
+        !IsMathmlElement(&node->children[0], "annotation-xml")) {
+      Node first = std::move(node->children[0]);
+      *node = std::move(first);
+      return;
+    }
+  }
+
+  std::u32string marks;
+  if (PrimesOnly(*node, &marks)) {
+    std::size_t offset = node->offset;
+    *node = Token("mo", marks, offset);
+  }
+}
+
+}  // namespace
+
+bool IsMathmlSpace(char32_t c) {
+  return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == 0xA0 ||
+         c == 0xFEFF || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
+         c == 0x205F || c == 0x2060 || c == 0x3000;
+}
+
+bool IsMathmlElement(const Node* node, std::string_view name) {
+  return node != nullptr && node->IsElement() && node->LocalName() == name;
+}
+
+std::string TokenString(const Node& token) {
+  std::string text;
+  for (const Node& kid : token.children) {
+    if (!kid.IsElement()) text += kid.text;
+  }
+  return text;
+}
+
+bool IsBracketRow(const Node& row) {
+  if (!IsMathmlElement(&row, "mrow")) return false;
+  std::vector<const Node*> kids = Elements(row);
+  if (kids.size() < 2) return false;
+  char32_t open, close;
+  bool loose_open, loose_close;
+  if (!FenceOf(kids.front(), &open, &loose_open) ||
+      !FenceOf(kids.back(), &close, &loose_close) || loose_open ||
+      loose_close || open != U'(' || close != U')') {
+    return false;
+  }
+  // The first "(" closes at the last ")", not before: (a)(b) is no group.
+  // Typed parentheses inside (stretchy="false") are characters of the
+  // group and do not count: \left( (l \right) is one group.
+  int depth = 0;
+  for (std::size_t i = 0; i < kids.size(); ++i) {
+    char32_t c;
+    bool loose;
+    if (!FenceOf(kids[i], &c, &loose) || loose) continue;
+    if (c == U'(') ++depth;
+    if (c == U')') --depth;
+    if (depth == 0) return i + 1 == kids.size();
+  }
+  return false;
+}
+
+bool IsSystemRow(const Node& row) {
+  if (!IsMathmlElement(&row, "mrow")) return false;
+  std::vector<const Node*> kids = Elements(row);
+  if (kids.size() < 2 || kids.size() > 3 ||
+      !IsMathmlElement(kids[1], "mtable")) {
+    return false;
+  }
+  char32_t c;
+  bool loose;
+  if (!FenceOf(kids[0], &c, &loose) || loose || c != U'{') return false;
+  return kids.size() == 2 || (FenceOf(kids[2], &c, &loose) && c == 0);
+}
+
+void CanonicalizeMathml(Node* math) { Canonicalize(math); }
+
+}  // namespace dutch::speak
