@@ -9,6 +9,7 @@ every check passes.
 
   browser_test.py --speak build/linux/bin/speak [--screenshot docs/x.png]
   browser_test.py --speak build/windows/bin/speak.exe --runner scripts/wine-run
+      [--bank DIR]
 """
 
 import argparse
@@ -49,10 +50,12 @@ RUNNER = []  # what runs speak: nothing, or Wine
 HEALTH = {}  # what the server says it can do
 
 
-def start_server(speak):
+def start_server(speak, bank):
     # A session of its own, so that Ctrl+C's signal reaches the server
     # through whatever runs it (Wine starts speak.exe as a child).
-    server = subprocess.Popen([*RUNNER, speak, "serve", "--port", "0"],
+    bank_option = ["--bank", bank] if bank else []
+    server = subprocess.Popen([*RUNNER, speak, "serve", "--port", "0",
+                               *bank_option],
                               stdout=subprocess.PIPE, text=True,
                               start_new_session=True)
     line = server.stdout.readline()
@@ -360,11 +363,13 @@ def main():
                         help="write a PNG of the page with the formula")
     parser.add_argument("--runner", help="the program that runs speak "
                         "(scripts/wine-run for speak.exe)")
+    parser.add_argument("--bank", help="serve the sound of this bank (it "
+                        "needs the sounds of 2 3/4 + x^2)")
     args = parser.parse_args()
     if args.runner:
         RUNNER.append(args.runner)
 
-    server, address = start_server(args.speak)
+    server, address = start_server(args.speak, args.bank)
     user_data = tempfile.mkdtemp(prefix="speak-browser-")
     driver = None
     try:
