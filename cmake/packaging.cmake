@@ -19,7 +19,7 @@ else()
   set(dutch_module_file libdutch.so)
   set(dutch_speak_file speak)
   set(dutch_runtime_needs
-      "the module: the 32-bit C library and libstdc++ (Debian: libc6:i386, libstdc++6:i386); speak also libsndfile, ICU and cpp-httplib (Debian: libsndfile1:i386, libicu72:i386, libcpp-httplib0.11:i386), and espeak-ng to make placeholder sounds")
+      "the module: the 32-bit C library and libstdc++ (Debian: libc6:i386, libstdc++6:i386); speak also libsndfile and ICU (Debian: libsndfile1:i386, libicu72:i386), and espeak-ng to make placeholder sounds")
   set(dutch_package_generator TGZ)
 endif()
 

@@ -13,7 +13,7 @@ packages=(
   clang libclang-rt-14-dev lld
   espeak-ng unzip
   libcli11-dev nlohmann-json3-dev libpng-dev:i386 libsndfile1-dev:i386
-  libcpp-httplib-dev:i386 chromium chromium-driver python3-selenium
+  libboost1.74-dev chromium chromium-driver python3-selenium
 )
 
 sudo_cmd=()

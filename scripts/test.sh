@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds both modules and runs every test: natively for
 # libdutch.so, under Wine for dutch.dll, the unit tests again under
-# AddressSanitizer and UBSan, the preview page in headless Chromium, the
-# release packages (scripts/package.sh), the formula fuzzer for a minute and
-# the MathML fuzzer for half a minute.
+# AddressSanitizer and UBSan, the preview page in headless Chromium (from
+# both builds), the release packages (scripts/package.sh), the formula
+# fuzzer for a minute and the MathML fuzzer for half a minute.
 #
 #   DUTCH_SKIP_SANITIZE=1  DUTCH_SKIP_PACKAGE=1  DUTCH_SKIP_FUZZ=1
 #   DUTCH_FUZZ_SECONDS=N  DUTCH_MATHML_FUZZ_SECONDS=N
@@ -38,6 +38,9 @@ stage "libdutch.so (native)" run_preset linux
 stage "preview page (headless Chromium)" \
   /usr/bin/python3 tests/tools/serve/browser_test.py --speak build/linux/bin/speak
 stage "dutch.dll (under Wine)" run_preset windows
+stage "preview page of speak.exe (headless Chromium, Wine)" \
+  /usr/bin/python3 tests/tools/serve/browser_test.py \
+  --speak build/windows/bin/speak.exe --runner scripts/wine-run
 if [ "${DUTCH_SKIP_SANITIZE:-0}" != 1 ]; then
   stage "libdutch.so (AddressSanitizer, UBSan)" run_preset sanitize
 fi

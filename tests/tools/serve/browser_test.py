@@ -3,20 +3,25 @@
 
 Starts the built speak on a free port, types formulas into the page and
 checks what it shows: the reading order, the formula, errors with their
-column, playback that highlights each text while it is heard, and user text
-kept as text. Exits 0 when every check passes.
+column, playback that highlights each text while it is heard, user text
+kept as text, and its labels in Dutch or, as chosen, English. Exits 0 when
+every check passes.
 
   browser_test.py --speak build/linux/bin/speak [--screenshot docs/x.png]
+  browser_test.py --speak build/windows/bin/speak.exe --runner scripts/wine-run
+      [--bank DIR]
 """
 
 import argparse
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 import time
+import urllib.request
 
 from selenium import webdriver
 from selenium.common.exceptions import NoAlertPresentException
@@ -41,15 +46,35 @@ def check(condition, message):
     print(f"browser: ok: {message}")
 
 
-def start_server(speak):
-    server = subprocess.Popen([speak, "serve", "--port", "0"],
-                              stdout=subprocess.PIPE, text=True)
+RUNNER = []  # what runs speak: nothing, or Wine
+HEALTH = {}  # what the server says it can do
+
+
+def start_server(speak, bank):
+    # A session of its own, so that Ctrl+C's signal reaches the server
+    # through whatever runs it (Wine starts speak.exe as a child).
+    bank_option = ["--bank", bank] if bank else []
+    server = subprocess.Popen([*RUNNER, speak, "serve", "--port", "0",
+                               *bank_option],
+                              stdout=subprocess.PIPE, text=True,
+                              start_new_session=True)
     line = server.stdout.readline()
     address = next((w for w in line.split() if w.startswith("http://")), None)
     if address is None:
         server.kill()
         raise Failure(f"speak serve printed no address: {line!r}")
     return server, address
+
+
+def stop_server(server):
+    """Stops the server as Ctrl+C does; True when it stopped cleanly."""
+    try:
+        os.killpg(server.pid, signal.SIGINT)
+        return server.wait(10) == 0
+    except subprocess.TimeoutExpired:
+        os.killpg(server.pid, signal.SIGKILL)
+        server.wait(10)
+        return False
 
 
 def start_browser(user_data):
@@ -87,7 +112,8 @@ def rows(driver):
 
 
 def expected_reading(speak, formula, *options):
-    out = subprocess.run([speak, "--json", "--gloss", *options, formula],
+    out = subprocess.run([*RUNNER, speak, "--json", "--gloss", *options,
+                          formula],
                          capture_output=True, text=True, check=True).stdout
     return json.loads(out)
 
@@ -120,7 +146,7 @@ def check_reading(driver, speak):
           math["text"] == "234+x2",
           f"the formula rendered as MathML ({math})")
     live = driver.find_element(By.ID, "live").text
-    check(live.startswith("6 texts."), f"the live region says {live!r}")
+    check(live.startswith("6 teksten."), f"the live region says {live!r}")
 
 
 def check_playback(driver):
@@ -184,18 +210,34 @@ def check_error(driver):
     mark = driver.find_element(By.CSS_SELECTOR, "#error-line mark")
     line = driver.find_element(By.ID, "error-line").text
     print(f"browser:   {message}")
-    check(message.startswith("Column 13: ") and "\\frac" in message and
+    check(message.startswith("Kolom 13: ") and "\\frac" in message and
           mark.get_attribute("class") == "end" and line.startswith(BROKEN),
           "a broken formula shows its error with column 13 marked")
     check(driver.find_element(By.ID, "formula").get_attribute(
         "aria-invalid") == "true" and not rows(driver),
           "the input is marked invalid and no reading is shown")
+    note = driver.find_element(By.ID, "display-note").text
+    shown = driver.find_element(By.CSS_SELECTOR, "#display code").text
+    check(note == "Niet gelezen; zo getypt." and shown == BROKEN,
+          f"the formula is shown as typed, with why: {note!r}")
 
 
 def check_mathml_input(driver, speak):
     driver.find_element(By.CSS_SELECTOR, "label[for=kind-mathml]").click()
     label = driver.find_element(By.ID, "formula-label").text
-    check(label == "Formula as MathML", "the switch asks for MathML")
+    check(label == "Formule als MathML", "the switch asks for MathML")
+    hint = driver.find_element(By.ID, "hint").text
+    check("<math>" in hint and "\\frac" not in hint,
+          f"the hint shows MathML: {hint!r}")
+    if not HEALTH["mathml"]:
+        type_formula(driver, MATHML)
+        WebDriverWait(driver, 10).until(
+            lambda d: d.find_element(By.ID, "error").is_displayed())
+        message = driver.find_element(By.ID, "error-message").text
+        check(message.startswith("MathML: niet beschikbaar"),
+              f"a build without MathML input says so: {message!r}")
+        driver.find_element(By.CSS_SELECTOR, "label[for=kind-notation]").click()
+        return
     expected = expected_reading(speak, MATHML, "--mathml")
     type_formula(driver, MATHML)
     want = [{"place": t["place"] or "0", "fragments": t["fragments"],
@@ -209,7 +251,7 @@ def check_mathml_input(driver, speak):
         lambda d: d.find_element(By.ID, "error").is_displayed())
     message = driver.find_element(By.ID, "error-message").text
     print(f"browser:   {message}")
-    check(message.startswith("Line 3, column ") and
+    check(message.startswith("Regel 3, kolom ") and
           driver.find_element(By.CSS_SELECTOR, "#error-line mark"),
           "broken MathML shows its error with line and column")
     driver.find_element(By.CSS_SELECTOR, "label[for=kind-notation]").click()
@@ -226,8 +268,8 @@ def check_silent_parts(driver):
           li.querySelector('.glosses').textContent);""")
     marked = driver.execute_script(
         "return document.querySelectorAll('#display .silent').length;")
-    check(listed == ["silent 1 not spoken", "2 plus", "3 i-grec",
-                     "silent 4 not spoken"] and marked >= 2,
+    check(listed == ["silent 1 niet uitgesproken", "2 plus", "3 i-grec",
+                     "silent 4 niet uitgesproken"] and marked >= 2,
           f"the parts not spoken listed in reading order and marked: {listed}")
 
 
@@ -255,18 +297,85 @@ def check_text_stays_text(driver):
               f"{formula!r} is shown as text and runs nothing")
 
 
+def set_formula(driver, text):
+    # As typing would, without a key for every character of a long one.
+    driver.execute_script("""
+        const box = document.getElementById('formula');
+        box.value = arguments[0];
+        box.dispatchEvent(new Event('input'));""", text)
+
+
+def check_sound_error_goes(driver):
+    set_formula(driver, "x" * 501)
+    WebDriverWait(driver, 10).until(lambda d: len(rows(d)) > 500)
+    driver.find_element(By.ID, "play").click()
+    note = driver.find_element(By.ID, "audio-note")
+    WebDriverWait(driver, 10).until(lambda d: note.text != "")
+    print(f"browser:   {note.text}")
+    check(note.text.startswith("Geluid: ") and "500" in note.text,
+          "a sound that is too long is refused with its bound")
+    type_formula(driver, "x+1")
+    WebDriverWait(driver, 10).until(lambda d: len(rows(d)) == 3)
+    check(note.text == "", "the sound's error went with its formula")
+
+
+def check_no_sound(driver):
+    note = driver.find_element(By.ID, "audio-note").text
+    check("--bank" in note and not driver.find_element(
+        By.ID, "play").is_enabled(),
+          f"without sound the page says it needs a bank: {note!r}")
+
+
+def check_languages(driver):
+    check(driver.execute_script("return document.documentElement.lang") ==
+          "nl" and driver.find_element(By.ID, "order-title").text.lower() ==
+          "leesvolgorde", "the page is in Dutch, lang=\"nl\"")
+    driver.find_element(By.CSS_SELECTOR, "label[for=language-en]").click()
+    type_formula(driver, OVERVIEW)
+    WebDriverWait(driver, 10).until(lambda d: len(rows(d)) == 6)
+    texts = driver.execute_script("""
+        return [document.documentElement.lang, document.title,
+                document.getElementById('order-title').textContent,
+                document.getElementById('formula-label').textContent,
+                document.getElementById('play-label').textContent,
+                document.getElementById('texts').getAttribute('aria-label'),
+                document.getElementById('live').textContent];""")
+    check(texts[:6] == ["en", "Formula preview · speak", "Reading order",
+                        "Formula in speak's notation", "Play",
+                        "Texts in reading order"] and
+          texts[6].startswith("6 texts."),
+          f"English on request, lang=\"en\": {texts}")
+    driver.refresh()
+    WebDriverWait(driver, 10).until(
+        lambda d: d.execute_script("return document.body.dataset.ready"))
+    check(driver.execute_script("return document.documentElement.lang") ==
+          "en", "the choice is kept when the page is opened again")
+    driver.find_element(By.CSS_SELECTOR, "label[for=language-nl]").click()
+    check(driver.execute_script("return document.documentElement.lang") ==
+          "nl" and driver.find_element(By.ID, "play-label").text ==
+          "Afspelen", "and Dutch again")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--speak", required=True, help="the built speak")
     parser.add_argument("--screenshot",
                         help="write a PNG of the page with the formula")
+    parser.add_argument("--runner", help="the program that runs speak "
+                        "(scripts/wine-run for speak.exe)")
+    parser.add_argument("--bank", help="serve the sound of this bank (it "
+                        "needs the sounds of 2 3/4 + x^2)")
     args = parser.parse_args()
+    if args.runner:
+        RUNNER.append(args.runner)
 
-    server, address = start_server(args.speak)
+    server, address = start_server(args.speak, args.bank)
     user_data = tempfile.mkdtemp(prefix="speak-browser-")
     driver = None
     try:
         print(f"browser: speak serves {address}")
+        with urllib.request.urlopen(address + "api/health", timeout=10) as r:
+            HEALTH.update(json.load(r))
         driver = start_browser(user_data)
         driver.get(address)
         WebDriverWait(driver, 10).until(
@@ -279,11 +388,22 @@ def main():
             driver.set_window_size(1000, height + 160)
             driver.save_screenshot(args.screenshot)
             print(f"browser: wrote {args.screenshot}")
-        check_playback(driver)
+        sound = driver.execute_script(
+            "return !document.getElementById('play').disabled")
+        if sound:
+            check_playback(driver)
+        else:
+            check_no_sound(driver)
         check_error(driver)
         check_mathml_input(driver, args.speak)
         check_silent_parts(driver)
         check_text_stays_text(driver)
+        if sound:
+            check_sound_error_goes(driver)
+        check_languages(driver)
+        driver.quit()
+        driver = None
+        check(stop_server(server), "Ctrl+C stopped the server (status 0)")
         print("browser: every check passed")
         return 0
     except Failure as failure:
@@ -292,8 +412,8 @@ def main():
     finally:
         if driver is not None:
             driver.quit()
-        server.terminate()
-        server.wait(10)
+        if server.poll() is None:
+            stop_server(server)
         shutil.rmtree(user_data, ignore_errors=True)
 
 

@@ -1,151 +1,25 @@
 // speak serve through a real HTTP client: the built speak is started on a
-// free port, as a user starts it, and asked what the page asks.
-#include <cstdio>
-#include <filesystem>
-#include <string>
-#include <vector>
-
-#include "gtest/gtest.h"
-#include "host/module.h"
-#include "host/utf8.h"
-#include "nlohmann/json.hpp"
-
-#if !defined(_WIN32)
-#include <httplib.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// free loopback port, as a user starts it, and asked what the page asks.
+// The same tests run against speak.exe under Wine.
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 
-extern char** environ;
-#endif
+#include "gtest/gtest.h"
+#include "host/utf8.h"
+#include "nlohmann/json.hpp"
+#include "tests/tools/serve/serve_support.h"
+#include "tools/speak/bank/names.h"
 
 namespace dutch {
 namespace {
 
-namespace fs = std::filesystem;
+using namespace serve_test;  // NOLINT: the tests' own helpers
 using Json = nlohmann::ordered_json;
-
-fs::path SpeakProgram() {
-  fs::path folder = fs::path(host::Module::DefaultPath()).parent_path();
-#if defined(_WIN32)
-  return folder / "speak.exe";
-#else
-  return folder / "speak";
-#endif
-}
-
-#if defined(_WIN32)
-
-TEST(ServeTest, RefusedInTheWindowsBuild) {
-  std::string command = "\"\"" + SpeakProgram().string() + "\" serve 2>&1\"";
-  FILE* pipe = _popen(command.c_str(), "rb");
-  ASSERT_NE(pipe, nullptr);
-  std::string out;
-  char chunk[512];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof(chunk), pipe)) > 0) {
-    out.append(chunk, got);
-  }
-  EXPECT_EQ(_pclose(pipe), 2);
-  EXPECT_NE(out.find("speak: serve is not available in the Windows build"),
-            std::string::npos)
-      << out;
-}
-
-#else
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs speak with `args` to its end, its output captured.
-Outcome RunSpeak(const std::vector<std::string>& args) {
-  fs::path err = fs::temp_directory_path() /
-                 ("serve_test_err_" + std::to_string(getpid()) + ".txt");
-  std::string command = "'" + SpeakProgram().string() + "'";
-  for (const std::string& arg : args) {
-    command += " '";
-    for (char c : arg)
-      command += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    command += "'";
-  }
-  command += " </dev/null 2>'" + err.string() + "'";
-  Outcome run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char chunk[4096];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof(chunk), pipe)) > 0) {
-    run.out.append(chunk, got);
-  }
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  FILE* in = std::fopen(err.c_str(), "rb");
-  while (in != nullptr && (got = std::fread(chunk, 1, sizeof(chunk), in)) > 0) {
-    run.err.append(chunk, got);
-  }
-  if (in != nullptr) std::fclose(in);
-  fs::remove(err);
-  return run;
-}
-
-// `speak serve ARGS` as a child process, stopped when this is destroyed.
-class ServeProcess {
- public:
-  explicit ServeProcess(std::vector<std::string> args) {
-    args.insert(args.begin(), {SpeakProgram().string(), "serve"});
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) !=
-        0) {
-      pid_ = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    // The first line names the address: "... http://127.0.0.1:PORT/ ...".
-    char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') first_line_ += c;
-    close(out[0]);
-    std::size_t at = first_line_.find("http://127.0.0.1:");
-    if (at != std::string::npos) {
-      port_ = std::atoi(first_line_.c_str() + at + 17);
-    }
-  }
-  ~ServeProcess() { Stop(); }
-
-  // Ends the server as Ctrl+C does; returns its exit status.
-  int Stop() {
-    if (pid_ <= 0) return -1;
-    kill(pid_, SIGINT);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  int port() const { return port_; }
-  const std::string& first_line() const { return first_line_; }
-
- private:
-  pid_t pid_ = -1;
-  int port_ = 0;
-  std::string first_line_;
-};
+using http::verb;
 
 std::string Body(const std::string& member, const std::string& formula,
                  bool gloss = false) {
@@ -158,7 +32,10 @@ class ServeTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     server_ = new ServeProcess({"--port", "0"});
-    ASSERT_GT(server_->port(), 0) << server_->first_line();
+    ASSERT_GT(server_->port(), 0) << server_->first_line() << server_->err();
+    std::optional<HttpAnswer> health = Get("/api/health");
+    ASSERT_TRUE(health);
+    health_ = Json::parse(health->body);
   }
   static void TearDownTestSuite() {
     EXPECT_EQ(server_->Stop(), 0);
@@ -166,21 +43,21 @@ class ServeTest : public testing::Test {
     server_ = nullptr;
   }
 
-  static httplib::Client Client() {
-    httplib::Client client("127.0.0.1", server_->port());
-    client.set_read_timeout(120, 0);
-    client.set_tcp_nodelay(true);
-    return client;
+  static std::optional<HttpAnswer> Post(const std::string& path,
+                                        const std::string& body) {
+    return Fetch(server_->port(), verb::post, path, body);
   }
-  static httplib::Result Post(const std::string& path,
-                              const std::string& body) {
-    return Client().Post(path.c_str(), body, "application/json");
+  static std::optional<HttpAnswer> Get(const std::string& path) {
+    return Fetch(server_->port(), verb::get, path);
   }
+  static bool HasMathml() { return health_["mathml"] == true; }
 
   static ServeProcess* server_;
+  static Json health_;
 };
 
 ServeProcess* ServeTest::server_ = nullptr;
+Json ServeTest::health_;
 
 TEST_F(ServeTest, ListensOnThisMachineOnly) {
   EXPECT_EQ(server_->first_line().rfind("speak: the preview page is at "
@@ -199,11 +76,11 @@ TEST_F(ServeTest, ReadingEqualsSpeakJsonWithDisplayAdded) {
       if (gloss) args.insert(args.begin(), "--gloss");
       Outcome cli = RunSpeak(args);
       ASSERT_EQ(cli.status, 0) << cli.err;
-      httplib::Result answer =
+      std::optional<HttpAnswer> answer =
           Post("/api/read", Body("notation", formula, gloss));
       ASSERT_TRUE(answer);
       EXPECT_EQ(answer->status, 200);
-      EXPECT_EQ(answer->get_header_value("Content-Type"),
+      EXPECT_EQ(answer->header("content-type"),
                 "application/json; charset=utf-8");
       Json json = Json::parse(answer->body);
       // What the page adds: the formula for display, and each text's part.
@@ -224,6 +101,7 @@ TEST_F(ServeTest, BadRequestsAndFormulasAreRefusedWithWhy) {
     int status;
     std::string message;  // a part of the error's message
     int column;           // 0: the answer has none
+    bool mathml = false;  // needs MathML input
   };
   const std::vector<Case> cases = {
       {"not json", 400, "not a JSON object", 0},
@@ -238,12 +116,14 @@ TEST_F(ServeTest, BadRequestsAndFormulasAreRefusedWithWhy) {
       {Body("notation", "x + \\frac{1}"), 422, "\\frac needs", 13},
       {Body("notation", nested), 422, "nested deeper than 1000", 1001},
       {Body("mathml", "<math><mi>x</mi><mo>+</mo>\n  <mn>1</mi></math>"), 422,
-       "not well-formed XML", 10},
-      {Body("mathml", "<math><mi>x</mi>"), 422, "not well-formed XML", 16},
+       "not well-formed XML", 10, true},
+      {Body("mathml", "<math><mi>x</mi>"), 422, "not well-formed XML", 16,
+       true},
   };
   for (const Case& c : cases) {
+    if (c.mathml && !HasMathml()) continue;
     SCOPED_TRACE(c.body.substr(0, 60));
-    httplib::Result answer = Post("/api/read", c.body);
+    std::optional<HttpAnswer> answer = Post("/api/read", c.body);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, c.status);
     Json json = Json::parse(answer->body);
@@ -256,7 +136,7 @@ TEST_F(ServeTest, BadRequestsAndFormulasAreRefusedWithWhy) {
       EXPECT_FALSE(json["error"].contains("column"));
     }
     // The sound of a formula that cannot be read is refused alike.
-    httplib::Result audio = Post("/api/audio", c.body);
+    std::optional<HttpAnswer> audio = Post("/api/audio", c.body);
     ASSERT_TRUE(audio);
     EXPECT_EQ(audio->status, c.status);
   }
@@ -268,29 +148,29 @@ TEST_F(ServeTest, BodiesOverSixtyFourKibAreRefused) {
   std::string fits = request + std::string(64 * 1024 - request.size() - 1, ' ');
   fits += "}";
   ASSERT_EQ(fits.size(), 64u * 1024);
-  httplib::Result taken = Post("/api/read", fits);
+  std::optional<HttpAnswer> taken = Post("/api/read", fits);
   ASSERT_TRUE(taken);
   EXPECT_EQ(taken->status, 200);
 
-  httplib::Result over = Post("/api/read", " " + fits);
-  ASSERT_TRUE(over);
-  EXPECT_EQ(over->status, 413);
-  EXPECT_NE(over->body.find("over 64 KiB"), std::string::npos) << over->body;
-  httplib::Result audio = Post("/api/audio", " " + fits);
-  ASSERT_TRUE(audio);
-  EXPECT_EQ(audio->status, 413);
+  for (const char* path : {"/api/read", "/api/audio"}) {
+    std::optional<HttpAnswer> over = Post(path, " " + fits);
+    ASSERT_TRUE(over) << path;
+    EXPECT_EQ(over->status, 413) << path;
+    EXPECT_NE(over->body.find("over 64 KiB"), std::string::npos) << over->body;
+  }
 }
 
 // MathML in: the reading of `speak --mathml --json`. Every answer shows the
 // formula as MathML whose elements carry the places of the texts.
 TEST_F(ServeTest, MathmlInAndOut) {
+  if (!HasMathml()) GTEST_SKIP() << "this build reads no MathML";
   const std::string formula = "2 3/4 + (x^2)";
   Outcome printed = RunSpeak({"--print-mathml", formula});
   ASSERT_EQ(printed.status, 0) << printed.err;
-  std::string mathml = printed.out.substr(0, printed.out.find('\n'));
+  std::string mathml = printed.out.substr(0, printed.out.find_first_of("\r\n"));
   Outcome cli = RunSpeak({"--mathml", "--json", mathml});
   ASSERT_EQ(cli.status, 0) << cli.err;
-  httplib::Result answer = Post("/api/read", Body("mathml", mathml));
+  std::optional<HttpAnswer> answer = Post("/api/read", Body("mathml", mathml));
   ASSERT_TRUE(answer);
   ASSERT_EQ(answer->status, 200) << answer->body;
   Json json = Json::parse(answer->body);
@@ -310,7 +190,7 @@ TEST_F(ServeTest, MathmlInAndOut) {
   }
 
   // An error in MathML names its line, as `speak --mathml --json` does.
-  httplib::Result bad =
+  std::optional<HttpAnswer> bad =
       Post("/api/read",
            Body("mathml", "<math><mi>x</mi><mo>+</mo>\n  <mn>1</mi></math>"));
   ASSERT_TRUE(bad);
@@ -318,7 +198,8 @@ TEST_F(ServeTest, MathmlInAndOut) {
   EXPECT_EQ(Json::parse(bad->body)["error"]["line"], 2);
 
   // The same formula in the notation is shown the same way.
-  httplib::Result notation = Post("/api/read", Body("notation", formula));
+  std::optional<HttpAnswer> notation =
+      Post("/api/read", Body("notation", formula));
   ASSERT_TRUE(notation);
   EXPECT_EQ(Json::parse(notation->body)["mathml"], shown);
 }
@@ -354,14 +235,25 @@ Wav ReadWav(const std::string& bytes) {
 }
 
 TEST_F(ServeTest, AudioHasEveryFragmentWithItsTime) {
-  httplib::Result answer = Post("/api/audio", Body("notation", "2 3/4 + x^2"));
+  if (health_["audio"].is_null()) {
+    // The Windows build without a bank: the reading, and why no sound.
+    std::optional<HttpAnswer> answer =
+        Post("/api/audio", Body("notation", "2 3/4 + x^2"));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 501);
+    EXPECT_NE(answer->body.find("--bank DIR"), std::string::npos)
+        << answer->body;
+    return;
+  }
+  std::optional<HttpAnswer> answer =
+      Post("/api/audio", Body("notation", "2 3/4 + x^2"));
   ASSERT_TRUE(answer);
   ASSERT_EQ(answer->status, 200) << answer->body;
-  EXPECT_EQ(answer->get_header_value("Content-Type"), "audio/wav");
+  EXPECT_EQ(answer->header("content-type"), "audio/wav");
   Wav wav = ReadWav(answer->body);
   ASSERT_GT(wav.rate, 0);
   double seconds = wav.seconds();
-  Json times = Json::parse(answer->get_header_value("X-Fragment-Times"));
+  Json times = Json::parse(answer->header("x-fragment-times"));
   ASSERT_EQ(times.size(), 7u);  // the seven fragments heard
   EXPECT_EQ(times[0][0], 0.0);
   for (std::size_t i = 0; i < times.size(); ++i) {
@@ -380,36 +272,97 @@ TEST_F(ServeTest, AudioHasEveryFragmentWithItsTime) {
 }
 
 TEST_F(ServeTest, PageAndHealth) {
-  httplib::Client client = Client();
-  httplib::Result page = client.Get("/");
+  std::optional<HttpAnswer> page = Get("/");
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 200);
-  EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
-  EXPECT_NE(page->get_header_value("Content-Security-Policy")
-                .find("script-src 'self'"),
+  EXPECT_EQ(page->header("content-type"), "text/html; charset=utf-8");
+  EXPECT_NE(page->header("content-security-policy").find("script-src 'self'"),
             std::string::npos);
+  EXPECT_EQ(page->header("x-content-type-options"), "nosniff");
   EXPECT_NE(page->body.find("<script src=\"/page.js\""), std::string::npos);
   for (const char* file : {"/page.js", "/page.css"}) {
-    httplib::Result part = client.Get(file);
+    std::optional<HttpAnswer> part = Get(file);
     ASSERT_TRUE(part);
     EXPECT_EQ(part->status, 200) << file;
     EXPECT_GT(part->body.size(), 1000u) << file;
   }
-  httplib::Result missing = client.Get("/etc/passwd");
+  std::optional<HttpAnswer> head = Fetch(server_->port(), verb::head, "/");
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->status, 200);
+  EXPECT_EQ(head->header("content-length"), std::to_string(page->body.size()));
+  std::optional<HttpAnswer> missing = Get("/etc/passwd");
   ASSERT_TRUE(missing);
   EXPECT_EQ(missing->status, 404);
-  httplib::Result health = client.Get("/api/health");
+  std::optional<HttpAnswer> wrong_method = Get("/api/read");
+  ASSERT_TRUE(wrong_method);
+  EXPECT_EQ(wrong_method->status, 405);
+  std::optional<HttpAnswer> health = Get("/api/health");
   ASSERT_TRUE(health);
   Json json = Json::parse(health->body);
   EXPECT_EQ(json["status"], "ok");
+#if defined(_WIN32)
+  EXPECT_EQ(json["audio"], nullptr);  // sound needs a bank here
+#else
   EXPECT_EQ(json["audio"], "espeak-ng");
+  EXPECT_EQ(json["mathml"], true);
+#endif
+}
+
+// A request from anywhere but this server's own page is refused: a foreign
+// name (DNS rebinding) or a foreign page's post.
+TEST_F(ServeTest, ForeignHostsAndOriginsAreRefused) {
+  const std::string port = std::to_string(server_->port());
+  struct Case {
+    std::string name;   // a header field
+    std::string value;  // its value; Host is 127.0.0.1:PORT unless named
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"Host", "evil.example", 403},
+      {"Host", "evil.example:" + port, 403},
+      {"Host", "127.0.0.1:1", 403},
+      {"Host", "127.0.0.1", 403},
+      {"Host", "localhost:" + port, 200},
+      {"Host", "LOCALHOST:" + port, 200},
+      {"Origin", "http://evil.example", 403},
+      {"Origin", "http://evil.example:" + port, 403},
+      {"Origin", "null", 403},
+      {"Origin", "https://127.0.0.1:" + port, 403},
+      {"Origin", "http://127.0.0.1:" + port, 200},
+      {"Origin", "http://localhost:" + port, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + ": " + c.value);
+    for (const char* path : {"/api/read", "/api/audio"}) {
+      if (c.status == 200 && std::string(path) == "/api/audio") continue;
+      std::optional<HttpAnswer> answer =
+          Fetch(server_->port(), verb::post, path, Body("notation", "x+1"),
+                {{c.name, c.value}, {"Content-Type", "text/plain"}});
+      ASSERT_TRUE(answer);
+      EXPECT_EQ(answer->status, c.status) << answer->body;
+      if (c.status == 403) {
+        EXPECT_NE(answer->body.find("\"error\""), std::string::npos);
+      }
+    }
+  }
+  // A request with no Host at all.
+  Client client(server_->port(), 10);
+  ASSERT_TRUE(client.Connect());
+  ASSERT_TRUE(client.Send("GET /api/health HTTP/1.0\r\n\r\n"));
+  std::optional<HttpAnswer> bare = client.Receive();
+  ASSERT_TRUE(bare);
+  EXPECT_EQ(bare->status, 403);
 }
 
 // Many clients at once get what one client alone gets: the module is
 // entered by one request at a time.
 TEST_F(ServeTest, ParallelClientsGetTheSerialAnswers) {
   constexpr int kClients = 8;
+#if defined(_WIN32)
+  constexpr int kRequests = 100;
+#else
   constexpr int kRequests = 500;
+#endif
   const std::vector<std::string> bodies = {
       Body("notation", "2 3/4 + x^2"),
       Body("notation", "\\frac{1}{2} + \\sqrt{x}", true),
@@ -420,9 +373,9 @@ TEST_F(ServeTest, ParallelClientsGetTheSerialAnswers) {
       Body("notation", "\\sqrt[3]{27} - 0,5"),
       R"({"notation": 1})",
   };
-  std::vector<std::pair<int, std::string> > serial;
+  std::vector<std::pair<int, std::string>> serial;
   for (const std::string& body : bodies) {
-    httplib::Result answer = Post("/api/read", body);
+    std::optional<HttpAnswer> answer = Post("/api/read", body);
     ASSERT_TRUE(answer);
     serial.emplace_back(answer->status, answer->body);
   }
@@ -433,14 +386,18 @@ TEST_F(ServeTest, ParallelClientsGetTheSerialAnswers) {
   std::vector<std::thread> clients;
   for (int c = 0; c < kClients; ++c) {
     clients.emplace_back([&, c] {
-      httplib::Client client = Client();
-      client.set_keep_alive(true);
+      Client client(server_->port());  // one keep-alive connection
+      if (!client.Connect()) {
+        failed += kRequests;
+        return;
+      }
       for (int i = 0; i < kRequests; ++i) {
         std::size_t which = (i * 5 + c * 3) % bodies.size();
-        httplib::Result answer =
-            client.Post("/api/read", bodies[which], "application/json");
+        std::optional<HttpAnswer> answer =
+            client.Request(verb::post, "/api/read", bodies[which]);
         if (!answer) {
           ++failed;
+          if (!client.Connect()) return;
         } else if (answer->status != serial[which].first ||
                    answer->body != serial[which].second) {
           ++wrong;
@@ -462,16 +419,124 @@ TEST_F(ServeTest, ParallelClientsGetTheSerialAnswers) {
       wrong.load());
   RecordProperty("requests_per_second", static_cast<int>(total / seconds));
 
-  httplib::Result health = Client().Get("/api/health");
+  std::optional<HttpAnswer> health = Get("/api/health");
   ASSERT_TRUE(health);
   EXPECT_EQ(health->status, 200);
 }
 
+// 16-bit samples as the bytes of a WAV file's data.
+std::string SampleBytes(const std::vector<int16_t>& samples) {
+  std::string bytes;
+  for (int16_t sample : samples) {
+    bytes.push_back(static_cast<char>(sample & 0xFF));
+    bytes.push_back(static_cast<char>((sample >> 8) & 0xFF));
+  }
+  return bytes;
+}
+
+// A mono 16-bit PCM WAV file of `samples` at `rate`.
+std::string WavFile(const std::vector<int16_t>& samples, int rate) {
+  auto u32 = [](uint32_t v) {
+    return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
+                       static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+  };
+  auto u16 = [](uint16_t v) {
+    return std::string{static_cast<char>(v), static_cast<char>(v >> 8)};
+  };
+  std::string data = SampleBytes(samples);
+  return "RIFF" + u32(static_cast<uint32_t>(36 + data.size())) + "WAVEfmt " +
+         u32(16) + u16(1) + u16(1) + u32(rate) + u32(rate * 2) + u16(2) +
+         u16(16) + "data" + u32(static_cast<uint32_t>(data.size())) + data;
+}
+
+// With --bank the answer is the bank's recordings, 40 ms apart, sample for
+// sample: a bank of tones, one length and pitch per fragment, made here.
+TEST(ServeBankTest, AudioIsTheBanksSamples) {
+  const fs::path bank = TempPath("serve_test_tones");
+  fs::create_directories(bank);
+  Outcome plays = RunSpeak({"--bank", bank.string(), "x"});
+  if (plays.err.find("not available") != std::string::npos) {
+    fs::remove_all(bank);
+    GTEST_SKIP() << "this build plays no bank: " << plays.err;
+  }
+  ServeProcess server({"--port", "0", "--bank", bank.string()});
+  ASSERT_GT(server.port(), 0) << server.first_line() << server.err();
+  const std::string formula = "2 3/4 + x^2";
+  std::optional<HttpAnswer> read =
+      Fetch(server.port(), verb::post, "/api/read", Body("notation", formula));
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->status, 200);
+  std::vector<std::string> heard = Json::parse(read->body)["sequence"];
+  ASSERT_EQ(heard.size(), 7u);
+
+  constexpr int kRate = 22050;
+  std::map<std::string, std::vector<int16_t>> tones;
+  for (const std::string& name : heard) {
+    if (tones.count(name) > 0) continue;
+    const int k = static_cast<int>(tones.size()) + 1;
+    std::vector<int16_t> samples(2000 + 300 * k);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      samples[i] = static_cast<int16_t>(
+          8000 * std::sin(2 * 3.14159265358979 * 110 * k * i / kRate));
+    }
+    speak::bank::SoundFile file = speak::bank::FileOf(host::FromUtf8(name));
+    ASSERT_TRUE(file.ok()) << name;
+    fs::path path = file.In(bank);
+    fs::create_directories(path.parent_path());
+    FILE* out = std::fopen(path.string().c_str(), "wb");
+    ASSERT_NE(out, nullptr) << path;
+    std::string bytes = WavFile(samples, kRate);
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+    tones[name] = std::move(samples);
+  }
+  std::vector<int16_t> expected;
+  std::vector<std::pair<double, double>> expected_times;
+  for (const std::string& name : heard) {
+    if (!expected.empty()) expected.resize(expected.size() + kRate * 40 / 1000);
+    expected_times.emplace_back(
+        static_cast<double>(expected.size()) / kRate,
+        static_cast<double>(tones[name].size()) / kRate);
+    expected.insert(expected.end(), tones[name].begin(), tones[name].end());
+  }
+
+  std::optional<HttpAnswer> health =
+      Fetch(server.port(), verb::get, "/api/health");
+  ASSERT_TRUE(health);
+  EXPECT_EQ(Json::parse(health->body)["audio"], "bank");
+  std::optional<HttpAnswer> answer =
+      Fetch(server.port(), verb::post, "/api/audio", Body("notation", formula));
+  ASSERT_TRUE(answer);
+  ASSERT_EQ(answer->status, 200) << answer->body;
+  EXPECT_EQ(answer->header("x-sound-source"), "bank");
+  Wav wav = ReadWav(answer->body);
+  EXPECT_EQ(wav.rate, kRate);
+  EXPECT_EQ(wav.channels, 1);
+  EXPECT_EQ(wav.data.size(), expected.size() * 2);
+  EXPECT_TRUE(wav.data == SampleBytes(expected)) << "the samples differ";
+  Json times = Json::parse(answer->header("x-fragment-times"));
+  ASSERT_EQ(times.size(), expected_times.size());
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    EXPECT_NEAR(times[i][0].get<double>(), expected_times[i].first, 0.0005);
+    EXPECT_NEAR(times[i][1].get<double>(), expected_times[i].second, 0.0005);
+  }
+
+  // A fragment the bank has no sound for: nothing is played, and why.
+  std::optional<HttpAnswer> missing =
+      Fetch(server.port(), verb::post, "/api/audio", Body("notation", "y"));
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->status, 500);
+  EXPECT_NE(missing->body.find("Bukvi\\\\y_b"), std::string::npos)
+      << missing->body;
+  EXPECT_EQ(server.Stop(), 0);
+  fs::remove_all(bank);
+}
+
+#if !defined(_WIN32)
 // With --bank the page hears what `speak --bank DIR` plays: the same
-// samples, the same fragment times.
-TEST(ServeBankTest, AudioIsTheBanksPlayback) {
-  fs::path bank = fs::temp_directory_path() /
-                  ("serve_test_bank_" + std::to_string(getpid()));
+// samples, the same fragment times, from a bank that `bank make` made.
+TEST(ServeBankTest, AudioIsWhatSpeakBankPlays) {
+  fs::path bank = TempPath("serve_test_bank");
   fs::remove_all(bank);
   Outcome made = RunSpeak({"bank", "make", bank.string(), "--only",
                            "^(M_MN_C\\\\00[23]_p|M_MN_O\\\\004_1|"
@@ -486,26 +551,12 @@ TEST(ServeBankTest, AudioIsTheBanksPlayback) {
   Outcome written =
       RunSpeak({"--bank", bank.string(), "--wav", wav_file.string(), formula});
   ASSERT_EQ(written.status, 0) << written.err;
-  std::string file_bytes;
-  {
-    FILE* in = std::fopen(wav_file.c_str(), "rb");
-    ASSERT_NE(in, nullptr);
-    char chunk[4096];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof(chunk), in)) > 0) {
-      file_bytes.append(chunk, got);
-    }
-    std::fclose(in);
-  }
+  std::string file_bytes = ReadWhole(wav_file);
 
   ServeProcess server({"--port", "0", "--bank", bank.string()});
   ASSERT_GT(server.port(), 0) << server.first_line();
-  httplib::Client client("127.0.0.1", server.port());
-  httplib::Result health = client.Get("/api/health");
-  ASSERT_TRUE(health);
-  EXPECT_EQ(Json::parse(health->body)["audio"], "bank");
-  httplib::Result answer =
-      client.Post("/api/audio", Body("notation", formula), "application/json");
+  std::optional<HttpAnswer> answer =
+      Fetch(server.port(), verb::post, "/api/audio", Body("notation", formula));
   ASSERT_TRUE(answer);
   ASSERT_EQ(answer->status, 200) << answer->body;
   Wav heard = ReadWav(answer->body);
@@ -513,7 +564,7 @@ TEST(ServeBankTest, AudioIsTheBanksPlayback) {
   EXPECT_EQ(heard.rate, playback["rate"]);
   EXPECT_EQ(heard.data.size() / 2, playback["frames"].get<std::size_t>());
   EXPECT_TRUE(heard.data == expected.data) << "the samples differ";
-  Json times = Json::parse(answer->get_header_value("X-Fragment-Times"));
+  Json times = Json::parse(answer->header("x-fragment-times"));
   ASSERT_EQ(times.size(), playback["segments"].size());
   for (std::size_t i = 0; i < times.size(); ++i) {
     EXPECT_NEAR(times[i][0].get<double>(),
@@ -521,21 +572,14 @@ TEST(ServeBankTest, AudioIsTheBanksPlayback) {
     EXPECT_NEAR(times[i][1].get<double>(),
                 playback["segments"][i]["duration"].get<double>(), 0.0005);
   }
-
-  // A fragment the bank has no sound for: nothing is played, and why.
-  httplib::Result missing =
-      client.Post("/api/audio", Body("notation", "y"), "application/json");
-  ASSERT_TRUE(missing);
-  EXPECT_EQ(missing->status, 500);
-  EXPECT_NE(missing->body.find("Bukvi\\\\y_b"), std::string::npos)
-      << missing->body;
   EXPECT_EQ(server.Stop(), 0);
   fs::remove_all(bank);
 }
+#endif
 
 TEST(ServeCommandTest, RefusesWhatItCannotServe) {
   ServeProcess first({"--port", "0"});
-  ASSERT_GT(first.port(), 0);
+  ASSERT_GT(first.port(), 0) << first.err();
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -544,11 +588,13 @@ TEST(ServeCommandTest, RefusesWhatItCannotServe) {
   const std::vector<Case> cases = {
       {{"serve", "--port", std::to_string(first.port())},
        1,
-       "speak: cannot listen on 127.0.0.1 port"},
+       "speak: cannot listen on 127.0.0.1 port " +
+           std::to_string(first.port()) + " (in use"},
+      {{"serve", "--host", "192.0.2.1", "--port", "0"},
+       1,
+       "speak: cannot listen on 192.0.2.1"},
       {{"serve", "--port", "70000"}, 2, "speak: --port"},
-      {{"serve", "--bank", "/no/such/folder"},
-       2,
-       "speak: --bank: /no/such/folder is not a folder"},
+      {{"serve", "--bank", "/no/such/folder"}, 2, "speak: --bank"},
       {{"serve", "--module", "/no/such/module.so"}, 2, "speak: "},
   };
   for (const Case& c : cases) {
@@ -558,10 +604,13 @@ TEST(ServeCommandTest, RefusesWhatItCannotServe) {
     EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
   }
+  // The first server still answers: the second did not take its port.
+  std::optional<HttpAnswer> health =
+      Fetch(first.port(), verb::get, "/api/health");
+  ASSERT_TRUE(health);
+  EXPECT_EQ(health->status, 200);
   EXPECT_EQ(first.Stop(), 0);
 }
-
-#endif
 
 }  // namespace
 }  // namespace dutch

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/speak/bank/playback.h"
+
 namespace dutch::speak::serve {
 
 struct FragmentTime {
@@ -35,15 +37,25 @@ class SoundSource {
   // fragment has no sound.
   virtual bool Play(const std::vector<std::u16string>& heard, Audio* audio,
                     std::string* error) = 0;
+  // Makes Play calls under way, and later ones, give up soon: the server
+  // is stopping. Safe from any thread.
+  virtual void Stop() {}
 };
 
 // Each fragment's gloss spoken by espeak-ng on its own and made ready as
-// `speak bank make` makes a placeholder; the sounds are kept for the life
-// of the source.
+// `speak bank make` makes a placeholder; the latest sounds are kept, up to
+// kMaxCachedSoundBytes of samples. Linux build only (espeak-ng).
 std::unique_ptr<SoundSource> EspeakSource();
+inline constexpr std::size_t kMaxCachedSoundBytes = 32 * 1024 * 1024;
 
-// The recordings of the bank in `folder`, played as the host plays them.
+// The recordings of the bank in `folder`, played as the host plays them;
+// null in a build without bank playback (PlaysBanks() false).
 std::unique_ptr<SoundSource> BankSource(const std::filesystem::path& folder);
+bool PlaysBanks();
+
+// The sound, its length and the fragments' times of a playback. False with
+// `*error` when the WAV file cannot be made.
+bool ToAudio(const bank::Playback& playback, Audio* audio, std::string* error);
 
 // Silence between two fragments, as the host leaves it.
 inline constexpr double kGapSeconds = 0.04;

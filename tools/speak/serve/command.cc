@@ -1,23 +1,14 @@
 #include "tools/speak/serve/command.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "tools/speak/app.h"
 #include "tools/speak/bank/command.h"
 #include "tools/speak/reading/command.h"
-
-#if !defined(_WIN32)
-#include <pthread.h>
-
-#include <atomic>
-#include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <thread>
-
+#include "tools/speak/serve/audio.h"
 #include "tools/speak/serve/server.h"
-#endif
 
 namespace dutch::speak {
 namespace {
@@ -27,22 +18,18 @@ struct Options {
   int port = 8080;
   std::string bank;
   std::string module;
+  serve::ServeLimits limits;
 };
-
-#if defined(_WIN32)
-
-int RunServe(const Options&) {
-  return Complain(kUsageError,
-                  "serve is not available in the Windows build (use the "
-                  "Linux build of speak)");
-}
-
-#else
 
 int RunServe(const Options& options) {
   if (!options.bank.empty()) {
     if (int refused = bank::RefuseBank(options.bank); refused != kSuccess) {
       return refused;
+    }
+    if (!serve::PlaysBanks()) {
+      return Complain(kUsageError,
+                      "--bank: this speak serve was built without bank "
+                      "playback");
     }
   }
   std::unique_ptr<host::Module> module = LoadModule(options.module);
@@ -51,6 +38,7 @@ int RunServe(const Options& options) {
   serve_options.host = options.host;
   serve_options.port = options.port;
   serve_options.bank = options.bank;
+  serve_options.limits = options.limits;
   serve::Server server(*module, serve_options);
   std::string error;
   int port = server.Bind(&error);
@@ -58,39 +46,15 @@ int RunServe(const Options& options) {
   std::string host = options.host.find(':') != std::string::npos
                          ? "[" + options.host + "]"
                          : options.host;
-  // Ctrl+C and SIGTERM stop the server; requests under way finish. The
-  // signals are taken by a thread of their own, blocked everywhere else
-  // from before the address is printed, so that whoever reads it may stop
-  // the server at once: one that comes before the server runs waits.
-  sigset_t stops;
-  sigemptyset(&stops);
-  sigaddset(&stops, SIGINT);
-  sigaddset(&stops, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stops, nullptr);
-  std::atomic<bool> done{false};
-  std::thread watcher([&] {
-    int signal = 0;
-    sigwait(&stops, &signal);
-    // A stop before the server has started listening does nothing.
-    while (!done) {
-      server.Stop();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  });
+  // Ctrl+C and SIGTERM are taken from Bind() on, so that whoever reads the
+  // address may stop the server at once.
   Print("speak: the preview page is at http://" + host + ":" +
         std::to_string(port) + "/ (Ctrl+C stops)\n");
-  bool printed = FinishOutput(kSuccess) == kSuccess;
-  bool listened = printed && server.Listen();
-  done = true;
-  pthread_kill(watcher.native_handle(), SIGTERM);  // if no signal came
-  watcher.join();
-  if (!printed) return kFailure;
-  if (!listened) return Complain(kFailure, "the server stopped with an error");
+  if (FinishOutput(kSuccess) != kSuccess) return kFailure;
+  server.Run();
   std::fputs("speak: stopped\n", stderr);
   return kSuccess;
 }
-
-#endif
 
 }  // namespace
 
@@ -99,7 +63,7 @@ void AddServeCommand(CLI::App& app, int* status) {
   CLI::App* command = app.add_subcommand(
       "serve",
       "serve the preview page: type a formula, see its reading order, hear "
-      "it (Linux build)");
+      "it");
   command
       ->add_option("--port", options->port,
                    "the port to listen on (default 8080; 0: any free port)")
@@ -112,9 +76,24 @@ void AddServeCommand(CLI::App& app, int* status) {
       ->type_name("ADDR");
   command
       ->add_option("--bank", options->bank,
+#if defined(_WIN32)
+                   "play from the sound bank in DIR (without: no sound)")
+#else
                    "play from the sound bank in DIR (default: espeak-ng)")
+#endif
       ->type_name("DIR");
   AddModuleOption(command, &options->module);
+  // Bounds for tests, which cannot wait for the real ones; not listed.
+  command->add_option("--max-connections", options->limits.connections)
+      ->group("")
+      ->check(CLI::Range(1, 100000));
+  command->add_option("--request-seconds", options->limits.request_seconds)
+      ->group("")
+      ->check(CLI::Range(0.01, 3600.0));
+  command
+      ->add_option("--connection-seconds", options->limits.connection_seconds)
+      ->group("")
+      ->check(CLI::Range(0.01, 86400.0));
   command->callback([options, status] { *status = RunServe(*options); });
 }
 

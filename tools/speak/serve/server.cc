@@ -1,11 +1,23 @@
 #include "tools/speak/serve/server.h"
 
-#include <httplib.h>
-
+#include <algorithm>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
 #include <cmath>
-#include <cstdio>
+#include <csignal>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <mutex>
+#include <optional>
+#include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,16 +32,6 @@
 #endif
 
 namespace dutch::speak::serve {
-namespace {
-#if DUTCH_SPEAK_MATHML_INPUT
-constexpr bool kMathmlInput = true;
-#else
-constexpr bool kMathmlInput = false;
-#endif
-}  // namespace
-}  // namespace dutch::speak::serve
-
-namespace dutch::speak::serve {
 
 // The page's files, embedded at build time (page_data.cc).
 extern const char kIndexHtml[];
@@ -37,6 +39,33 @@ extern const char kPageCss[];
 extern const char kPageJs[];
 
 namespace {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+#if DUTCH_SPEAK_MATHML_INPUT
+constexpr bool kMathmlInput = true;
+#else
+constexpr bool kMathmlInput = false;
+#endif
+
+// A keep-alive connection is closed after this many requests.
+constexpr int kMaxRequestsPerConnection = 1000;
+// After a refusal the server stops writing and reads what the client still
+// sends, so that the client sees the answer rather than a reset; this much
+// of it, for this long at most.
+constexpr std::size_t kMaxDrainBytes = 1024 * 1024;
+constexpr auto kDrainTime = std::chrono::seconds(1);
+
+Clock::duration Seconds(double seconds) {
+  return std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(seconds));
+}
+
+// --- The API: readings and their sound. ---
 
 // A request of /api/read and /api/audio.
 struct Request {
@@ -117,29 +146,107 @@ bool ParseRequest(const std::string& body, Request* request,
   return true;
 }
 
-void SendJson(httplib::Response& response, int status, const Json& json) {
-  response.status = status;
-  response.set_header("Cache-Control", "no-store");
-  response.set_content(JsonLine(json), "application/json; charset=utf-8");
+// An answer, before it is made an HTTP response.
+struct Reply {
+  int status = 200;
+  std::string type;  // Content-Type
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;
+  bool close = false;  // end the connection after it
+};
+
+Reply JsonReply(int status, const Json& json) {
+  return {status,
+          "application/json; charset=utf-8",
+          JsonLine(json),
+          {{"Cache-Control", "no-store"}}};
 }
 
-}  // namespace
+Reply Refusal(int status, const std::string& message) {
+  Reply reply = JsonReply(status, Problem(message));
+  reply.close = true;
+  return reply;
+}
 
-struct Server::State {
-  host::Module& module;
-  ServeOptions options;
-  httplib::Server http;
-  // The module keeps state of its own for the whole process: numbering and
-  // both passes of one formula run with no other formula in between.
-  std::mutex module_mutex;
-  std::unique_ptr<SoundSource> sound;
-
-  State(host::Module& m, const ServeOptions& o) : module(m), options(o) {
-    sound = options.bank.empty()
-                ? EspeakSource()
-                : BankSource(std::filesystem::path(options.bank));
+// What the module and the sound source answer; used from the workers.
+class Api {
+ public:
+  Api(host::Module& module, const ServeOptions& options)
+      : module_(module), limits_(options.limits) {
+    if (!options.bank.empty()) {
+      sound_ = BankSource(std::filesystem::path(options.bank));
+    } else {
+#if !defined(_WIN32)
+      sound_ = EspeakSource();
+#endif
+    }
   }
 
+  Reply Health() const {
+    return JsonReply(200, {{"version", Version()},
+                           {"status", "ok"},
+                           {"mathml", kMathmlInput},
+                           {"audio", sound_ ? Json(sound_->Kind()) : Json()}});
+  }
+
+  Reply ReadReply(const std::string& body) {
+    Answer answer = Read(body);
+    return JsonReply(answer.status, answer.json);
+  }
+
+  Reply AudioReply(const std::string& body) {
+    Answer answer = Read(body);
+    if (answer.status != 200) return JsonReply(answer.status, answer.json);
+    // Judged before any sound is made: the length of a sound follows the
+    // number of its fragments.
+    if (answer.heard.size() > limits_.audio_fragments) {
+      return JsonReply(
+          413,
+          Problem("the reading has " + std::to_string(answer.heard.size()) +
+                  " fragments; the sound of one request holds at most " +
+                  std::to_string(limits_.audio_fragments)));
+    }
+    if (sound_ == nullptr) {
+      return JsonReply(
+          501, Problem("no sound: this build plays only a sound bank (speak "
+                       "serve --bank DIR); espeak-ng is in the Linux build"));
+    }
+    Audio audio;
+    std::string error;
+    if (!sound_->Play(answer.heard, &audio, &error)) {
+      // The bank lacks a sound, or espeak-ng cannot be run: the request
+      // is fine, the server cannot answer it.
+      return JsonReply(500, Problem("no sound: " + error));
+    }
+    if (audio.seconds > limits_.audio_seconds) {
+      return JsonReply(
+          413,
+          Problem("the sound would last " +
+                  std::to_string(static_cast<long>(audio.seconds)) +
+                  " s; the sound of one request lasts at most " +
+                  std::to_string(static_cast<long>(limits_.audio_seconds)) +
+                  " s"));
+    }
+    // Where every heard fragment lies in the sound: [start, duration]
+    // in seconds, in the order heard.
+    Json times = Json::array();
+    for (const FragmentTime& time : audio.fragments) {
+      times.push_back({std::round(time.start * 1000) / 1000,
+                       std::round(time.duration * 1000) / 1000});
+    }
+    return {200,
+            "audio/wav",
+            std::move(audio.wav),
+            {{"Cache-Control", "no-store"},
+             {"X-Fragment-Times", times.dump()},
+             {"X-Sound-Source", sound_->Kind()}}};
+  }
+
+  void Stop() {
+    if (sound_) sound_->Stop();
+  }
+
+ private:
   // The reading of a request's formula, or the error to answer instead.
   Answer Read(const std::string& body) {
     Answer answer;
@@ -187,8 +294,8 @@ struct Server::State {
     }
     Reading reading;
     {
-      std::lock_guard<std::mutex> lock(module_mutex);
-      reading = ReadFormula(module, formula, root, text);
+      std::lock_guard<std::mutex> lock(module_mutex_);
+      reading = ReadFormula(module_, formula, root, text);
     }
     answer.json = JsonReport(reading, request.gloss);
     // The part of the formula that each text belongs to: the data-place of
@@ -210,120 +317,614 @@ struct Server::State {
     return answer;
   }
 
-  void Routes() {
-    // The page's own files only: no script from elsewhere, none inline,
-    // so that a text that slipped into the page as markup could not run.
-    auto page = [](const char* content, const char* type) {
-      return [content, type](const httplib::Request&,
-                             httplib::Response& response) {
-        response.set_header(
-            "Content-Security-Policy",
+  host::Module& module_;
+  const ServeLimits limits_;
+  // The module keeps state of its own for the whole process: numbering and
+  // both passes of one formula run with no other formula in between.
+  std::mutex module_mutex_;
+  std::unique_ptr<SoundSource> sound_;
+};
+
+// The page's own files only: no script from elsewhere, none inline, so
+// that a text that slipped into the page as markup could not run.
+Reply PageReply(const char* content, const char* type) {
+  return {200,
+          type,
+          content,
+          {{"Content-Security-Policy",
             "default-src 'none'; script-src 'self'; style-src 'self'; "
             "connect-src 'self'; media-src 'self' blob:; img-src 'self' "
-            "data:; base-uri 'none'; form-action 'none'");
-        response.set_content(content, type);
-      };
-    };
-    http.Get("/", page(kIndexHtml, "text/html; charset=utf-8"));
-    http.Get("/page.css", page(kPageCss, "text/css; charset=utf-8"));
-    http.Get("/page.js", page(kPageJs, "text/javascript; charset=utf-8"));
+            "data:; base-uri 'none'; form-action 'none'"}}};
+}
 
-    http.Get("/api/health",
-             [this](const httplib::Request&, httplib::Response& response) {
-               SendJson(response, 200,
-                        {{"version", Version()},
-                         {"status", "ok"},
-                         {"mathml", kMathmlInput},
-                         {"audio", sound->Kind()}});
-             });
+// --- HTTP. ---
 
-    http.Post("/api/read", [this](const httplib::Request& request,
-                                  httplib::Response& response) {
-      Answer answer = Read(request.body);
-      SendJson(response, answer.status, answer.json);
-    });
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
 
-    http.Post("/api/audio", [this](const httplib::Request& request,
-                                   httplib::Response& response) {
-      Answer answer = Read(request.body);
-      if (answer.status != 200) {
-        SendJson(response, answer.status, answer.json);
-        return;
-      }
-      Audio audio;
-      std::string error;
-      if (!sound->Play(answer.heard, &audio, &error)) {
-        // The bank lacks a sound, or espeak-ng cannot be run: the request
-        // is fine, the server cannot answer it.
-        SendJson(response, 500, Problem("no sound: " + error));
-        return;
-      }
-      // Where every heard fragment lies in the sound: [start, duration]
-      // in seconds, in the order heard.
-      Json times = Json::array();
-      for (const FragmentTime& time : audio.fragments) {
-        times.push_back({std::round(time.start * 1000) / 1000,
-                         std::round(time.duration * 1000) / 1000});
-      }
-      response.set_header("Cache-Control", "no-store");
-      response.set_header("X-Fragment-Times", times.dump());
-      response.set_header("X-Sound-Source", sound->Kind());
-      response.set_content(std::move(audio.wav), "audio/wav");
-    });
+// An address as a URL spells it: IPv6 in brackets.
+std::string UrlHost(const std::string& host) {
+  return host.find(':') != std::string::npos && host.front() != '['
+             ? "[" + host + "]"
+             : host;
+}
 
-    // SO_REUSEADDR only: with httplib's default SO_REUSEPORT a second
-    // server on a port in use would bind too and take half its requests.
-    http.set_socket_options([](socket_t socket) {
-      int yes = 1;
-      setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    });
-    // An answer is written in two parts (head, body): without TCP_NODELAY
-    // each would wait for the client's delayed acknowledgement.
-    http.set_tcp_nodelay(true);
-    http.set_keep_alive_max_count(1000);
-    http.set_payload_max_length(kMaxBody);
-    http.set_error_handler(
-        [](const httplib::Request&, httplib::Response& response) {
-          if (!response.body.empty()) return;
-          if (response.status == 413) {
-            SendJson(response, 413,
-                     Problem("the request body is over " +
-                             std::to_string(kMaxBody / 1024) + " KiB"));
-          } else if (response.status == 404) {
-            SendJson(response, 404, Problem("no such page"));
+std::string AddressText(const net::ip::address& address) {
+  if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+    return net::ip::make_address_v4(net::ip::v4_mapped, address.to_v6())
+        .to_string();
+  }
+  return UrlHost(address.to_string());
+}
+
+bool IsLoopback(const net::ip::address& address) {
+  if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+    return net::ip::make_address_v4(net::ip::v4_mapped, address.to_v6())
+        .is_loopback();
+  }
+  return address.is_loopback();
+}
+
+class Service;
+
+// One client connection: reads a request within its deadline, checks its
+// head, reads its body, has it answered and writes the answer, then waits
+// for the next. Lives on the I/O thread.
+class Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(Service& service, tcp::socket socket);
+
+  // Starts reading requests; `refuse`: answers 503 at once and closes.
+  void Start(bool refuse);
+  // Closes the connection; its operations under way end.
+  void Close();
+  // Whether it is waiting for (or reading) a request, and since when.
+  bool waiting() const { return !busy_ && !closed_; }
+  Clock::time_point waiting_since() const { return since_; }
+  // The answer of a request worked on elsewhere.
+  void Send(Reply reply);
+
+ private:
+  void ReadRequest();
+  void OnHeader(beast::error_code error);
+  void ReadBody();
+  void OnBody(beast::error_code error);
+  void Refuse(beast::error_code error);
+  std::optional<Reply> CheckHead(const http::request<http::string_body>& head);
+  void Dispatch();
+  void OnWritten(bool close, beast::error_code error);
+  void Drain();
+
+  Service& service_;
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+  tcp::endpoint local_;
+  const Clock::time_point end_;  // of the connection's life
+  Clock::time_point since_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  std::optional<http::response<http::empty_body>> continue_;
+  std::shared_ptr<http::response<http::string_body>> response_;
+  std::vector<char> drain_;
+  std::size_t drained_ = 0;
+  int served_ = 0;
+  bool busy_ = false;
+  bool closed_ = false;
+  bool keep_alive_ = false;
+  bool head_only_ = false;
+};
+
+// The listening socket, the connections, the signals and the workers.
+class Service {
+ public:
+  Service(host::Module& module, const ServeOptions& options)
+      : options_(options),
+        api_(module, options),
+        workers_(std::clamp(std::thread::hardware_concurrency(), 2u, 8u)) {}
+
+  int Bind(std::string* error);
+  void Run();
+  void Stop() {
+    net::post(io_, [this] { Shutdown(); });
+  }
+
+  const ServeLimits& limits() const { return options_.limits; }
+  net::io_context& io() { return io_; }
+
+  // Whether a Host or Origin's host names this server: the address it
+  // listens on, the address the client reached, or for loopback
+  // "localhost", each with the port.
+  bool KnownHost(std::string_view host, const tcp::endpoint& local) const;
+
+  // Answers a request that takes work on a worker thread: the answer goes
+  // back to `session` on the I/O thread.
+  void Work(std::shared_ptr<Session> session,
+            Reply (Api::*answer)(const std::string&), std::string body);
+  Reply Health() const { return api_.Health(); }
+
+ private:
+  void Accept();
+  void OnAccept(beast::error_code error, tcp::socket socket);
+  void Shutdown();
+
+  ServeOptions options_;
+  Api api_;
+  net::io_context io_{1};
+  // After io_: destroyed first, with the work it still holds.
+  net::thread_pool workers_;
+  tcp::acceptor acceptor_{io_};
+  net::signal_set signals_{io_};
+  net::steady_timer retry_{io_};
+  std::vector<std::string> hosts_;  // "host:port", lower case
+  int port_ = 0;
+  bool stopping_ = false;
+  std::map<std::uint64_t, std::weak_ptr<Session>> sessions_;
+  std::uint64_t next_session_ = 0;
+};
+
+Session::Session(Service& service, tcp::socket socket)
+    : service_(service),
+      stream_(std::move(socket)),
+      end_(Clock::now() + Seconds(service.limits().connection_seconds)),
+      since_(Clock::now()) {
+  beast::error_code ignored;
+  local_ = stream_.socket().local_endpoint(ignored);
+  // An answer is written in two parts (head, body): without TCP_NODELAY
+  // the second would wait for the client's delayed acknowledgement.
+  stream_.socket().set_option(tcp::no_delay(true), ignored);
+}
+
+void Session::Start(bool refuse) {
+  if (refuse) {
+    Send(Refusal(503, "the server has " +
+                          std::to_string(service_.limits().connections) +
+                          " connections being answered; try again"));
+    return;
+  }
+  ReadRequest();
+}
+
+void Session::Close() {
+  if (closed_) return;
+  closed_ = true;
+  beast::error_code ignored;
+  stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+  stream_.close();
+}
+
+void Session::ReadRequest() {
+  if (closed_) return;
+  busy_ = false;
+  since_ = Clock::now();
+  if (since_ >= end_) {
+    Close();
+    return;
+  }
+  const ServeLimits& limits = service_.limits();
+  parser_.emplace();
+  parser_->header_limit(static_cast<std::uint32_t>(limits.header_bytes));
+  parser_->body_limit(kMaxBody);
+  stream_.expires_at(std::min(since_ + Seconds(limits.request_seconds), end_));
+  http::async_read_header(
+      stream_, buffer_, *parser_,
+      [self = shared_from_this()](beast::error_code error, std::size_t) {
+        self->OnHeader(error);
+      });
+}
+
+void Session::OnHeader(beast::error_code error) {
+  if (error) {
+    Refuse(error);
+    return;
+  }
+  head_only_ = parser_->get().method() == http::verb::head;
+  if (std::optional<Reply> refusal = CheckHead(parser_->get())) {
+    Send(std::move(*refusal));
+    return;
+  }
+  if (beast::iequals(parser_->get()[http::field::expect], "100-continue")) {
+    continue_.emplace(http::status::continue_, parser_->get().version());
+    http::async_write(
+        stream_, *continue_,
+        [self = shared_from_this()](beast::error_code error, std::size_t) {
+          if (error) {
+            self->Close();
+          } else {
+            self->ReadBody();
           }
         });
-    http.set_default_headers({{"X-Content-Type-Options", "nosniff"},
-                              {"Referrer-Policy", "no-referrer"}});
+    return;
   }
+  ReadBody();
+}
+
+void Session::ReadBody() {
+  http::async_read(
+      stream_, buffer_, *parser_,
+      [self = shared_from_this()](beast::error_code error, std::size_t) {
+        self->OnBody(error);
+      });
+}
+
+void Session::OnBody(beast::error_code error) {
+  if (error) {
+    Refuse(error);
+  } else {
+    Dispatch();
+  }
+}
+
+// A request that could not be read whole: answered where the client is
+// still there to hear why, else closed.
+void Session::Refuse(beast::error_code error) {
+  if (error == http::error::body_limit) {
+    Send(Refusal(413, "the request body is over " +
+                          std::to_string(kMaxBody / 1024) + " KiB"));
+  } else if (error == http::error::header_limit) {
+    // The request line alone fills the bound when it was not read whole.
+    if (parser_->get().target().empty()) {
+      Send(Refusal(414, "the request's address is too long"));
+    } else {
+      Send(Refusal(431,
+                   "the request's header is over " +
+                       std::to_string(service_.limits().header_bytes / 1024) +
+                       " KiB"));
+    }
+  } else if (error.category() ==
+                 http::make_error_code(http::error::bad_method).category() &&
+             error != http::error::end_of_stream &&
+             error != http::error::partial_message) {
+    Send(Refusal(400, "the request is not well-formed HTTP"));
+  } else {
+    Close();  // gone, timed out or closed here
+  }
+}
+
+std::optional<Reply> Session::CheckHead(
+    const http::request<http::string_body>& head) {
+  const ServeLimits& limits = service_.limits();
+  std::size_t fields = std::distance(head.begin(), head.end());
+  if (fields > limits.header_fields) {
+    return Refusal(431, "the request has " + std::to_string(fields) +
+                            " header fields; at most " +
+                            std::to_string(limits.header_fields));
+  }
+  if (head.target().size() > limits.target_bytes) {
+    return Refusal(414, "the request's address is over " +
+                            std::to_string(limits.target_bytes / 1024) +
+                            " KiB");
+  }
+  // DNS rebinding: a foreign name that resolves to this machine reaches
+  // the server with that name as its Host.
+  if (head.count(http::field::host) != 1 ||
+      !service_.KnownHost(head[http::field::host], local_)) {
+    return Refusal(403, "the request's Host is not this server");
+  }
+  // A page of another site may post to this server, but its browser names
+  // that site as the Origin.
+  if (head.count(http::field::origin) > 0) {
+    std::string_view origin = head[http::field::origin];
+    constexpr std::string_view kScheme = "http://";
+    if (head.count(http::field::origin) != 1 ||
+        !beast::iequals(origin.substr(0, kScheme.size()), kScheme) ||
+        !service_.KnownHost(origin.substr(kScheme.size()), local_)) {
+      return Refusal(403, "the request comes from another site (Origin " +
+                              std::string(origin.substr(0, 100)) + ")");
+    }
+  }
+  if (head.count(http::field::content_encoding) > 0 &&
+      !beast::iequals(head[http::field::content_encoding], "identity")) {
+    return Refusal(415,
+                   "compressed request bodies are not accepted "
+                   "(Content-Encoding)");
+  }
+  if (head.count(http::field::transfer_encoding) > 0 &&
+      !beast::iequals(head[http::field::transfer_encoding], "chunked")) {
+    return Refusal(415,
+                   "a request body may be sent in chunks, but not "
+                   "compressed (Transfer-Encoding)");
+  }
+  if (head.count(http::field::expect) > 0 &&
+      !beast::iequals(head[http::field::expect], "100-continue")) {
+    return Refusal(417, "the request expects what the server does not do");
+  }
+  return std::nullopt;
+}
+
+// The routes: the page's files and the API.
+void Session::Dispatch() {
+  busy_ = true;
+  ++served_;
+  http::request<http::string_body> request = parser_->release();
+  keep_alive_ = request.keep_alive() && served_ < kMaxRequestsPerConnection;
+  std::string_view target = request.target();
+  std::string_view path = target.substr(0, target.find('?'));
+  const bool get = request.method() == http::verb::get || head_only_;
+  const bool post = request.method() == http::verb::post;
+  struct Page {
+    std::string_view path;
+    const char* content;
+    const char* type;
+  };
+  static constexpr Page kPages[] = {
+      {"/", kIndexHtml, "text/html; charset=utf-8"},
+      {"/page.css", kPageCss, "text/css; charset=utf-8"},
+      {"/page.js", kPageJs, "text/javascript; charset=utf-8"},
+  };
+  for (const Page& page : kPages) {
+    if (path == page.path) {
+      Send(get ? PageReply(page.content, page.type)
+               : Refusal(405, "only GET here"));
+      return;
+    }
+  }
+  if (path == "/api/health") {
+    Send(get ? service_.Health() : Refusal(405, "only GET here"));
+    return;
+  }
+  if (path == "/api/read" || path == "/api/audio") {
+    if (!post) {
+      Send(Refusal(405, "only POST here"));
+      return;
+    }
+    service_.Work(shared_from_this(),
+                  path == "/api/read" ? &Api::ReadReply : &Api::AudioReply,
+                  std::move(request.body()));
+    return;
+  }
+  Reply missing = JsonReply(404, Problem("no such page"));
+  Send(std::move(missing));
+}
+
+void Session::Send(Reply reply) {
+  if (closed_) return;
+  busy_ = true;
+  response_ = std::make_shared<http::response<http::string_body>>(
+      static_cast<http::status>(reply.status), 11);
+  http::response<http::string_body>& response = *response_;
+  response.set(http::field::content_type, reply.type);
+  response.set("X-Content-Type-Options", "nosniff");
+  response.set("Referrer-Policy", "no-referrer");
+  for (const auto& [name, value] : reply.headers) response.set(name, value);
+  response.body() = std::move(reply.body);
+  response.prepare_payload();
+  if (head_only_) response.body().clear();  // the length stays
+  const bool close = reply.close || !keep_alive_;
+  response.keep_alive(!close);
+  stream_.expires_after(Seconds(service_.limits().write_seconds));
+  http::async_write(
+      stream_, response,
+      [self = shared_from_this(), close](beast::error_code error, std::size_t) {
+        self->OnWritten(close, error);
+      });
+}
+
+void Session::OnWritten(bool close, beast::error_code error) {
+  response_.reset();
+  if (error) {
+    Close();
+  } else if (close) {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.expires_after(kDrainTime);
+    drain_.resize(4096);
+    Drain();
+  } else {
+    ReadRequest();
+  }
+}
+
+void Session::Drain() {
+  stream_.async_read_some(
+      net::buffer(drain_),
+      [self = shared_from_this()](beast::error_code error, std::size_t got) {
+        self->drained_ += got;
+        if (error || self->drained_ > kMaxDrainBytes) {
+          self->Close();
+        } else {
+          self->Drain();
+        }
+      });
+}
+
+// The "host:port" spellings of `host` (lower case); for port 80 the bare
+// host too, as a browser leaves the default port out.
+void AddHost(const std::string& host, int port,
+             std::vector<std::string>* hosts) {
+  hosts->push_back(Lower(host) + ":" + std::to_string(port));
+  if (port == 80) hosts->push_back(Lower(host));
+}
+
+bool Service::KnownHost(std::string_view host,
+                        const tcp::endpoint& local) const {
+  std::string spelled = Lower(host);
+  if (std::find(hosts_.begin(), hosts_.end(), spelled) != hosts_.end()) {
+    return true;
+  }
+  // Listening on every address: the one this client reached.
+  std::vector<std::string> reached;
+  AddHost(AddressText(local.address()), port_, &reached);
+  return std::find(reached.begin(), reached.end(), spelled) != reached.end();
+}
+
+int Service::Bind(std::string* error) {
+  const std::string& host = options_.host;
+  const std::string where =
+      host +
+      (options_.port == 0 ? "" : " port " + std::to_string(options_.port));
+  beast::error_code failure;
+  net::ip::address address = net::ip::make_address(host, failure);
+  if (failure) {
+    // A name rather than an address: its first address.
+    tcp::resolver resolver(io_);
+    auto found = resolver.resolve(host, "", failure);
+    if (failure || found.empty()) {
+      *error =
+          "cannot listen on " + where + " (not an address of this machine)";
+      return -1;
+    }
+    address = found.begin()->endpoint().address();
+  }
+  tcp::endpoint endpoint(address, static_cast<unsigned short>(options_.port));
+  acceptor_.open(endpoint.protocol(), failure);
+#if defined(_WIN32)
+  // Windows' SO_REUSEADDR would let a second server take a port in use:
+  // the port is this server's alone.
+  if (!failure) {
+    BOOL yes = TRUE;
+    ::setsockopt(acceptor_.native_handle(), SOL_SOCKET, SO_EXCLUSIVEADDRUSE,
+                 reinterpret_cast<const char*>(&yes), sizeof(yes));
+  }
+#else
+  // A port just left by a server that stopped (in TIME_WAIT) may be taken
+  // again; one in use may not.
+  if (!failure)
+    acceptor_.set_option(tcp::acceptor::reuse_address(true), failure);
+#endif
+  if (!failure) acceptor_.bind(endpoint, failure);
+  if (!failure)
+    acceptor_.listen(net::socket_base::max_listen_connections, failure);
+  if (failure) {
+    *error = "cannot listen on " + where +
+             " (in use, or not an address of this machine)";
+    return -1;
+  }
+  port_ = acceptor_.local_endpoint().port();
+  AddHost(UrlHost(host), port_, &hosts_);
+  AddHost(AddressText(address), port_, &hosts_);
+  if (IsLoopback(address)) {
+    for (const char* name : {"localhost", "127.0.0.1", "[::1]"}) {
+      AddHost(name, port_, &hosts_);
+    }
+  }
+  // Stops are taken from now on: one that comes before Run() is kept for it.
+  signals_.add(SIGINT, failure);
+  signals_.add(SIGTERM, failure);
+#if defined(SIGBREAK)
+  signals_.add(SIGBREAK, failure);
+#endif
+  signals_.async_wait([this](beast::error_code error, int) {
+    if (!error) Shutdown();
+  });
+  return port_;
+}
+
+void Service::Run() {
+  Accept();
+  io_.run();
+  // Work under way ends soon (the sound source gives up); work not begun
+  // is dropped.
+  workers_.stop();
+  workers_.join();
+}
+
+void Service::Accept() {
+  acceptor_.async_accept(io_,
+                         [this](beast::error_code error, tcp::socket socket) {
+                           OnAccept(error, std::move(socket));
+                         });
+}
+
+void Service::OnAccept(beast::error_code error, tcp::socket socket) {
+  if (stopping_) return;
+  if (error) {
+    if (error == net::error::operation_aborted) return;
+    // Out of file descriptors, say: try again in a moment.
+    retry_.expires_after(std::chrono::milliseconds(50));
+    retry_.async_wait([this](beast::error_code error) {
+      if (!error) Accept();
+    });
+    return;
+  }
+  std::shared_ptr<Session> oldest;
+  for (auto at = sessions_.begin(); at != sessions_.end();) {
+    std::shared_ptr<Session> session = at->second.lock();
+    if (session == nullptr) {
+      at = sessions_.erase(at);
+      continue;
+    }
+    if (session->waiting() &&
+        (oldest == nullptr ||
+         session->waiting_since() < oldest->waiting_since())) {
+      oldest = session;
+    }
+    ++at;
+  }
+  bool refuse = false;
+  if (sessions_.size() >= options_.limits.connections) {
+    // The one that has waited longest for its request makes room.
+    if (oldest != nullptr) {
+      oldest->Close();
+      for (auto at = sessions_.begin(); at != sessions_.end(); ++at) {
+        if (at->second.lock() == oldest) {
+          sessions_.erase(at);
+          break;
+        }
+      }
+    } else {
+      refuse = true;
+    }
+  }
+  auto session = std::make_shared<Session>(*this, std::move(socket));
+  if (!refuse) sessions_.emplace(next_session_++, session);
+  session->Start(refuse);
+  Accept();
+}
+
+void Service::Work(std::shared_ptr<Session> session,
+                   Reply (Api::*answer)(const std::string&), std::string body) {
+  net::post(workers_, [this, session = std::move(session), answer,
+                       body = std::move(body)]() mutable {
+    Reply reply;
+    try {
+      reply = (api_.*answer)(body);
+    } catch (const std::exception& error) {
+      reply = JsonReply(
+          500, Problem(std::string("internal error: ") + error.what()));
+    }
+    net::post(io_, [session = std::move(session),
+                    reply = std::move(reply)]() mutable {
+      session->Send(std::move(reply));
+    });
+  });
+}
+
+void Service::Shutdown() {
+  if (stopping_) return;
+  stopping_ = true;
+  beast::error_code ignored;
+  acceptor_.close(ignored);
+  signals_.cancel(ignored);
+  retry_.cancel();
+  api_.Stop();
+  for (auto& [id, weak] : sessions_) {
+    if (std::shared_ptr<Session> session = weak.lock()) session->Close();
+  }
+  sessions_.clear();
+  io_.stop();
+}
+
+}  // namespace
+
+struct Server::State {
+  Service service;
+  State(host::Module& module, const ServeOptions& options)
+      : service(module, options) {}
 };
 
 Server::Server(host::Module& module, const ServeOptions& options)
-    : state_(std::make_unique<State>(module, options)) {
-  state_->Routes();
-}
+    : state_(std::make_unique<State>(module, options)) {}
 
 Server::~Server() = default;
 
-int Server::Bind(std::string* error) {
-  const ServeOptions& options = state_->options;
-  int port = options.port;
-  if (port == 0) {
-    port = state_->http.bind_to_any_port(options.host);
-  } else if (!state_->http.bind_to_port(options.host, port)) {
-    port = -1;
-  }
-  if (port < 0) {
-    *error =
-        "cannot listen on " + options.host +
-        (options.port == 0 ? "" : " port " + std::to_string(options.port)) +
-        " (in use, or not an address of this machine)";
-  }
-  return port;
-}
+int Server::Bind(std::string* error) { return state_->service.Bind(error); }
 
-bool Server::Listen() { return state_->http.listen_after_bind(); }
+void Server::Run() { state_->service.Run(); }
 
-void Server::Stop() { state_->http.stop(); }
+void Server::Stop() { state_->service.Stop(); }
 
 }  // namespace dutch::speak::serve

@@ -1,9 +1,12 @@
 // The preview server of `speak serve`: one page and a small JSON API over
 // HTTP. The module is loaded once and entered by one request at a time;
-// parsing, reports and sound are made in parallel.
+// parsing, reports and sound are made in parallel on worker threads, while
+// one thread does all the network I/O, so that slow or idle clients hold
+// no thread.
 #ifndef TOOLS_SPEAK_SERVE_SERVER_H_
 #define TOOLS_SPEAK_SERVE_SERVER_H_
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -11,13 +14,37 @@
 
 namespace dutch::speak::serve {
 
-// Request bodies longer than this are refused with 413.
+// Request bodies longer than this are refused with 413, whether they come
+// with a length or in chunks.
 inline constexpr std::size_t kMaxBody = 64 * 1024;
+
+// What one client may take of the server.
+struct ServeLimits {
+  // Connections open at once. A new one past the bound closes the one that
+  // has waited longest for its request; when every one is being answered,
+  // the new one gets 503.
+  std::size_t connections = 64;
+  // A request, from when the connection is ready for it to its last byte
+  // (a keep-alive connection idle this long is closed).
+  double request_seconds = 10;
+  // The whole life of a connection: past it, no further request is read.
+  double connection_seconds = 300;
+  // Writing one answer.
+  double write_seconds = 60;
+  // The request line and header fields together, and the fields' count.
+  std::size_t header_bytes = 16 * 1024;
+  std::size_t header_fields = 100;
+  std::size_t target_bytes = 8 * 1024;
+  // The sound of one /api/audio request.
+  std::size_t audio_fragments = 500;
+  double audio_seconds = 300;
+};
 
 struct ServeOptions {
   std::string host = "127.0.0.1";
   int port = 8080;   // 0: any free port
   std::string bank;  // a bank folder to play from; empty: espeak-ng
+  ServeLimits limits;
 };
 
 class Server {
@@ -28,11 +55,14 @@ class Server {
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
 
-  // Binds the address of the options. Returns the port (the one chosen
-  // for port 0), or -1 with `*error` set.
+  // Binds the address of the options and starts taking SIGINT and SIGTERM
+  // (Ctrl+C). Returns the port (the one chosen for port 0), or -1 with
+  // `*error` set.
   int Bind(std::string* error);
-  // Answers requests until Stop() is called. False if it could not listen.
-  bool Listen();
+  // Answers requests until a signal or Stop(); connections still open then
+  // are closed, whatever their clients are doing.
+  void Run();
+  // Ends Run() soon; safe from any thread.
   void Stop();
 
  private:

@@ -6,6 +6,122 @@
 (() => {
   const MATHML_NS = 'http://www.w3.org/1998/Math/MathML';
   const DEBOUNCE_MS = 250;
+  const LANGUAGE_KEY = 'speak-serve-language';
+
+  // The page's words: Dutch for the teachers it is made for, English as a
+  // choice. Functions take what the text names; hints are lists of plain
+  // text and {code} examples.
+  const TEXTS = {
+    nl: {
+      pageTitle: 'Formule beluisteren · speak',
+      title: 'Formule beluisteren',
+      intro: 'Hoe de Nederlandse module een formule leest: de volgorde van ' +
+          'de delen, de fragmenten die zij noemt en de woorden die een ' +
+          'leerling hoort.',
+      language: 'Taal',
+      formula: 'Formule',
+      inputFormat: 'Invoervorm',
+      notation: 'Notatie',
+      formulaNotation: 'Formule in de notatie van speak',
+      formulaMathml: 'Formule als MathML',
+      hintNotation: ['Bijvoorbeeld ', {code: '2 3/4 + x^2'}, ' of ',
+        {code: '\\frac{1}{2} + \\sqrt{x}'},
+        '. De lezing volgt terwijl u typt; Ctrl+Enter speelt haar af.'],
+      hintMathml: ['Bijvoorbeeld ',
+        {code: '<math><mfrac><mn>1</mn><mn>2</mn></mfrac></math>'},
+        ': één <math>-element, zoals MathJax, KaTeX of Word het ' +
+        'schrijven. De lezing volgt terwijl u typt; Ctrl+Enter speelt ' +
+        'haar af.'],
+      digitGroups: 'Cijferreeksen lezen als cijfergroepen',
+      shown: 'Weergave',
+      order: 'Leesvolgorde',
+      place: 'Plaats',
+      fragments: 'Fragmenten',
+      dutch: 'Nederlands',
+      textsLabel: 'Teksten in leesvolgorde',
+      heard: 'Gehoord',
+      play: 'Afspelen',
+      stop: 'Stoppen',
+      loading: 'Laden…',
+      notSpoken: 'niet uitgesproken',
+      noFragment: 'geen fragment',
+      texts: (count) => `${count} ${count === 1 ? 'tekst' : 'teksten'}`,
+      heardList: (words) => `Gehoord: ${words}`,
+      notSpokenList: (forms) => `Niet uitgesproken: ${forms}`,
+      at: (line, column) => line ? `Regel ${line}, kolom ${column}: ` :
+          `Kolom ${column}: `,
+      noMathml: 'MathML: niet beschikbaar in deze versie van speak',
+      noServer: 'De server antwoordt niet',
+      asTyped: 'Niet gelezen; zo getypt.',
+      notShown: 'De formule kan niet als MathML worden getoond; zo getypt.',
+      error: (status) => `fout ${status}`,
+      sound: 'Geluid: ',
+      soundNoServer: 'de server antwoordt niet',
+      soundCannotPlay: 'kan niet afspelen',
+      soundNeedsBank: 'Geluid: alleen uit een klankbank (start speak ' +
+          'serve met --bank MAP).',
+      footerSound: 'geluid',
+      fromBank: 'de opnamen van de klankbank',
+      fromEspeak: 'espeak-ng spreekt elk fragment uit (een voorproef, niet ' +
+          'de opnamen)',
+      fromNothing: 'alleen uit een klankbank',
+    },
+    en: {
+      pageTitle: 'Formula preview · speak',
+      title: 'Formula preview',
+      intro: 'How the Dutch module reads a formula: the order of its parts, ' +
+          'the fragments it names and the words a pupil hears.',
+      language: 'Language',
+      formula: 'Formula',
+      inputFormat: 'Input format',
+      notation: 'Notation',
+      formulaNotation: 'Formula in speak\'s notation',
+      formulaMathml: 'Formula as MathML',
+      hintNotation: ['For example ', {code: '2 3/4 + x^2'}, ' or ',
+        {code: '\\frac{1}{2} + \\sqrt{x}'},
+        '. The reading follows as you type; Ctrl+Enter plays it.'],
+      hintMathml: ['For example ',
+        {code: '<math><mfrac><mn>1</mn><mn>2</mn></mfrac></math>'},
+        ': one <math> element, as MathJax, KaTeX or Word write it. The ' +
+        'reading follows as you type; Ctrl+Enter plays it.'],
+      digitGroups: 'Read digit runs as digit groups',
+      shown: 'As shown',
+      order: 'Reading order',
+      place: 'Place',
+      fragments: 'Fragments',
+      dutch: 'Dutch',
+      textsLabel: 'Texts in reading order',
+      heard: 'Heard',
+      play: 'Play',
+      stop: 'Stop',
+      loading: 'Loading…',
+      notSpoken: 'not spoken',
+      noFragment: 'no fragment',
+      texts: (count) => `${count} ${count === 1 ? 'text' : 'texts'}`,
+      heardList: (words) => `Heard: ${words}`,
+      notSpokenList: (forms) => `Not spoken: ${forms}`,
+      at: (line, column) => line ? `Line ${line}, column ${column}: ` :
+          `Column ${column}: `,
+      noMathml: 'MathML: not available in this build of speak',
+      noServer: 'The server does not answer',
+      asTyped: 'Not read; shown as typed.',
+      notShown: 'The formula cannot be shown as MathML; shown as typed.',
+      error: (status) => `error ${status}`,
+      sound: 'Sound: ',
+      soundNoServer: 'the server does not answer',
+      soundCannotPlay: 'cannot play',
+      soundNeedsBank: 'Sound: from a sound bank only (start speak serve ' +
+          'with --bank DIR).',
+      footerSound: 'sound',
+      fromBank: 'the recordings of the sound bank',
+      fromEspeak: 'espeak-ng saying each fragment (a preview, not the ' +
+          'recordings)',
+      fromNothing: 'from a sound bank only',
+    },
+  };
+  let language = 'nl';
+  const t = (key) => TEXTS[language][key];
+
   const $ = (id) => document.getElementById(id);
   const input = $('formula');
   const formulaLabel = $('formula-label');
@@ -22,6 +138,7 @@
   const playLabel = $('play-label');
   const audio = $('audio');
   const audioNote = $('audio-note');
+  const hint = $('hint');
 
   let health = {mathml: false, audio: null};
   let kind = 'notation';
@@ -60,10 +177,8 @@
 
   // `line` (of a MathML error) counts from 1; a notation has one line.
   function showError(message, formula, column, line) {
-    errorMessage.textContent = column > 0 ?
-        (line ? `Line ${line}, column ${column}: ` : `Column ${column}: `) +
-            message :
-        message;
+    errorMessage.textContent =
+        column > 0 ? t('at')(line, column) + message : message;
     errorLine.replaceChildren();
     if (column > 0) {
       const text = line ? (formula.split('\n')[line - 1] || '') : formula;
@@ -109,22 +224,20 @@
     return document.importNode(root, true);
   }
 
+  // The formula of a reading (`json`), or with none (an error) the
+  // formula as typed.
   function showFormula(json) {
     display.replaceChildren();
+    displayNote.textContent = '';
     const math = json && typeof json.mathml === 'string' ?
         mathNode(json.mathml) : null;
     if (math) {
       display.append(math);
-      displayNote.textContent = '';
       return;
     }
     if (input.value.trim() !== '') {
       display.append(make('code', 'notation', input.value));
-      displayNote.textContent =
-          'MathML: not available in this build; the formula is shown as ' +
-          'typed.';
-    } else {
-      displayNote.textContent = '';
+      displayNote.textContent = t(json ? 'notShown' : 'asTyped');
     }
   }
 
@@ -160,7 +273,7 @@
     const names = make('span', 'names');
     names.append(make('span', 'form', part.form));
     row.append(placeLabel({place: part.place, slot: 'own'}), names,
-               make('span', 'glosses', 'not spoken'));
+               make('span', 'glosses', t('notSpoken')));
     const next = [...list.children].find((other) =>
       other.dataset.place !== undefined &&
       placeBefore(part.place, other.dataset.place));
@@ -192,7 +305,7 @@
       const glosses = make('span', 'glosses', (text.glosses || []).join(' · '));
       if (text.fragments.length === 0) {
         row.classList.add('empty');
-        glosses.textContent = 'no fragment';
+        glosses.textContent = t('noFragment');
       }
       row.append(placeLabel(text), names, glosses);
       list.append(row);
@@ -211,9 +324,9 @@
     const silent = json.silent || [];
     for (const part of silent) addSilentRow(part);
     const count = json.texts.length;
-    live.textContent = `${count} ${count === 1 ? 'text' : 'texts'}. ` +
-        `Heard: ${words.join(' ')}` +
-        (silent.length > 0 ? `. Not spoken: ${silent.map((p) => p.form).join(', ')}` : '');
+    live.textContent = `${t('texts')(count)}. ${t('heardList')(words.join(' '))}` +
+        (silent.length > 0 ?
+          `. ${t('notSpokenList')(silent.map((p) => p.form).join(', '))}` : '');
     playButton.disabled = json.sequence.length === 0 || !health.audio;
   }
 
@@ -224,8 +337,14 @@
     playButton.disabled = true;
   }
 
+  // The note under the reading when nothing went wrong with the sound.
+  function resetAudioNote() {
+    audioNote.textContent = health.audio ? '' : t('soundNeedsBank');
+  }
+
   async function update() {
     stop();
+    resetAudioNote();  // a sound error belongs to the formula before
     const formula = input.value;
     const mine = ++asked;
     if (formula.trim() === '') {
@@ -239,7 +358,7 @@
       clearReading();
       display.replaceChildren();
       displayNote.textContent = '';
-      showError('MathML: not available in this build', formula, 0);
+      showError(t('noMathml'), formula, 0);
       live.textContent = '';
       return;
     }
@@ -250,7 +369,7 @@
       response = await post('/api/read', body);
       json = await response.json();
     } catch (error) {
-      if (mine === asked) showError(`The server does not answer (${error.message})`, formula, 0);
+      if (mine === asked) showError(`${t('noServer')} (${error.message})`, formula, 0);
       return;
     }
     if (mine !== asked) return;  // a newer reading is on its way
@@ -261,7 +380,7 @@
     }
     clearReading();
     showFormula(null);
-    const problem = json.error || {message: `error ${response.status}`};
+    const problem = json.error || {message: t('error')(response.status)};
     showError(problem.message, formula, problem.column || 0, problem.line);
     live.textContent = errorMessage.textContent;
   }
@@ -310,7 +429,7 @@
   }
 
   function setPlaying(playing) {
-    playLabel.textContent = playing ? 'Stop' : 'Play';
+    playLabel.textContent = t(playing ? 'stop' : 'play');
     playButton.querySelector('.icon').textContent = playing ? '■' : '▶';
     playButton.setAttribute('aria-pressed', playing ? 'true' : 'false');
   }
@@ -343,20 +462,20 @@
     if (!reading) return;
     const wanted = reading;
     if (audioBody !== wanted.body) {
-      playLabel.textContent = 'Loading…';
-      audioNote.textContent = '';
+      playLabel.textContent = t('loading');
+      resetAudioNote();
       let response;
       try {
         response = await post('/api/audio', wanted.body);
       } catch (error) {
-        audioNote.textContent = `Sound: the server does not answer (${error.message})`;
+        audioNote.textContent = `${t('sound')}${t('soundNoServer')} (${error.message})`;
         setPlaying(false);
         return;
       }
       if (!response.ok) {
         const json = await response.json().catch(() => ({}));
-        audioNote.textContent = 'Sound: ' +
-            ((json.error && json.error.message) || `error ${response.status}`);
+        audioNote.textContent = t('sound') +
+            ((json.error && json.error.message) || t('error')(response.status));
         setPlaying(false);
         return;
       }
@@ -377,7 +496,7 @@
     try {
       await audio.play();
     } catch (error) {
-      audioNote.textContent = `Sound: cannot play (${error.message})`;
+      audioNote.textContent = `${t('sound')}${t('soundCannotPlay')} (${error.message})`;
       setPlaying(false);
     }
   }
@@ -394,17 +513,59 @@
 
   // --- Input. ---
 
+  // The labels and hint of the input kind chosen.
+  function showKind() {
+    formulaLabel.textContent =
+        t(kind === 'mathml' ? 'formulaMathml' : 'formulaNotation');
+    hint.replaceChildren(...t(kind === 'mathml' ? 'hintMathml' : 'hintNotation')
+        .map((part) => typeof part === 'string' ? part : make('code', '', part.code)));
+  }
+
   function setKind(value) {
     kind = value;
-    formulaLabel.textContent = kind === 'mathml' ?
-        'Formula as MathML' : "Formula in speak's notation";
+    showKind();
     update();
+  }
+
+  function footerText() {
+    return `speak ${health.version || ''} · ${t('footerSound')}: ` +
+        t(health.audio === 'bank' ? 'fromBank' :
+          health.audio === 'espeak-ng' ? 'fromEspeak' : 'fromNothing');
+  }
+
+  // Every label in `value` ('nl' or 'en'); the reading shown is made again
+  // in that language.
+  function setLanguage(value) {
+    language = TEXTS[value] ? value : 'nl';
+    document.documentElement.lang = language;
+    document.title = t('pageTitle');
+    for (const node of document.querySelectorAll('[data-text]')) {
+      node.textContent = t(node.dataset.text);
+    }
+    for (const node of document.querySelectorAll('[data-label]')) {
+      node.setAttribute('aria-label', t(node.dataset.label));
+    }
+    $(`language-${language}`).checked = true;
+    showKind();
+    setPlaying(!audio.paused);
+    if (document.body.dataset.ready) {
+      $('footer').textContent = footerText();
+      update();
+    }
+    try {
+      localStorage.setItem(LANGUAGE_KEY, language);
+    } catch (error) {
+      // Storage refused (a private window): the choice lasts this visit.
+    }
   }
 
   input.addEventListener('input', later);
   digitGroups.addEventListener('change', update);
   for (const radio of document.querySelectorAll('input[name="kind"]')) {
     radio.addEventListener('change', () => setKind(radio.value));
+  }
+  for (const radio of document.querySelectorAll('input[name="language"]')) {
+    radio.addEventListener('change', () => setLanguage(radio.value));
   }
   playButton.addEventListener('click', play);
   document.addEventListener('keydown', (event) => {
@@ -418,19 +579,20 @@
   });
 
   async function start() {
+    let stored = null;
+    try {
+      stored = localStorage.getItem(LANGUAGE_KEY);
+    } catch (error) {
+      // No storage: Dutch.
+    }
+    setLanguage(stored || 'nl');
     try {
       const response = await fetch('/api/health');
       health = await response.json();
     } catch (error) {
-      showError('The server does not answer', '', 0);
+      showError(t('noServer'), '', 0);
     }
-    const footer = $('footer');
-    footer.textContent = `speak ${health.version || ''} · sound: ` +
-        (health.audio === 'bank' ? 'the recordings of the sound bank' :
-         health.audio === 'espeak-ng' ?
-         'espeak-ng saying each fragment (a preview, not the recordings)' :
-         'not available');
-    if (!health.audio) audioNote.textContent = 'Sound: not available';
+    $('footer').textContent = footerText();
     document.body.dataset.ready = 'true';
     update();
   }
