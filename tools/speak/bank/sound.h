@@ -87,6 +87,12 @@ bool ReadWavInfo(const std::filesystem::path& path, WavInfo* info,
 bool ReadWav(const std::filesystem::path& path, Sound* sound, WavInfo* info,
              std::string* error);
 
+// `sound` as the bytes of a 16-bit PCM WAV file, with an INFO list holding
+// `software` and `comment` where they are not empty; empty when the sound
+// does not fit a WAV file's 32-bit sizes or has no format.
+std::string WavBytes(const Sound& sound, const std::string& software = "",
+                     const std::string& comment = "");
+
 // Writes `sound` as 16-bit PCM WAV at `path`, whole or not at all
 // (tools::WriteWhole).
 // `software` and `comment` go into the file's text chunk when not empty.

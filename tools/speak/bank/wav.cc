@@ -202,7 +202,61 @@ bool CheckRiff(std::string_view bytes, std::string* error) {
   return true;
 }
 
+void Put32(std::string* out, uint32_t value) {
+  for (int i = 0; i < 4; ++i)
+    out->push_back(static_cast<char>(value >> (8 * i)));
+}
+void Put16(std::string* out, uint32_t value) {
+  out->push_back(static_cast<char>(value));
+  out->push_back(static_cast<char>(value >> 8));
+}
+
 }  // namespace
+
+std::string WavBytes(const Sound& sound, const std::string& software,
+                     const std::string& comment) {
+  std::string info;
+  for (const auto& [id, text] :
+       {std::pair<const char*, const std::string*>{"ISFT", &software},
+        {"ICMT", &comment}}) {
+    if (text->empty()) continue;
+    std::string body = *text + '\0';
+    if (body.size() % 2 != 0) body += '\0';
+    info += id;
+    Put32(&info, static_cast<uint32_t>(text->size() + 1));
+    info += body;
+  }
+  constexpr uint64_t kMaxData = 0xFFFFFFFFu - 64;
+  if (sound.samples.size() * uint64_t{2} + info.size() > kMaxData ||
+      sound.format.channels <= 0 || sound.format.rate <= 0) {
+    return {};
+  }
+  std::string out = "RIFF";
+  out.reserve(64 + info.size() + sound.samples.size() * 2);
+  uint32_t data_bytes = static_cast<uint32_t>(sound.samples.size() * 2);
+  uint32_t list_bytes =
+      info.empty() ? 0 : static_cast<uint32_t>(12 + info.size());
+  Put32(&out, 4 + 24 + list_bytes + 8 + data_bytes);
+  out += "WAVEfmt ";
+  Put32(&out, 16);
+  Put16(&out, kTagPcm);
+  Put16(&out, static_cast<uint32_t>(sound.format.channels));
+  Put32(&out, static_cast<uint32_t>(sound.format.rate));
+  Put32(&out,
+        static_cast<uint32_t>(sound.format.rate * sound.format.channels * 2));
+  Put16(&out, static_cast<uint32_t>(sound.format.channels * 2));
+  Put16(&out, 16);
+  if (!info.empty()) {
+    out += "LIST";
+    Put32(&out, static_cast<uint32_t>(4 + info.size()));
+    out += "INFO" + info;
+  }
+  out += "data";
+  Put32(&out, data_bytes);
+  for (int16_t sample : sound.samples)
+    Put16(&out, static_cast<uint16_t>(sample));
+  return out;
+}
 
 std::string Format::Layout() const {
   std::string text = std::to_string(rate) + " Hz, ";
