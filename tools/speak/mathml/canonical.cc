@@ -36,8 +36,6 @@ constexpr std::array<std::u32string_view, 17> kLargeOperators = {
 constexpr std::array<char32_t, 3> kDegreeRings = {0x2218, 0x00B0, 0x02DA};
 constexpr char32_t kDegreeSign = 0x00B0;
 
-
-
 // Prime marks: prime, double, triple and quadruple prime.
 constexpr std::array<char32_t, 4> kPrimes = {0x2032, 0x2033, 0x2034, 0x2057};
 
@@ -52,29 +50,6 @@ bool Among(const T& value, const std::array<T, N>& set) {
 }
 
 // --- Text ---
-
-std::u32string Chars(std::string_view utf8) {
-  std::u32string out;
-  for (std::size_t at = 0; at < utf8.size();) {
-    long c = host::DecodeUtf8(utf8, &at);
-    out.push_back(c < 0 ? U'\uFFFD' : static_cast<char32_t>(c));
-  }
-  return out;
-}
-
-std::string Utf8(std::u32string_view text) {
-  std::string out;
-  for (char32_t c : text) host::AppendUtf8(c, &out);
-  return out;
-}
-
-std::u32string Trim(std::u32string text) {
-  std::size_t start = 0;
-  while (start < text.size() && IsMathmlSpace(text[start])) ++start;
-  std::size_t end = text.size();
-  while (end > start && IsMathmlSpace(text[end - 1])) --end;
-  return text.substr(start, end - start);
-}
 
 bool IsDigitChar(char32_t c) { return c >= U'0' && c <= U'9'; }
 
@@ -104,7 +79,7 @@ std::vector<const Node*> Elements(const Node& node) {
 // empty with `*ok` false for anything else.
 bool PlainToken(const Node& node, std::string_view name, std::u32string* text) {
   if (!IsMathmlElement(&node, name) || ElementCount(node) != 0) return false;
-  *text = Trim(Chars(TokenString(node)));
+  *text = TrimMathmlSpace(DecodeMathmlText(TokenString(node)));
   return true;
 }
 
@@ -120,7 +95,7 @@ Node Token(std::string_view name, std::u32string_view text,
   token.offset = offset;
   Node data;
   data.type = Node::Type::kText;
-  data.text = Utf8(text);
+  data.text = EncodeMathmlText(text);
   data.offset = offset;
   token.children.push_back(std::move(data));
   return token;
@@ -132,7 +107,7 @@ void SetTokenText(Node* token, std::u32string_view text) {
   token->children.clear();
   Node data;
   data.type = Node::Type::kText;
-  data.text = Utf8(text);
+  data.text = EncodeMathmlText(text);
   data.offset = offset;
   token->children.push_back(std::move(data));
 }
@@ -477,7 +452,7 @@ void Canonicalize(Node* node) {
          {node->children.empty() ? nullptr : &node->children.front(),
           node->children.empty() ? nullptr : &node->children.back()}) {
       if (edge == nullptr || edge->IsElement()) continue;
-      std::u32string text = Chars(edge->text);
+      std::u32string text = DecodeMathmlText(edge->text);
       std::u32string trimmed = text;
       if (edge == &node->children.front()) {
         std::size_t start = 0;
@@ -489,7 +464,7 @@ void Canonicalize(Node* node) {
           trimmed.pop_back();
         }
       }
-      if (trimmed.size() != text.size()) edge->text = Utf8(trimmed);
+      if (trimmed.size() != text.size()) edge->text = EncodeMathmlText(trimmed);
     }
     return;
   }
@@ -539,6 +514,29 @@ void Canonicalize(Node* node) {
 }
 
 }  // namespace
+
+std::u32string DecodeMathmlText(std::string_view utf8) {
+  std::u32string out;
+  for (std::size_t at = 0; at < utf8.size();) {
+    long c = host::DecodeUtf8(utf8, &at);
+    out.push_back(c < 0 ? U'\uFFFD' : static_cast<char32_t>(c));
+  }
+  return out;
+}
+
+std::string EncodeMathmlText(std::u32string_view text) {
+  std::string out;
+  for (char32_t c : text) host::AppendUtf8(c, &out);
+  return out;
+}
+
+std::u32string TrimMathmlSpace(std::u32string text) {
+  std::size_t start = 0;
+  while (start < text.size() && IsMathmlSpace(text[start])) ++start;
+  std::size_t end = text.size();
+  while (end > start && IsMathmlSpace(text[end - 1])) --end;
+  return text.substr(start, end - start);
+}
 
 bool IsMathmlSpace(char32_t c) {
   return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == 0xA0 ||

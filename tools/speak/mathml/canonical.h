@@ -24,6 +24,13 @@ void CanonicalizeMathml(xml::Node* math);
 // spaces, the zero-width ones.
 bool IsMathmlSpace(char32_t c);
 
+// `utf8` as code points, each malformed sequence one U+FFFD.
+std::u32string DecodeMathmlText(std::string_view utf8);
+// `text` as UTF-8.
+std::string EncodeMathmlText(std::u32string_view text);
+// `text` without the white space (IsMathmlSpace) at its ends.
+std::u32string TrimMathmlSpace(std::u32string text);
+
 // Whether `node` is the element `name` (without its prefix).
 bool IsMathmlElement(const xml::Node* node, std::string_view name);
 

@@ -38,29 +38,6 @@ char32_t OperatorOf(char32_t c) {
 
 bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
-std::u32string Decode(std::string_view utf8) {
-  std::u32string out;
-  for (std::size_t at = 0; at < utf8.size();) {
-    long c = host::DecodeUtf8(utf8, &at);
-    out.push_back(c < 0 ? U'\uFFFD' : static_cast<char32_t>(c));
-  }
-  return out;
-}
-
-std::string Utf8(std::u32string_view text) {
-  std::string out;
-  for (char32_t c : text) host::AppendUtf8(c, &out);
-  return out;
-}
-
-std::u32string Trimmed(std::u32string text) {
-  std::size_t start = 0;
-  while (start < text.size() && IsSpace(text[start])) ++start;
-  std::size_t end = text.size();
-  while (end > start && IsSpace(text[end - 1])) --end;
-  return text.substr(start, end - start);
-}
-
 // --- Where things are ---
 
 // Maps offsets of the parsed text (entities replaced) back to lines and
@@ -260,7 +237,7 @@ class Converter {
       if (kid.IsElement()) {
         kids.push_back(&kid);
       } else {
-        if (!Trimmed(Decode(kid.text)).empty()) {
+        if (!TrimMathmlSpace(DecodeMathmlText(kid.text)).empty()) {
           Fail(&kid, "text directly inside " + Tag(node) +
                          " (text belongs in <mi>, <mn>, <mo> or <mtext>)");
         }
@@ -287,7 +264,7 @@ class Converter {
     }
     // Variants (𝑥, ⑩) and look-alikes (∣) as the characters they stand for;
     // a double-struck R as the number set ℝ.
-    std::u32string folded = FoldText(Decode(text));
+    std::u32string folded = FoldText(DecodeMathmlText(text));
     if (folded.size() == 1 && NumberSetOf(folded[0]) != 0 &&
         AttributeValue(token, "mathvariant") == "double-struck") {
       folded[0] = NumberSetOf(folded[0]);
@@ -323,7 +300,7 @@ class Converter {
   // The trimmed text of `node` if it is an <mo>; else nothing.
   std::optional<std::u32string> OperatorText(Xml node) {
     if (!Is(node, "mo")) return std::nullopt;
-    return Trimmed(TokenText(node));
+    return TrimMathmlSpace(TokenText(node));
   }
 
   bool IsOperator(Xml node, char32_t c) {
@@ -348,7 +325,7 @@ class Converter {
   // counts only inside a script (`ascii`), where tools write it for ′.
   bool IsPrimes(Xml node, bool ascii, int* count) {
     if (!Is(node, "mo") && !Is(node, "mi")) return false;
-    std::u32string text = Trimmed(TokenText(node));
+    std::u32string text = TrimMathmlSpace(TokenText(node));
     if (text.empty()) return false;
     int n = 0;
     for (char32_t c : text) {
@@ -431,7 +408,7 @@ class Converter {
   void Fenced(Xml fenced, std::vector<Node>& out) {
     const std::string* attribute = fenced->Attribute("separators");
     std::u32string separators;
-    for (char32_t c : Decode(attribute ? *attribute : ",")) {
+    for (char32_t c : DecodeMathmlText(attribute ? *attribute : ",")) {
       if (!IsSpace(c)) separators.push_back(c);
     }
     Kids kids = KidsOf(fenced);
@@ -452,7 +429,7 @@ class Converter {
   static std::u32string FenceAttribute(Xml node, const char* name,
                                        const char* missing) {
     const std::string* attribute = node->Attribute(name);
-    return Trimmed(Decode(attribute ? *attribute : missing));
+    return TrimMathmlSpace(DecodeMathmlText(attribute ? *attribute : missing));
   }
 
   // --- Named functions and function application ---
@@ -467,7 +444,8 @@ class Converter {
 
   const NamedFunction* NamedMi(Xml node) {
     if (!Is(node, "mi")) return nullptr;
-    return FindNamedFunction(Utf8(Trimmed(TokenText(node))));
+    return FindNamedFunction(
+        EncodeMathmlText(TrimMathmlSpace(TokenText(node))));
   }
 
   // Whether `node` is a named function's name, with its scripts.
@@ -583,7 +561,7 @@ class Converter {
   // A letter <mi> of one character: that character.
   bool LetterMi(Xml node, char16_t* letter) {
     if (!Is(node, "mi")) return false;
-    std::u32string text = Trimmed(TokenText(node));
+    std::u32string text = TrimMathmlSpace(TokenText(node));
     if (text.size() != 1) return false;
     char32_t c = text[0];
     if (c > 0xFFFF || c < 0x20 || IsDigit(c)) return false;
@@ -898,7 +876,7 @@ class Converter {
 
   void GlyphElement(Xml node, std::vector<Node>& out) {
     int32_t style = StyleOf(node);
-    for (char32_t c : Decode(AttributeValue(node, "alt"))) {
+    for (char32_t c : DecodeMathmlText(AttributeValue(node, "alt"))) {
       if (!IsSpace(c) && !Character(node, c, style, out)) return;
     }
   }
