@@ -66,6 +66,13 @@ TEST(ToMathmlTest, WritesWhatReadsBackAsItStands) {
   EXPECT_EQ(Written("1,2,3"), "<mn>1,2</mn><mtext>,</mtext><mn>3</mn>");
   EXPECT_EQ(Written("2^∘"), "<msup><mn>2</mn><mtext>∘</mtext></msup>");
   EXPECT_EQ(Written("∑^2"), "<msup><mtext>∑</mtext><mn>2</mn></msup>");
+  // An exponent of prime marks only stays a power, and a hyphen stays
+  // itself, where an <mo> would read as primes and as a minus.
+  EXPECT_EQ(Written("f^{'}"), "<msup><mi>f</mi><mtext>'</mtext></msup>");
+  EXPECT_EQ(Written("x^{′′}"),
+            "<msup><mi>x</mi><mrow><mtext>′</mtext><mtext>′</mtext></mrow>"
+            "</msup>");
+  EXPECT_EQ(Written("a‐b"), "<mi>a</mi><mtext>‐</mtext><mi>b</mi>");
   // A table of one row between empty fences, so that it stays a table.
   EXPECT_EQ(Written("\\matrix{x}"),
             "<mrow><mo fence=\"true\"></mo><mtable><mtr><mtd><mi>x</mi></mtd>"

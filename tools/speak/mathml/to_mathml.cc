@@ -6,6 +6,7 @@
 
 #include "host/utf8.h"
 #include "model/host_records.h"
+#include "tools/speak/mathml/characters.h"
 #include "tools/speak/notation/named_functions.h"
 
 namespace dutch::speak {
@@ -42,6 +43,11 @@ bool IsLetter(char16_t c) {
 bool IsDegreeRing(char16_t c) {
   return c == u'\u2218' || c == u'\u00B0' || c == u'\u02DA';
 }
+// What the reader takes for prime marks in an exponent made of them only.
+bool IsPrimeLike(char16_t c) {
+  return c == u'\'' || c == u'\u2032' || c == u'\u2033' || c == u'\u2034' ||
+         c == u'\u2057';
+}
 bool IsCharacter(const Record* record, char16_t c) {
   return record->kind() == m::kCharacter && CharOf(record) == c;
 }
@@ -50,9 +56,10 @@ bool IsCharacter(const Record* record, char16_t c) {
 // (another sign, an invisible operator, space), and the large operators,
 // whose scripts the reader takes for limits: written in <mtext>.
 bool ReadOtherwise(char16_t c) {
+  const SignCharacter* sign = FindSignCharacter(c);
+  if (sign != nullptr && sign->scope == SignScope::kOperator) return true;
   constexpr std::u16string_view kMapped =
-      u"\u2212\u2013\u00D7\u22C5\u00B7\u2217\u00F7\u2236\u2215\u2A7D\u2A7E"
-      u"\u2061\u2062\u2063\u2064\u200B\u00A0\uFEFF\u202F\u205F\u2060\u3000"
+      u"\u00A0\uFEFF\u202F\u205F\u2060\u3000"
       u"\u2211\u220F\u2210\u222B\u222C\u222D\u222E\u222F\u2230\u22C3\u22C2"
       u"\u2A01\u2A02";
   return kMapped.find(c) != std::u16string_view::npos ||
@@ -229,14 +236,23 @@ class Writer {
       const Record* exponent = At(e, m::power::kExponent);
       std::vector<std::string> pieces =
           Pieces(exponent, PlaceOf(exponent, place));
-      // A ring as the whole exponent stays a power: in <mtext>, where the
-      // reader takes no ring for the degree sign.
+      // A ring as the whole exponent, and an exponent of prime marks only,
+      // stay a power: in <mtext>, where the reader takes no ring for the
+      // degree sign and no mark for a prime.
       std::vector<const Record*> parts = ElementsOf(exponent);
-      if (parts.size() == 1 && parts[0]->kind() == m::kCharacter &&
-          IsDegreeRing(CharOf(parts[0]))) {
-        pieces[0] = Token("mtext", parts[0],
-                          PlaceOf(parts[0], PlaceOf(exponent, place)), "",
-                          Escaped(CharOf(parts[0])));
+      bool ring = parts.size() == 1 && parts[0]->kind() == m::kCharacter &&
+                  IsDegreeRing(CharOf(parts[0]));
+      bool primes = !parts.empty() && pieces.size() == parts.size();
+      for (const Record* part : parts) {
+        primes = primes && part->kind() == m::kCharacter &&
+                 IsPrimeLike(CharOf(part));
+      }
+      if (ring || primes) {
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+          pieces[i] = Token("mtext", parts[i],
+                            PlaceOf(parts[i], PlaceOf(exponent, place)), "",
+                            Escaped(CharOf(parts[i])));
+        }
       }
       if (!places_ && pieces.size() == 1) {
         return "<msup>" + base + pieces[0] + "</msup>";
