@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <initializer_list>
+#include <utility>
 
 namespace dutch::order {
 namespace {
@@ -153,24 +154,47 @@ void SetOrder(HostObject* part, int32_t order) {
 
 void ApplyRule(HostObject* record, int32_t kind);
 
-// Writes every position of `rule` first, then numbers the children in the
-// rule's order.
-void ApplyFixed(HostObject* record, const Rule& rule) {
-  for (int i = 0; i < rule.position_count; ++i) {
-    m::Set(record, rule.positions[i].field, rule.positions[i].value);
+// Numbers `record` by the rule of `kKind` (a fixed one): every position
+// first, then the children's orders, then the children in the rule's order.
+// The rule is a compile-time constant here, so each kind's numbering is
+// straight-line code with its offsets in the instructions, and a child
+// numbered as a line goes to OrderLine without the kind dispatch.
+template <int32_t kKind>
+void ApplyFixed(HostObject* record) {
+  [&]<std::size_t... kP>(std::index_sequence<kP...>) {
+    (m::Set(record, kRules[kKind].positions[kP].field,
+            kRules[kKind].positions[kP].value),
+     ...);
   }
-  for (int i = 0; i < rule.child_count; ++i) {
-    if (rule.children[i].order != kNoOrder) {
-      SetOrder(m::Get(record, rule.children[i].field), rule.children[i].order);
-    }
+  (std::make_index_sequence<kRules[kKind].position_count>());
+  [&]<std::size_t... kC>(std::index_sequence<kC...>) {
+    (
+        [&] {
+          if constexpr (kRules[kKind].children[kC].order != kNoOrder) {
+            SetOrder(m::Get(record, kRules[kKind].children[kC].field),
+                     kRules[kKind].children[kC].order);
+          }
+        }(),
+        ...);
+    (
+        [&] {
+          constexpr int32_t numbered_as =
+              kRules[kKind].children[kC].numbered_as;
+          if constexpr (numbered_as != kNotEntered) {
+            HostObject* child =
+                m::Get(record, kRules[kKind].children[kC].field);
+            if constexpr (numbered_as == kAsLine) {
+              OrderLine(child);
+            } else if constexpr (numbered_as == kByOwnKind) {
+              ApplyRule(child, m::KindOf(child));
+            } else {
+              ApplyRule(child, numbered_as);
+            }
+          }
+        }(),
+        ...);
   }
-  for (int i = 0; i < rule.child_count; ++i) {
-    const int32_t numbered_as = rule.children[i].numbered_as;
-    if (numbered_as == kNotEntered) continue;
-    HostObject* child = m::Get(record, rule.children[i].field);
-    ApplyRule(child,
-              numbered_as == kByOwnKind ? m::KindOf(child) : numbered_as);
-  }
+  (std::make_index_sequence<kRules[kKind].child_count>());
 }
 
 // Own text 0; the line at index i gets i + 1 and is numbered at once.
@@ -206,26 +230,39 @@ void OrderGrid(void* grid, const m::GridLayout& layout) {
   }
 }
 
+using Applier = void (*)(HostObject*);
+
+template <int32_t kKind>
+void ApplyByShape(HostObject* record) {
+  constexpr Shape shape = kRules[kKind].shape;
+  if constexpr (shape == Shape::kFixed) {
+    ApplyFixed<kKind>(record);
+  } else if constexpr (shape == Shape::kLine) {
+    OrderLine(record);
+  } else if constexpr (shape == Shape::kMultiLine) {
+    OrderMultiLine(record);
+  } else if constexpr (shape == Shape::kGrid) {
+    OrderGrid(record, m::kGridElement);
+  }
+}
+
+// The numbering of every kind from 0 to kLastRuledKind, made from kRules; a
+// kind of Shape::kNothing gets a function that does nothing.
+constexpr std::array<Applier, kLastRuledKind + 1> MakeAppliers() {
+  return []<std::size_t... kK>(std::index_sequence<kK...>) {
+    return std::array<Applier, kLastRuledKind + 1>{
+        &ApplyByShape<static_cast<int32_t>(kK)>...};
+  }
+  (std::make_index_sequence<kLastRuledKind + 1>());
+}
+
+inline constexpr std::array<Applier, kLastRuledKind + 1> kAppliers =
+    MakeAppliers();
+
 // Numbers `record` by the rule of `kind`, whatever kind `record` answers.
 void ApplyRule(HostObject* record, int32_t kind) {
   if (kind < 0 || kind > kLastRuledKind) return;
-  const Rule& rule = kRules[kind];
-  switch (rule.shape) {
-    case Shape::kNothing:
-      return;
-    case Shape::kFixed:
-      ApplyFixed(record, rule);
-      return;
-    case Shape::kLine:
-      OrderLine(record);
-      return;
-    case Shape::kMultiLine:
-      OrderMultiLine(record);
-      return;
-    case Shape::kGrid:
-      OrderGrid(record, m::kGridElement);
-      return;
-  }
+  kAppliers[kind](record);
 }
 
 }  // namespace

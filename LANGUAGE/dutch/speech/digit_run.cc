@@ -95,9 +95,11 @@ RunReading ReadingOf(model::HostObject* last, bool mixed) {
 }  // namespace
 
 void StoreShortRun(model::HostObject* line, int32_t next, std::uint32_t value,
-                   int32_t digits, int32_t pass) {
+                   int32_t digits, int32_t next_kind, int32_t pass) {
   model::HostObject* const last = ElementAt(line, next - 1);
-  const RunReading reading = ReadingOf(last, BeforeDigitFraction(line, next));
+  const bool mixed =
+      next_kind == model::kFraction && IsDigitFraction(ElementAt(line, next));
+  const RunReading reading = ReadingOf(last, mixed);
   const auto places = static_cast<std::size_t>(digits);
   const std::size_t length = ShortRunTextLength(value, places, reading);
   StoreWritten(last, kOwnText, length, pass, [&](char16_t* buffer) {

@@ -13,10 +13,12 @@ namespace dutch::speech {
 // The parts of SpeakDigitRun out of line of the walk. SpeakLongRun speaks
 // the run that starts at `first` whatever it holds and returns where it
 // stopped; StoreShortRun stores the text of a run of one to kShortRun
-// digits without a separator, of value `value`, that stops at `next`.
+// digits without a separator, of value `value`, that stops at `next`, where
+// `next_kind` is the kind that the element at `next` answered, or -1 when
+// the run stopped at a character or at the end of the line.
 int32_t SpeakLongRun(model::HostObject* line, int32_t first, int32_t pass);
 void StoreShortRun(model::HostObject* line, int32_t next, std::uint32_t value,
-                   int32_t digits, int32_t pass);
+                   int32_t digits, int32_t next_kind, int32_t pass);
 
 // The most digits whose value a std::uint32_t holds whatever they are.
 inline constexpr int32_t kShortRun = 9;
@@ -38,7 +40,13 @@ inline int32_t SpeakDigitRun(model::HostObject* line, int32_t first,
   int32_t next = first + 1;
   for (; next < ElementCount(line); ++next) {
     model::HostObject* element = ElementAt(line, next);
-    if (!IsCharacter(element)) break;
+    // An element that is not a character stops the run; its kind goes to
+    // the mixed-number test, so that it is not asked twice.
+    if (const int32_t kind = model::KindOf(element); kind != model::kCharacter)
+        [[unlikely]] {
+      StoreShortRun(line, next, value, next - first, kind, pass);
+      return next;
+    }
     const char16_t ch = CharacterOf(element);
     const auto digit = static_cast<std::uint32_t>(ch - u'0');
     if (digit > 9) {
@@ -48,7 +56,7 @@ inline int32_t SpeakDigitRun(model::HostObject* line, int32_t first,
     if (next - first == kShortRun) return SpeakLongRun(line, first, pass);
     value = 10 * value + digit;
   }
-  StoreShortRun(line, next, value, next - first, pass);
+  StoreShortRun(line, next, value, next - first, -1, pass);
   return next;
 }
 

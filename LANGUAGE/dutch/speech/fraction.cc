@@ -43,11 +43,11 @@ LineReading Classify(model::HostObject* line) {
   for (int32_t i = 0; i < count; ++i) {
     model::HostObject* element = ElementAt(line, i);
     if (!IsCharacter(element)) return {LineClass::kOther, 0, 0};
+    // Digits first: they are what fractions hold.
     const char16_t ch = CharacterOf(element);
-    if (IsAsciiLetter(ch)) {
+    if (!IsDigit(ch)) {
+      if (!IsAsciiLetter(ch)) return {LineClass::kOther, 0, 0};
       reading.kind = LineClass::kLettersOrDigits;
-    } else if (!IsDigit(ch)) {
-      return {LineClass::kOther, 0, 0};
     }
     reading.value = 10 * reading.value + static_cast<std::uint32_t>(ch - u'0');
   }
