@@ -2,7 +2,6 @@
 // Temml write them (converters/convert.cjs made the fixtures): the three
 // converters' MathML of a formula is heard alike, and every fragment heard
 // is one a sound bank holds.
-#if DUTCH_SPEAK_MATHML_INPUT
 #include <algorithm>
 #include <array>
 #include <fstream>
@@ -135,4 +134,3 @@ TEST(MathmlConvertersTest, ThreeConvertersAreHeardAlike) {
 
 }  // namespace
 }  // namespace dutch::speak
-#endif  // DUTCH_SPEAK_MATHML_INPUT

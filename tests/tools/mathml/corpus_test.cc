@@ -1,7 +1,6 @@
 // The corpus of school mathematics in corpus.txt, as documents and tools
 // write it, read through the module: every formula gives the fragments and
 // silent parts written beside it, or the refusal.
-#if DUTCH_SPEAK_MATHML_INPUT
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -91,4 +90,3 @@ TEST(MathmlCorpusTest, EveryFormulaReadsAsWrittenBesideIt) {
 
 }  // namespace
 }  // namespace dutch::speak
-#endif  // DUTCH_SPEAK_MATHML_INPUT

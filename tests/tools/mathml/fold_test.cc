@@ -14,11 +14,9 @@
 #include <unicode/unorm2.h>
 #endif
 
-#if DUTCH_SPEAK_MATHML_INPUT
 #include "host/formula.h"
 #include "tools/speak/mathml/from_mathml.h"
 #include "tools/speak/notation/picture.h"
-#endif
 
 namespace dutch::speak {
 namespace {
@@ -122,7 +120,6 @@ TEST(FoldTest, IsTheCompatibilityDecompositionOfIcu) {
 }
 #endif
 
-#if DUTCH_SPEAK_MATHML_INPUT
 // The records of <tag>text</tag>, or the converter's message.
 std::string Read(const std::string& tag, const std::string& text) {
   host::Formula formula;
@@ -251,7 +248,6 @@ TEST(FoldTest, ConverterReadsLookAlikesAsTheNotationsSigns) {
     EXPECT_EQ(Picture(root), c.records) << c.name;
   }
 }
-#endif
 
 }  // namespace
 }  // namespace dutch::speak

@@ -1,7 +1,6 @@
 // MathML to host records: one case per row of MATHML.md, the refusals with
 // their line and column, the limits, the splitting of a stream, and the
 // round trip notation -> MathML -> records over the notation's formulas.
-#if DUTCH_SPEAK_MATHML_INPUT
 #include "tools/speak/mathml/from_mathml.h"
 
 #include <string>
@@ -625,4 +624,3 @@ TEST(FromMathmlTest, NotationThroughMathmlBuildsTheSameRecords) {
 
 }  // namespace
 }  // namespace dutch::speak
-#endif  // DUTCH_SPEAK_MATHML_INPUT

@@ -69,7 +69,6 @@ TEST(SignsTest, EveryConverterSignIsListed) {
   EXPECT_EQ(Unlisted(result), std::set<std::string>{});
 }
 
-#if DUTCH_SPEAK_MATHML_INPUT
 TEST(SignsTest, EveryEntityOfTheMathmlReaderIsListed) {
   std::string input;
   for (const NamedEntity& entity : kNamedEntities) {
@@ -84,7 +83,6 @@ TEST(SignsTest, EveryEntityOfTheMathmlReaderIsListed) {
     EXPECT_EQ(line.find("\"error\""), std::string::npos) << line;
   }
 }
-#endif
 
 }  // namespace
 }  // namespace dutch::speak

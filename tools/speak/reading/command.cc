@@ -7,14 +7,11 @@
 #include "tools/speak/app.h"
 #include "tools/speak/bank/command.h"
 #include "tools/speak/bank/espeak.h"
+#include "tools/speak/mathml/from_mathml.h"
 #include "tools/speak/mathml/to_mathml.h"
 #include "tools/speak/notation/notation.h"
 #include "tools/speak/reading/reading.h"
 #include "tools/speak/reading/report.h"
-
-#if DUTCH_SPEAK_MATHML_INPUT
-#include "tools/speak/mathml/from_mathml.h"
-#endif
 
 namespace dutch::speak {
 namespace {
@@ -49,7 +46,6 @@ class Formulas {
   explicit Formulas(const ReadOptions& options)
       : options_(options),
         from_input_(options.formulas.empty() && !StandardInputIsTerminal()) {
-#if DUTCH_SPEAK_MATHML_INPUT
     if (!options.mathml) return;
     if (from_input_) {
       AddPieces(ReadStandardInput(), "");
@@ -59,7 +55,6 @@ class Formulas {
                   "formula " + std::to_string(i + 1));
       }
     }
-#endif
   }
 
   // The next formula; false after the last.
@@ -88,14 +83,12 @@ class Formulas {
   }
 
  private:
-#if DUTCH_SPEAK_MATHML_INPUT
   void AddPieces(const std::string& text, const std::string& where) {
     for (MathmlPiece& piece : SplitMathml(text)) {
       pieces_.push_back(
           {std::move(piece.text), where, piece.line, piece.column});
     }
   }
-#endif
 
   const ReadOptions& options_;
   const bool from_input_;
@@ -233,7 +226,6 @@ int RunRead(const ReadOptions& options) {
     host::Formula::Node root = nullptr;
     ParseError error;
     int line = 0;  // of a MathML error
-#if DUTCH_SPEAK_MATHML_INPUT
     if (options.mathml) {
       MathmlOptions mathml_options;
       mathml_options.style = parse_options.style;
@@ -252,9 +244,7 @@ int RunRead(const ReadOptions& options) {
                                   ": " + mathml_error.message);
       }
       input.text = OneLine(input.text);
-    } else
-#endif
-    {
+    } else {
       root = Parse(input.text, formula, &error, parse_options);
       if (root == nullptr) {
         std::fputs(ParseMessage(input, error).c_str(), stderr);

@@ -21,15 +21,12 @@
 #include <utility>
 #include <vector>
 
+#include "tools/speak/mathml/from_mathml.h"
 #include "tools/speak/mathml/to_mathml.h"
 #include "tools/speak/notation/notation.h"
 #include "tools/speak/reading/reading.h"
 #include "tools/speak/reading/report.h"
 #include "tools/speak/serve/audio.h"
-
-#if DUTCH_SPEAK_MATHML_INPUT
-#include "tools/speak/mathml/from_mathml.h"
-#endif
 
 namespace dutch::speak::serve {
 
@@ -45,12 +42,6 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = net::ip::tcp;
 using Clock = std::chrono::steady_clock;
-
-#if DUTCH_SPEAK_MATHML_INPUT
-constexpr bool kMathmlInput = true;
-#else
-constexpr bool kMathmlInput = false;
-#endif
 
 // A keep-alive connection is closed after this many requests.
 constexpr int kMaxRequestsPerConnection = 1000;
@@ -185,7 +176,7 @@ class Api {
   Reply Health() const {
     return JsonReply(200, {{"version", Version()},
                            {"status", "ok"},
-                           {"mathml", kMathmlInput},
+                           {"mathml", true},
                            {"audio", sound_ ? Json(sound_->Kind()) : Json()}});
   }
 
@@ -262,7 +253,6 @@ class Api {
     std::string text = request.notation;
     int32_t style = request.digit_groups ? 2 : 0;
     if (request.is_mathml) {
-#if DUTCH_SPEAK_MATHML_INPUT
       MathmlOptions options;
       options.style = style;
       MathmlError error;
@@ -275,12 +265,6 @@ class Api {
         answer.json["error"]["line"] = error.line;
         return answer;
       }
-#else
-      answer.status = 501;
-      answer.json = JsonError(request.mathml,
-                              "MathML input is not available in this build", 0);
-      return answer;
-#endif
     } else {
       ParseError error;
       ParseOptions options;
