@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the build, the tests and the tools need on a Debian 12 machine.
 # Idempotent and non-interactive: packages already present are left alone.
+#
+#   setup.sh             what the build and the tests need
+#   setup.sh --fixtures  also the tools that make the document fixtures
+#                        (pandoc, LaTeXML, LibreOffice Writer and Math)
 set -euo pipefail
 
 packages=(
@@ -15,6 +19,9 @@ packages=(
   libcli11-dev nlohmann-json3-dev libpng-dev:i386 libsndfile1-dev:i386
   libboost1.74-dev chromium chromium-driver python3-selenium
 )
+if [ "${1:-}" = --fixtures ]; then
+  packages+=(pandoc latexml libreoffice-writer-nogui libreoffice-math-nogui zip)
+fi
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
