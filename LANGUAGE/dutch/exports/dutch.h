@@ -51,6 +51,18 @@
 #define DUTCH_MEMBER_CALL
 #endif
 
+/* `static inline` in every dialect the header takes: C89 has no inline. */
+#if defined(__cplusplus) || \
+    (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 199901L)
+#define DUTCH_INLINE static inline
+#elif defined(__GNUC__) || defined(__clang__)
+#define DUTCH_INLINE static __inline__
+#elif defined(_MSC_VER)
+#define DUTCH_INLINE static __inline
+#else
+#define DUTCH_INLINE static
+#endif
+
 /* Compile-time checks that hold in C89, C11 and C++. */
 #if defined(__cplusplus) && \
     (__cplusplus >= 201103L || (defined(_MSC_VER) && _MSC_VER >= 1600))
@@ -424,6 +436,68 @@ void DUTCH_CALL SetCommLogFont(dutch_logfontw* font);
 int32_t DUTCH_CALL GetFontFile(uint16_t* buffer, int32_t capacity);
 int32_t DUTCH_CALL GetFormulaFontFile(uint16_t* buffer, int32_t capacity);
 int32_t DUTCH_CALL GetCommentsFontFile(uint16_t* buffer, int32_t capacity);
+
+/* ------------------------------------------------------------------------
+ * Speech texts. A text is fragment names joined by ',' in speaking order,
+ * with nothing else between them. A fragment name is a folder, a backslash
+ * and a sound name ("Znaki\pl", the sound file Znaki/pl.wav); the folders
+ * are Znaki, Bukvi, M_MN_C, M_GN_P, M_P_GN and M_MN_O. A sound name may hold
+ * a ',' itself ("Bukvi\,_b", "M_MN_C\00,_p"), so a text is not split at
+ * every comma. The rule:
+ *
+ *   A ',' ends a fragment where the text ends after it, where another ','
+ *   follows it, or where one of the six folder names and a backslash follow
+ *   it. Every other ',' belongs to the name it stands in.
+ *
+ * No fragment name holds a ',' in those places (none ends with ',', none
+ * holds ",," or ",FOLDER\"), so the rule gives back every name whole. The
+ * pieces between two joining commas, or after a final one, are empty: they
+ * name no sound (digit groups end each group's text with ',').
+ *
+ * DutchFragmentEnd(text, length, start): the end of the fragment that
+ * begins at text[start], that is the index of the ',' that ends it, or
+ * `length`. `length` counts the text's units without the terminator (its
+ * text size - 1). A host plays a text fragment by fragment so:
+ *
+ *   int32_t start = 0, end;
+ *   while (start < length) {
+ *     end = DutchFragmentEnd(text, length, start);
+ *     if (end > start) Play(text + start, end - start);
+ *     start = end + 1;
+ *   }
+ * ------------------------------------------------------------------------ */
+
+/* Nonzero when text[at] starts a folder name and its backslash. */
+DUTCH_INLINE int DutchStartsFolder(const uint16_t* text, int32_t length,
+                                   int32_t at) {
+  static const char* const kFolders[6] = {"Znaki\\",  "Bukvi\\",
+                                          "M_MN_C\\", "M_GN_P\\",
+                                          "M_P_GN\\", "M_MN_O\\"};
+  int f;
+  for (f = 0; f < 6; ++f) {
+    const char* folder = kFolders[f];
+    int32_t i = 0;
+    while (folder[i] != '\0' && at + i < length &&
+           text[at + i] == (uint16_t)(unsigned char)folder[i]) {
+      ++i;
+    }
+    if (folder[i] == '\0') return 1;
+  }
+  return 0;
+}
+
+DUTCH_INLINE int32_t DutchFragmentEnd(const uint16_t* text, int32_t length,
+                                      int32_t start) {
+  int32_t i;
+  for (i = start; i < length; ++i) {
+    if (text[i] != ',') continue;
+    if (i + 1 == length || text[i + 1] == ',' ||
+        DutchStartsFolder(text, length, i + 1)) {
+      return i;
+    }
+  }
+  return length;
+}
 
 /* Pointer types, for GetProcAddress and dlsym. */
 typedef int32_t(DUTCH_CALL* dutch_prepare_sound_fn)(void* line);

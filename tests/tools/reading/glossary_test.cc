@@ -8,6 +8,9 @@
 
 #include "gtest/gtest.h"
 #include "host/formula.h"
+#include "host/module.h"
+#include "tools/speak/notation/notation.h"
+#include "tools/speak/reading/reading.h"
 
 namespace dutch::speak {
 namespace {
@@ -47,6 +50,49 @@ TEST(GlossaryTest, SplitsTextsAtTheJoiningCommas) {
     }
     EXPECT_EQ(got, c.fragments) << c.name;
   }
+}
+
+// The splitting rule against the names themselves: all of them joined into
+// one text, with the empty pieces of digit groups between some, come back
+// whole and in order; and every text that the module writes for the
+// inventory's examples splits into listed names, the example's own among
+// them. Splitting at every "," breaks seven names.
+TEST(GlossaryTest, EveryNameAndEveryExampleTextSplitsIntoListedNames) {
+  std::vector<std::u16string> names = Inventory(kDefaultTriads);
+  std::u16string joined;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    joined += names[i] + (i % 3 == 0 ? u",," : u",");
+  }
+  EXPECT_EQ(SplitText(joined), names);
+  EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                          [](const std::u16string& name) {
+                            return name.find(u',') != std::u16string::npos;
+                          }),
+            7);
+
+  const std::set<std::u16string> listed(names.begin(), names.end());
+  int examples = 0;
+  for (const std::u16string& name : names) {
+    std::string example = Example(name);
+    if (example.empty()) continue;
+    ++examples;
+    host::Formula formula;
+    ParseError error;
+    host::Formula::Node root = Parse(example, formula, &error);
+    ASSERT_NE(root, nullptr) << example << ": " << error.message;
+    Reading reading = ReadFormula(host::SharedModule(), formula, root, example);
+    bool heard = false;
+    for (const host::ReadText& text : reading.texts) {
+      for (const std::u16string& fragment : SplitText(text.text)) {
+        EXPECT_TRUE(listed.count(fragment))
+            << example << ": " << ToUtf8(text.text) << " gives "
+            << ToUtf8(fragment);
+        heard = heard || fragment == name;
+      }
+    }
+    EXPECT_TRUE(heard) << example << " does not say " << ToUtf8(name);
+  }
+  EXPECT_GE(examples, 150);
 }
 
 TEST(GlossaryTest, GlossesByTableAndByRule) {
@@ -113,11 +159,10 @@ TEST(GlossaryTest, InventoryIsGlossedOnceEachAndHonoursTriads) {
 // A studio reads the glosses aloud: every listed character, Greek letters
 // and signs included, has Dutch words, never the bare symbol.
 TEST(GlossaryTest, EveryListedCharacterHasDutchWords) {
-  const std::u16string kDutchLetters =
-      u"abcdefghijklmnopqrstuvwxyzèëé -";
-  const char* required[] = {"%", "°", "€", "$", "|", "'", "\"", ";", ".",
-                            "?", "…", "·", "‘", "’", "“", "”", "„", "α",
-                            "ω", "Γ", "Ω", "ς"};
+  const std::u16string kDutchLetters = u"abcdefghijklmnopqrstuvwxyzèëé -";
+  const char* required[] = {"%", "°", "€", "$", "|", "'", "\"", ";",
+                            ".", "?", "…", "·", "‘", "’", "“",  "”",
+                            "„", "α", "ω", "Γ", "Ω", "ς"};
   std::vector<std::u16string> names = Inventory(kDefaultTriads);
   for (const char* character : required) {
     std::u16string name = u"Bukvi\\" + FromUtf8(character) + u"_b";

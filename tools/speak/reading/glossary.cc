@@ -1,10 +1,10 @@
 #include "tools/speak/reading/glossary.h"
 
 #include <algorithm>
-#include <array>
 #include <map>
 #include <string>
 
+#include "exports/dutch.h"
 #include "host/formula.h"
 
 namespace dutch::speak {
@@ -55,8 +55,6 @@ const std::map<std::u16string, const Row*, std::less<>>& Table() {
 }
 
 constexpr std::u16string_view kScaleFolder = u"M_GN_P\\";
-constexpr std::array<std::u16string_view, 6> kFolders = {
-    u"Znaki\\", u"Bukvi\\", u"M_MN_C\\", u"M_GN_P\\", u"M_P_GN\\", u"M_MN_O\\"};
 
 bool StartsWith(std::u16string_view text, std::u16string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -162,24 +160,15 @@ std::vector<std::u16string> Inventory(int triads) {
 }
 
 std::vector<std::u16string> SplitText(std::u16string_view text) {
+  // The reference splitter of dutch.h, the one a host is given.
+  const auto* units = reinterpret_cast<const uint16_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
   std::vector<std::u16string> fragments;
-  std::u16string current;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u',') {
-      std::u16string_view rest = text.substr(i + 1);
-      bool joins = rest.empty() || rest.front() == u',';
-      for (std::u16string_view folder : kFolders) {
-        if (StartsWith(rest, folder)) joins = true;
-      }
-      if (joins) {
-        if (!current.empty()) fragments.push_back(std::move(current));
-        current.clear();
-        continue;
-      }
-    }
-    current += text[i];
+  for (int32_t start = 0; start < length;) {
+    int32_t end = DutchFragmentEnd(units, length, start);
+    if (end > start) fragments.emplace_back(text.substr(start, end - start));
+    start = end + 1;
   }
-  if (!current.empty()) fragments.push_back(std::move(current));
   return fragments;
 }
 

@@ -30,10 +30,10 @@ std::string Example(std::u16string_view name);
 // file's order, with scale words for numbers of up to `triads` triads.
 std::vector<std::u16string> Inventory(int triads);
 
-// The fragments of a speech text, in order. Splits at the "," that joins
-// two names: one followed by another folder name, by "," or by the end.
-// The "," inside a name ("Bukvi\,_b", "M_MN_C\00,_p") stays in it, and the
-// empty names of digit-group texts ("...,", "1,,2") are dropped.
+// The fragments of a speech text, in order, by dutch.h's DutchFragmentEnd:
+// a "," joins two names where another folder name, a "," or the end follows
+// it. The "," inside a name ("Bukvi\,_b", "M_MN_C\00,_p") stays in it, and
+// the empty pieces of digit-group texts ("...,", "1,,2") are dropped.
 std::vector<std::u16string> SplitText(std::u16string_view text);
 
 }  // namespace dutch::speak
