@@ -499,6 +499,51 @@ DUTCH_INLINE int32_t DutchFragmentEnd(const uint16_t* text, int32_t length,
   return length;
 }
 
+/* ------------------------------------------------------------------------
+ * Registration with the host program's runtime. When it is loaded, the
+ * module looks up two functions by these names in the program that loads
+ * it: on Windows in the program's own export table (GetModuleHandle(NULL),
+ * GetProcAddress; from DllMain), on Linux in the global scope
+ * (dlsym(RTLD_DEFAULT, ...); from its load hook, before dlopen returns).
+ * When both are there it calls DutchRtAddExtension once with a record of
+ * its own memory; when it is unloaded (FreeLibrary, dlclose) it calls
+ * DutchRtRemoveExtension with the same record, if the add answered nonzero.
+ * In a program without them it does nothing. Both are plain C functions,
+ * DUTCH_CALL like the exports, called on the thread that loads or unloads.
+ *
+ * The program must export them: on Windows __declspec(dllexport); on Linux
+ * the symbols of an executable are not in the global scope unless it is
+ * linked with -rdynamic or with
+ *   -Wl,--export-dynamic-symbol=DutchRtAddExtension
+ *   -Wl,--export-dynamic-symbol=DutchRtRemoveExtension
+ * (without them the module finds nothing and registers nothing, silently).
+ * ------------------------------------------------------------------------ */
+typedef struct dutch_extension {
+  /* offset 0: the runtime's link to the next older registration: null
+   * when the module hands the record over, the runtime's while linked */
+  struct dutch_extension* next;
+  /* offset 4: Windows: the module's handle (HMODULE), whose resource
+   * section holds the resources; Linux: null */
+  void* module;
+  /* offset 8: Linux: the resources as a .res image (the records that
+   * windres -O res writes, DWORD aligned), inside the module; Windows:
+   * null */
+  const void* image;
+  /* offset 12: the image's size in bytes; 0 with no image */
+  uint32_t image_size;
+} dutch_extension;
+DUTCH_STATIC_ASSERT(sizeof(dutch_extension) == 16, extension_is_16_bytes);
+
+#define DUTCH_ADD_EXTENSION_NAME "DutchRtAddExtension"
+#define DUTCH_REMOVE_EXTENSION_NAME "DutchRtRemoveExtension"
+/* Links `record` in as the newest registration. Answers nonzero when it did,
+ * 0 when it did not (already linked, or an image it cannot read); the module
+ * then does not call the removal. The record stays valid until it is
+ * removed. */
+typedef int32_t(DUTCH_CALL* dutch_add_extension_fn)(dutch_extension* record);
+/* Unlinks `record`; nothing when it is not linked. */
+typedef void(DUTCH_CALL* dutch_remove_extension_fn)(dutch_extension* record);
+
 /* Pointer types, for GetProcAddress and dlsym. */
 typedef int32_t(DUTCH_CALL* dutch_prepare_sound_fn)(void* line);
 typedef int32_t(DUTCH_CALL* dutch_sound_fn)(void* line);

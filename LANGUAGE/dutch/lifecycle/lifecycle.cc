@@ -6,6 +6,10 @@
 // FragmentList needs nothing here: it is a namespace-scope object of the
 // module, made empty when the module is loaded and destroyed when it is
 // unloaded.
+#include <cstddef>
+#include <string_view>
+
+#include "exports/dutch.h"
 #include "runtime/extension.h"
 
 #if defined(_WIN32)
@@ -21,6 +25,19 @@ namespace {
 using dutch::runtime::AddExtensionFn;
 using dutch::runtime::Extension;
 using dutch::runtime::RemoveExtensionFn;
+
+// The record is the one dutch.h gives hosts.
+static_assert(sizeof(Extension) == sizeof(dutch_extension));
+static_assert(offsetof(Extension, next) == offsetof(dutch_extension, next));
+static_assert(offsetof(Extension, module) ==
+              offsetof(dutch_extension, module));
+static_assert(offsetof(Extension, image) == offsetof(dutch_extension, image));
+static_assert(offsetof(Extension, image_size) ==
+              offsetof(dutch_extension, image_size));
+static_assert(std::string_view(dutch::runtime::kAddExtensionName) ==
+              DUTCH_ADD_EXTENSION_NAME);
+static_assert(std::string_view(dutch::runtime::kRemoveExtensionName) ==
+              DUTCH_REMOVE_EXTENSION_NAME);
 
 // Zero-initialised, with no constructor or destructor, so it is there before
 // any initialiser of the module runs and after every destructor ran.
