@@ -19,7 +19,7 @@ else()
   set(dutch_module_file libdutch.so)
   set(dutch_speak_file speak)
   set(dutch_runtime_needs
-      "the module: the 32-bit C library and libstdc++ (Debian: libc6:i386, libstdc++6:i386); speak also libsndfile and ICU (Debian: libsndfile1:i386, libicu72:i386), and espeak-ng to make placeholder sounds")
+      "the module: the 32-bit C library alone, libc.so.6 and ld-linux.so.2 (Debian: libc6:i386): the C++ runtime and libgcc are linked in; speak also libstdc++, libsndfile and ICU (Debian: libstdc++6:i386, libsndfile1:i386, libicu72:i386), and espeak-ng to make placeholder sounds")
   set(dutch_package_generator TGZ)
 endif()
 
@@ -67,6 +67,25 @@ install(FILES ${CMAKE_SOURCE_DIR}/LANGUAGE/dutch/exports/dutch.h
         DESTINATION . COMPONENT release)
 install(FILES ${CMAKE_SOURCE_DIR}/examples/host.c DESTINATION examples
         COMPONENT release)
+# The import library for Microsoft's linker (and lld-link, and mingw-w64's
+# ld): made from dutch.def by llvm-dlltool, whose archive carries no dates,
+# so the same .def gives the same bytes.
+if(WIN32)
+  find_program(DUTCH_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14)
+  dutch_require("llvm-dlltool, which makes the import library dutch.lib" llvm
+                DUTCH_DLLTOOL)
+  add_custom_command(
+    OUTPUT ${dutch_release_dir}/dutch.lib
+    COMMAND ${DUTCH_DLLTOOL} -m i386 -d ${CMAKE_SOURCE_DIR}/LANGUAGE/dutch/exports/dutch.def -D dutch.dll -l
+            ${dutch_release_dir}/dutch.lib
+    DEPENDS ${CMAKE_SOURCE_DIR}/LANGUAGE/dutch/exports/dutch.def
+    COMMENT "Making the import library dutch.lib from dutch.def"
+    VERBATIM)
+  add_custom_target(dutch_import_library ALL
+                    DEPENDS ${dutch_release_dir}/dutch.lib)
+  install(FILES ${dutch_release_dir}/dutch.lib DESTINATION . COMPONENT release)
+endif()
+
 # The docs: the guide for host developers, speak's notation and MathML
 # input, and a README of speak as this build has it (the source tree's
 # README.md is about building it).
