@@ -155,7 +155,8 @@ find_program(DUTCH_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
 dutch_require("Python 3, which runs the package checks" python3 DUTCH_PYTHON)
 set(dutch_integrate_args
     --archive ${CMAKE_BINARY_DIR}/package_test/package/${dutch_archive}
-    --work ${CMAKE_BINARY_DIR}/package_integrate --speak ${dutch_speak_file})
+    --work ${CMAKE_BINARY_DIR}/package_integrate --speak ${dutch_speak_file}
+    --objdump ${CMAKE_OBJDUMP})
 if(WIN32)
   find_program(DUTCH_MINGW_GCC i686-w64-mingw32-gcc)
   dutch_require("i686-w64-mingw32-gcc, the C compiler of the sample host"
