@@ -1,3 +1,4 @@
+/* clang-format off */
 /*
  * A host of the Dutch module in C, with nothing but dutch.h. It loads the
  * module by name and calls every export: the language's answers and fonts,
@@ -10,19 +11,19 @@
  *
  * Build it from the package's folder (the one holding dutch.h) and run it
  * there, beside the module:
- *   mingw-w64:  i686-w64-mingw32-gcc -std=c99 -Wall -Wextra -I. examples/host.c
- * -o host.exe MSVC (x86): cl /nologo /W4 /I. examples\host.c /Fe:host.exe
- * user32.lib Linux:      gcc -m32 -std=c99 -Wall -Wextra -I. examples/host.c -o
- * host -ldl -rdynamic
+ *   mingw-w64:  i686-w64-mingw32-gcc -std=c99 -Wall -Wextra -I. examples/host.c -o host.exe
+ *   MSVC (x86): cl /nologo /W4 /I. examples\host.c /Fe:host.exe user32.lib
+ *   Linux:      gcc -m32 -std=c99 -Wall -Wextra -I. examples/host.c -o host -ldl -rdynamic
  * (-rdynamic exports the host's registration functions, below, which the
- * module looks up when it is loaded.) Defined HOST_LINKED (-DHOST_LINKED,
- * /DHOST_LINKED), it calls the exports through the import library dutch.lib
- * (or -ldutch) instead of looking them up by name:
- *   MSVC (x86): cl /nologo /W4 /DHOST_LINKED /I. examples\host.c /Fe:host.exe
- * dutch.lib user32.lib On Linux, ./host loads ./libdutch.so, or the file given
- * as its argument. Status: 0 when every export was found and every text was
- * whole.
+ * module looks up when it is loaded.) With HOST_LINKED defined it calls the
+ * exports through the import library dutch.lib instead of looking them up
+ * by name:
+ *   MSVC (x86): cl /nologo /W4 /DHOST_LINKED /I. examples\host.c /Fe:host.exe dutch.lib user32.lib
+ * On Linux, ./host loads ./libdutch.so, or the file given as its argument.
+ * Status: 0 when every export was found, every text was whole and the
+ * module registered itself.
  */
+/* clang-format on */
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
