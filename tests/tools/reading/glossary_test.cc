@@ -159,10 +159,11 @@ TEST(GlossaryTest, InventoryIsGlossedOnceEachAndHonoursTriads) {
 // A studio reads the glosses aloud: every listed character, Greek letters
 // and signs included, has Dutch words, never the bare symbol.
 TEST(GlossaryTest, EveryListedCharacterHasDutchWords) {
-  const std::u16string kDutchLetters = u"abcdefghijklmnopqrstuvwxyzèëé -";
-  const char* required[] = {"%", "°", "€", "$", "|", "'", "\"", ";",
-                            ".", "?", "…", "·", "‘", "’", "“",  "”",
-                            "„", "α", "ω", "Γ", "Ω", "ς"};
+  const std::u16string kDutchLetters =
+      u"abcdefghijklmnopqrstuvwxyzèëé -";
+  const char* required[] = {"%", "°", "€", "$", "|", "'", "\"", ";", ".",
+                            "?", "…", "·", "‘", "’", "“", "”", "„", "α",
+                            "ω", "Γ", "Ω", "ς"};
   std::vector<std::u16string> names = Inventory(kDefaultTriads);
   for (const char* character : required) {
     std::u16string name = u"Bukvi\\" + FromUtf8(character) + u"_b";
