@@ -509,7 +509,10 @@ DUTCH_INLINE int32_t DutchFragmentEnd(const uint16_t* text, int32_t length,
  * its own memory; when it is unloaded (FreeLibrary, dlclose) it calls
  * DutchRtRemoveExtension with the same record, if the add answered nonzero.
  * In a program without them it does nothing. Both are plain C functions,
- * DUTCH_CALL like the exports, called on the thread that loads or unloads.
+ * DUTCH_CALL like the exports, called on the thread that loads or unloads,
+ * inside the loader (DllMain, dlopen, dlclose): they must be short and load
+ * nothing. On Windows the removal comes with FreeLibrary only, not at the
+ * end of the process.
  *
  * The program must export them: on Windows __declspec(dllexport); on Linux
  * the symbols of an executable are not in the global scope unless it is
