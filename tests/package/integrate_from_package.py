@@ -407,6 +407,12 @@ def check_host(root, program, args, build):
         check(line in host_out or (line.startswith("unloaded") and
                                    "import library" in host_out),
               "%s (%s)" % (line, build))
+    if os.path.exists(os.path.join(root, "dutch.dll")):
+        for line in ('LoadMenuW("MAINMENU"): 8 pop-ups',
+                     "LoadBitmapW: 177 found 178 found 179 found"):
+            check(line in host_out.split("\n"),
+                  "the platform's resource functions find them (%s): %s"
+                  % (build, line))
     for line in ("  kind 4: order 2, text size 0: no text",
                  "  own-text position 0, text size 0: no text",
                  '  "!": text size 0, buffer null after Sound'):
