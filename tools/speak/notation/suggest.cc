@@ -88,14 +88,15 @@ std::string SuggestCommand(std::string_view typed,
     if (SameIgnoringCase(command.name, typed)) return command.shown;
   }
   // One edit for short names (two would turn "ne" into any two letters),
-  // two for longer ones; never an edit for every letter of the command.
+  // two for longer ones; never an edit for every letter of either name.
   const std::size_t most = typed.size() <= 3 ? 1 : 2;
   const KnownCommand* best = nullptr;
   std::size_t best_distance = most + 1;
   for (const KnownCommand& command : known) {
     if (!IsWord(command.name)) continue;
     std::size_t distance = Distance(typed, command.name);
-    if (distance < best_distance && distance < command.name.size()) {
+    if (distance < best_distance && distance < command.name.size() &&
+        distance < typed.size()) {
       best = &command;
       best_distance = distance;
     }
