@@ -136,9 +136,9 @@ TEST(NotationTest, SuggestsTheCommandMeant) {
       {"sqr", "\\sqrt"},         // one missing
       {"Sin", "\\sin"},          // letter case
       {"OMEGA", "\\omega (ω)"},
-      {"breuk", "\\frac"},       // the Dutch word
+      {"breuk", "\\frac"},  // the Dutch word
       {"foo", ""},
-      {"x", ""},                  // one letter is no slip of "xi"
+      {"x", ""},  // one letter is no slip of "xi"
       {"alphabetagammadelta", ""},
   };
   for (const auto& [typed, meant] : cases) {

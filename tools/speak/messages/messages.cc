@@ -8,7 +8,7 @@ namespace {
 // Every message speak shows a teacher or a program, by key. The Dutch is
 // what a Dutch mathematics teacher reads on the preview page: plain words,
 // the place and the fix; the notation's own spelling ({...}, \frac) stays.
-constexpr std::array<MessageText, 36> kMessages{{
+constexpr std::array<MessageText, 40> kMessages{{
     // The notation (NOTATION.md).
     {"notation.invalid_utf8", "not valid UTF-8", "geen geldige UTF-8"},
     {"notation.control_character", "control character {1}",
@@ -85,16 +85,15 @@ constexpr std::array<MessageText, 36> kMessages{{
      "DIR); espeak-ng is in the Linux build",
      "geen geluid: deze versie speelt alleen een klankbank af (speak serve "
      "--bank MAP); espeak-ng zit in de Linux-versie"},
-    {"sound.missing_one",
-     "no sound: the bank has no recording of {1} ({2}); record it, or make "
-     "a placeholder with speak bank make",
-     "geen geluid: de klankbank heeft geen opname van {1} ({2}); neem die "
-     "op, of maak een voorlopige met speak bank make"},
-    {"sound.missing_many",
-     "no sound: the bank has no recording of {1} fragments: {2}; record "
-     "them, or make placeholders with speak bank make",
-     "geen geluid: de klankbank mist de opnamen van {1} fragmenten: {2}; "
-     "neem die op, of maak voorlopige met speak bank make"},
+    {"sound.missing", "no sound for {1} of the fragments: {2}",
+     "geen geluid voor {1} van de fragmenten: {2}"},
+    {"sound.no_recording", "{1} has no recording ({2} is not in the bank)",
+     "{1} heeft geen opname ({2} staat niet in de klankbank)"},
+    {"sound.no_file", "{1} cannot be a file of a bank ({2})",
+     "{1} kan geen bestand van een klankbank zijn ({2})"},
+    {"sound.record_fix",
+     "record them, or make placeholders with speak bank make",
+     "neem ze op, of maak voorlopige geluiden met speak bank make"},
     {"sound.failed", "no sound: {1}", "geen geluid: {1}"},
     {"sound.too_many_fragments",
      "the reading has {1} fragments; the sound of one request holds at "
@@ -106,6 +105,8 @@ constexpr std::array<MessageText, 36> kMessages{{
      "het geluid zou {1} s duren; één geluid duurt hoogstens {2} s"},
     // The command line.
     {"cli.parse_error", "{1}, column {2}: {3}", "{1}, kolom {2}: {3}"},
+    {"cli.formula", "formula {1}", "formule {1}"},
+    {"cli.line", "line {1}", "regel {1}"},
 }};
 
 std::string_view TextIn(const MessageText& row, Language language) {

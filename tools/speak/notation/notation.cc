@@ -91,7 +91,7 @@ constexpr std::array<std::u32string_view, 6> kSpaces = {
 
 // The commands that build structures (Parser::Command), for suggestions.
 constexpr std::array<std::string_view, 14> kStructureCommands = {
-    "frac",  "sqrt", "line",  "groups", "cases", "matrix", "left",
+    "frac",  "sqrt",  "line", "groups", "cases", "matrix", "left",
     "right", "begin", "end",  "fn",     "text",  "quad",   "qquad"};
 
 // Letters that are functions when "(" follows them directly.
@@ -240,9 +240,9 @@ struct Frame {
   std::string opener;  // how it opened, for messages
   int32_t style;
   std::vector<Node> elements;
-  Node saved = nullptr;     // numerator or index line; function name
-  Node primes = nullptr;    // prime-mark line of a primed function
-  int parens = 0;           // "(" characters open inside an argument
+  Node saved = nullptr;   // numerator or index line; function name
+  Node primes = nullptr;  // prime-mark line of a primed function
+  int parens = 0;         // "(" characters open inside an argument
   // Intervals: for each "(" or "⟨" character open in this group, whether a
   // separator (a comma or semicolon) followed it; and whether one stands
   // in the group itself, outside them.
@@ -650,9 +650,9 @@ class Parser {
     }
     if (AtEnd() || c == U'}' || c == U']' || c == U'^' || c == U'_' ||
         c == U'&' || c == U'[') {
-      Fail(AtEnd() ? column : at,
-           {mark == '^' ? "notation.needs_exponent" : "notation.needs_subscript",
-            {shown}});
+      Fail(AtEnd() ? column : at, {mark == '^' ? "notation.needs_exponent"
+                                               : "notation.needs_subscript",
+                                   {shown}});
       return nullptr;
     }
     if (const VulgarFraction* fraction = FindVulgarFraction(c)) {
@@ -865,8 +865,7 @@ class Parser {
     if (name == U"\\") {
       LineBreak(column);
     } else if (name == U"frac") {
-      ExpectBrace(Kind::kNumerator, "notation.frac_needs",
-                  nullptr);
+      ExpectBrace(Kind::kNumerator, "notation.frac_needs", nullptr);
     } else if (name == U"sqrt") {
       SkipSpaces();
       if (Peek() == U'[') {
@@ -874,8 +873,7 @@ class Parser {
           ++pos_;
         }
       } else {
-        ExpectBrace(Kind::kRadicand,
-                    "notation.sqrt_needs", nullptr);
+        ExpectBrace(Kind::kRadicand, "notation.sqrt_needs", nullptr);
       }
     } else if (name == U"line" || name == U"groups" || name == U"cases" ||
                name == U"matrix") {
@@ -1004,10 +1002,10 @@ class Parser {
   // How to open what `closer` (as typed) would close.
   static Message OpenerFix(const std::string& closer) {
     if (closer == "]") return {"notation.open_square"};
-    std::string opener = closer == "}"        ? "{"
-                         : closer == ")"      ? "("
+    std::string opener = closer == "}"         ? "{"
+                         : closer == ")"       ? "("
                          : closer == "\\right" ? "\\left"
-                                              : "\\begin" + closer.substr(4);
+                                               : "\\begin" + closer.substr(4);
     return {"notation.open_with", {"\"" + opener + "\""}};
   }
 
@@ -1017,7 +1015,8 @@ class Parser {
     Message message{"notation.unknown_command", {shown}};
     static const std::vector<KnownCommand> known = KnownCommands();
     std::string meant = SuggestCommand(Utf8(name), known);
-    if (!meant.empty()) message.then.push_back({"notation.did_you_mean", {meant}});
+    if (!meant.empty())
+      message.then.push_back({"notation.did_you_mean", {meant}});
     Fail(column, std::move(message));
   }
 
@@ -1029,9 +1028,9 @@ class Parser {
       if (top.kind == Kind::kRoot) {
         Fail(column, {"notation.closes_nothing", {shown}, {OpenerFix(shown)}});
       } else {
-        Fail(column,
-             {"notation.mismatched",
-              {CloserText(top), top.opener, std::to_string(top.column), shown}});
+        Fail(column, {"notation.mismatched",
+                      {CloserText(top), top.opener, std::to_string(top.column),
+                       shown}});
       }
       return;
     }
@@ -1046,8 +1045,7 @@ class Parser {
         for (Node node : frame.elements) Emit(node);
         break;
       case Kind::kNumerator:
-        ExpectBrace(Kind::kDenominator,
-                    "notation.frac_needs_denominator",
+        ExpectBrace(Kind::kDenominator, "notation.frac_needs_denominator",
                     f.Line(std::move(frame.elements)));
         break;
       case Kind::kDenominator:
@@ -1187,7 +1185,8 @@ std::vector<KnownCommand> KnownCommands() {
     known.push_back({name, "\\" + name + " (" + character + ")"});
   }
   for (const NamedFunction& function : kNamedFunctions) {
-    known.push_back({std::string(function.name), "\\" + std::string(function.name)});
+    known.push_back(
+        {std::string(function.name), "\\" + std::string(function.name)});
   }
   for (std::string_view name : kStructureCommands) {
     known.push_back({std::string(name), "\\" + std::string(name)});

@@ -25,7 +25,7 @@ struct ParseOptions {
 };
 
 struct ParseError {
-  int column = 0;  // 1-based, in characters (code points) of the input
+  int column = 0;       // 1-based, in characters (code points) of the input
   std::string message;  // `text` in English
   Message text;         // the message by key, for any language
 };

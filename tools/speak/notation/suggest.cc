@@ -18,12 +18,12 @@ struct Alias {
   std::string_view meant;
 };
 constexpr std::array<Alias, 19> kAliases{{
-    {"elem", "in"},         {"element", "in"},      {"isin", "in"},
-    {"wortel", "sqrt"},     {"root", "sqrt"},       {"breuk", "frac"},
-    {"dfrac", "frac"},      {"tfrac", "frac"},      {"maal", "cdot"},
-    {"keer", "cdot"},       {"gedeelddoor", "div"}, {"graden", "degree"},
-    {"infinity", "infty"},  {"oneindig", "infty"},  {"leqslant", "le"},
-    {"geqslant", "ge"},     {"unequal", "ne"},      {"plusmin", "pm"},
+    {"elem", "in"},        {"element", "in"},      {"isin", "in"},
+    {"wortel", "sqrt"},    {"root", "sqrt"},       {"breuk", "frac"},
+    {"dfrac", "frac"},     {"tfrac", "frac"},      {"maal", "cdot"},
+    {"keer", "cdot"},      {"gedeelddoor", "div"}, {"graden", "degree"},
+    {"infinity", "infty"}, {"oneindig", "infty"},  {"leqslant", "le"},
+    {"geqslant", "ge"},    {"unequal", "ne"},      {"plusmin", "pm"},
     {"interval", "left"},
 }};
 
@@ -38,15 +38,15 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 // Edits from `a` to `b`: a letter added, dropped or changed, or two next to
 // each other swapped.
 std::size_t Distance(std::string_view a, std::string_view b) {
-  std::vector<std::vector<std::size_t>> d(a.size() + 1,
-                                          std::vector<std::size_t>(b.size() + 1));
+  std::vector<std::vector<std::size_t>> d(
+      a.size() + 1, std::vector<std::size_t>(b.size() + 1));
   for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
   for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
   for (std::size_t i = 1; i <= a.size(); ++i) {
     for (std::size_t j = 1; j <= b.size(); ++j) {
       std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
-                          d[i - 1][j - 1] + cost});
+      d[i][j] =
+          std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
       if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
         d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
       }
@@ -56,10 +56,9 @@ std::size_t Distance(std::string_view a, std::string_view b) {
 }
 
 bool IsWord(std::string_view name) {
-  return !name.empty() &&
-         std::all_of(name.begin(), name.end(), [](char c) {
-           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-         });
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  });
 }
 
 }  // namespace
