@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -159,6 +160,25 @@ bool ParseRequest(const std::string& body, Request* request,
   return true;
 }
 
+// What the bank's manifest (bank.tsv) says its sounds are: {"recordings",
+// "placeholders"}, so that the page can say what it plays; null without a
+// manifest.
+Json BankSources(const std::filesystem::path& bank) {
+  std::ifstream manifest(bank / "bank.tsv", std::ios::binary);
+  if (!manifest) return Json();
+  int recordings = 0;
+  int placeholders = 0;
+  std::string line;
+  std::getline(manifest, line);  // the heading
+  while (std::getline(manifest, line)) {
+    std::string_view source(line);
+    source.remove_prefix(std::min(source.size(), line.rfind('\t') + 1));
+    if (source == "recording") ++recordings;
+    if (source.rfind("placeholder", 0) == 0) ++placeholders;
+  }
+  return {{"recordings", recordings}, {"placeholders", placeholders}};
+}
+
 // An answer, before it is made an HTTP response.
 struct Reply {
   int status = 200;
@@ -188,6 +208,7 @@ class Api {
       : module_(module), limits_(options.limits), bank_(options.bank) {
     if (!options.bank.empty()) {
       sound_ = BankSource(std::filesystem::path(options.bank));
+      bank_sources_ = BankSources(std::filesystem::path(options.bank));
     } else {
 #if !defined(_WIN32)
       sound_ = EspeakSource();
@@ -199,7 +220,8 @@ class Api {
     return JsonReply(200, {{"version", Version()},
                            {"status", "ok"},
                            {"mathml", true},
-                           {"audio", sound_ ? Json(sound_->Kind()) : Json()}});
+                           {"audio", sound_ ? Json(sound_->Kind()) : Json()},
+                           {"bank", bank_sources_}});
   }
 
   Reply ReadReply(const std::string& body) {
@@ -362,6 +384,7 @@ class Api {
   host::Module& module_;
   const ServeLimits limits_;
   const std::string bank_;  // the bank's folder, empty for none
+  Json bank_sources_;       // what BankSources says of it
   // The module keeps state of its own for the whole process: numbering and
   // both passes of one formula run with no other formula in between.
   std::mutex module_mutex_;
