@@ -554,7 +554,7 @@ TEST(ServeBankTest, AudioIsTheBanksSamples) {
             "Bukvi\\|_b (\"verticale streep\") kan geen bestand van een "
             "klankbank zijn (" +
                 speak::bank::FileOf(u"Bukvi\\|_b").problem +
-                ") — neem ze op, of maak voorlopige geluiden met speak bank "
+                ") — neem die op, of maak voorlopige geluiden met speak bank "
                 "make");
   EXPECT_EQ(server.Stop(), 0);
   fs::remove_all(bank);

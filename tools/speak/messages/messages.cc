@@ -93,7 +93,7 @@ constexpr std::array<MessageText, 40> kMessages{{
      "{1} kan geen bestand van een klankbank zijn ({2})"},
     {"sound.record_fix",
      "record them, or make placeholders with speak bank make",
-     "neem ze op, of maak voorlopige geluiden met speak bank make"},
+     "neem die op, of maak voorlopige geluiden met speak bank make"},
     {"sound.failed", "no sound: {1}", "geen geluid: {1}"},
     {"sound.too_many_fragments",
      "the reading has {1} fragments; the sound of one request holds at "

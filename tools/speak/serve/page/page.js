@@ -52,8 +52,8 @@
              'gelezen.', typed: '45', heard: 'veertig vijf'},
         {rule: 'Functienamen (sin, cos, tan, log, ln …), indices (x₁) en ' +
              'matrices worden niet uitgesproken: de module heeft er geen ' +
-             'fragmenten voor. De leesvolgorde zet ze als "niet ' +
-             'uitgesproken" op hun plaats; een leerling hoort daar niets.',
+             'fragmenten voor. De leesvolgorde zet ze als ‘niet ' +
+             'uitgesproken’ op hun plaats; een leerling hoort daar niets.',
         typed: '\\sin(30^\\circ) = 0,5', heard: 'is gelijk aan nul komma vijf'},
         {rule: 'Het eind van een wortel, macht of breuk wordt niet ' +
              'uitgesproken: na het getal onder de wortel, de exponent of de ' +
@@ -146,7 +146,7 @@
           heard: 'veertig vijf (forty five)'},
         {rule: 'Function names (sin, cos, tan, log, ln …), subscripts (x₁) ' +
              'and matrices are not spoken: the module has no fragments for ' +
-             'them. The reading order lists them as "not spoken" in their ' +
+             'them. The reading order lists them as ‘not spoken’ in their ' +
              'place; a pupil hears nothing there.',
         typed: '\\sin(30^\\circ) = 0,5', heard: 'is gelijk aan nul komma vijf'},
         {rule: 'The end of a root, power or fraction is not spoken: the rest ' +
@@ -480,6 +480,7 @@
       return;
     }
     if (mine !== asked) return;  // a newer reading is on its way
+    list.dataset.formula = formula;  // what the list stands for now
     if (response.ok) {
       hideError();
       showReading(json, body);
