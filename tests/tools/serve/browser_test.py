@@ -22,6 +22,7 @@ import sys
 import tempfile
 import time
 import urllib.request
+import wave
 
 from selenium import webdriver
 from selenium.common.exceptions import NoAlertPresentException
@@ -392,8 +393,8 @@ def page_state(driver):
 def check_teacher_table(driver, shots):
     """Each row of TEACHER, typed as a teacher types it."""
     for case in TEACHER:
-        type_formula(driver, case["typed"])
-        WebDriverWait(driver, 10).until(
+        set_formula(driver, case["typed"])
+        WebDriverWait(driver, 10, poll_frequency=0.02).until(
             lambda d: page_state(d)["read"] == case["typed"])
         state = page_state(driver)
         failed = [key for key in ("shown", "heard", "silent", "error", "places")
@@ -460,8 +461,8 @@ def check_rules_panel(driver, shots):
     # Each example is heard as the panel says.
     for rule in items["rules"]:
         heard = rule["text"].split("gehoord als ")[1]
-        type_formula(driver, rule["example"])
-        WebDriverWait(driver, 10).until(
+        set_formula(driver, rule["example"])
+        WebDriverWait(driver, 10, poll_frequency=0.02).until(
             lambda d: d.find_element(By.ID, "heard").text == heard)
     check(True, "every example of the panel is heard as it says")
     if shots:
@@ -481,6 +482,60 @@ def shot(driver, folder, name):
     driver.save_screenshot(path)
     driver.set_window_size(1000, 1080)
     print(f"browser: wrote {path}")
+
+
+def make_bank(folder):
+    """A bank of one recording, x: 0.3 s of a tone, with its manifest."""
+    os.makedirs(os.path.join(folder, "Bukvi"))
+    with wave.open(os.path.join(folder, "Bukvi", "x_b.wav"), "wb") as sound:
+        sound.setnchannels(1)
+        sound.setsampwidth(2)
+        sound.setframerate(22050)
+        tone = [int(8000 * ((k // 25) % 2 * 2 - 1)) for k in range(6615)]
+        sound.writeframes(b"".join(v.to_bytes(2, "little", signed=True)
+                                   for v in tone))
+    with open(os.path.join(folder, "bank.tsv"), "w", encoding="utf-8") as tsv:
+        tsv.write("name\tfile\tduration\tgloss\tsource\n"
+                  "Bukvi\\x_b\tBukvi/x_b.wav\t0.300\tiks\trecording\n")
+
+
+def check_bank(speak, user_data):
+    """With a bank: the footer names its recordings, and a fragment the
+    bank lacks is named in Dutch beside Play, with the fix."""
+    folder = os.path.join(user_data, "bank")
+    make_bank(folder)
+    bank = subprocess.run([*RUNNER, "winepath", "-w", folder],
+                          capture_output=True, text=True).stdout.strip() \
+        if RUNNER else folder
+    server, address = start_server(speak, bank)
+    driver = start_browser(os.path.join(user_data, "bank-profile"))
+    try:
+        driver.get(address)
+        WebDriverWait(driver, 10).until(
+            lambda d: d.execute_script("return document.body.dataset.ready"))
+        footer = driver.find_element(By.ID, "footer").text
+        check(footer.endswith("geluid: de opnamen van de klankbank (1)"),
+              f"the footer says what the bank holds: {footer!r}")
+        type_formula(driver, "x y")
+        WebDriverWait(driver, 10).until(lambda d: len(rows(d)) == 2)
+        driver.find_element(By.ID, "play").click()
+        note = driver.find_element(By.ID, "audio-note")
+        WebDriverWait(driver, 15).until(lambda d: note.text != "")
+        print(f"browser:   {note.text}")
+        check(note.text == "Geluid: geen geluid voor 1 van de fragmenten: "
+              "Bukvi\\y_b (\"i-grec\") heeft geen opname (Bukvi/y_b.wav staat "
+              "niet in de klankbank) — neem die op, of maak voorlopige "
+              "geluiden met speak bank make" and sound_note_beside_play(driver),
+              "a fragment the bank lacks is named in Dutch beside Play")
+        type_formula(driver, "x")
+        WebDriverWait(driver, 10).until(lambda d: len(rows(d)) == 1)
+        driver.find_element(By.ID, "play").click()
+        WebDriverWait(driver, 15).until(lambda d: d.execute_script(
+            "return document.getElementById('audio').currentTime > 0"))
+        check(note.text == "", "what the bank holds plays, with no note")
+    finally:
+        driver.quit()
+        stop_server(server)
 
 
 def check_languages(driver):
@@ -572,6 +627,8 @@ def main():
         driver.quit()
         driver = None
         check(stop_server(server), "Ctrl+C stopped the server (status 0)")
+        if not args.bank:
+            check_bank(args.speak, user_data)
         print("browser: every check passed")
         return 0
     except Failure as failure:
