@@ -543,8 +543,9 @@ def check_languages(driver):
           "nl" and driver.find_element(By.ID, "order-title").text.lower() ==
           "leesvolgorde", "the page is in Dutch, lang=\"nl\"")
     driver.find_element(By.CSS_SELECTOR, "label[for=language-en]").click()
-    type_formula(driver, "1+\\alpah")
-    WebDriverWait(driver, 10).until(lambda d: page_state(d)["error"])
+    set_formula(driver, "1+\\alpah")
+    WebDriverWait(driver, 10).until(
+        lambda d: page_state(d)["read"] == "1+\\alpah")
     error = page_state(driver)["error"]
     check(error == "Column 3: unknown command \\alpah — did you mean "
           "\\alpha (α)?", f"the error in English on request: {error!r}")
