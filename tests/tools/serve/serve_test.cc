@@ -583,6 +583,13 @@ TEST(ServeBankTest, AudioIsWhatSpeakBankPlays) {
 
   ServeProcess server({"--port", "0", "--bank", bank.string()});
   ASSERT_GT(server.port(), 0) << server.first_line();
+  // The page's footer says what it plays: here the manifest's six
+  // placeholders, no recordings.
+  std::optional<HttpAnswer> health =
+      Fetch(server.port(), verb::get, "/api/health", "");
+  ASSERT_TRUE(health);
+  EXPECT_EQ(Json::parse(health->body)["bank"],
+            Json::parse(R"({"recordings": 0, "placeholders": 6})"));
   std::optional<HttpAnswer> answer =
       Fetch(server.port(), verb::post, "/api/audio", Body("notation", formula));
   ASSERT_TRUE(answer);
