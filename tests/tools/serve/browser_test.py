@@ -3,11 +3,17 @@
 
 Starts the built speak on a free port, types formulas into the page and
 checks what it shows: the reading order, the formula, errors with their
-column, playback that highlights each text while it is heard, user text
-kept as text, and its labels in Dutch or, as chosen, English. Exits 0 when
-every check passes.
+column and fix, playback that highlights each text while it is heard, user
+text kept as text, and its labels in Dutch or, as chosen, English. A table
+(TEACHER) holds what a Dutch teacher types and what must then be seen and
+heard: intervals and lists, places, silent parts, errors. Then the details
+toggle, the rules panel that a silent row links to, the sound's error
+beside Play, and a second server with a bank of one recording (its footer,
+and the Dutch error of a fragment it lacks). Exits 0 when every check
+passes.
 
   browser_test.py --speak build/linux/bin/speak [--screenshot docs/x.png]
+      [--screenshots docs]
   browser_test.py --speak build/windows/bin/speak.exe --runner scripts/wine-run
       [--bank DIR]
 """
