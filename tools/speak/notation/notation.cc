@@ -240,19 +240,19 @@ struct Frame {
   std::string opener;  // how it opened, for messages
   int32_t style;
   std::vector<Node> elements;
-  Node saved = nullptr;   // numerator or index line; function name
-  Node primes = nullptr;  // prime-mark line of a primed function
-  int parens = 0;         // "(" characters open inside an argument
-  // Intervals: for each "(" or "⟨" character open in this group, whether a
-  // separator (a comma or semicolon) followed it; and whether one stands
-  // in the group itself, outside them.
-  std::vector<bool> open_rounds;
-  bool separated = false;
+  Node saved = nullptr;     // numerator or index line; function name
+  Node primes = nullptr;    // prime-mark line of a primed function
+  int parens = 0;           // "(" characters open inside an argument
   char16_t fence = 0;       // the "\left" character of a fence, 0 for "."
   std::vector<Node> lines;  // finished lines of a system
   std::vector<std::vector<Node>> rows;  // finished rows of a matrix
   std::vector<Node> row;                // finished cells of the current row
   std::u32string environment;           // of a "\begin" group
+  // Intervals: for each "(" or "⟨" character open in this group, whether a
+  // separator (a comma or semicolon) followed it; and whether one stands
+  // in the group itself, outside them.
+  std::vector<bool> open_rounds;
+  bool separated = false;
   // A named function being read: its kind, exponent and base lines, and
   // for a script group which one it is ('^' or '_').
   int32_t named_kind = 0;
@@ -1015,8 +1015,9 @@ class Parser {
     Message message{"notation.unknown_command", {shown}};
     static const std::vector<KnownCommand> known = KnownCommands();
     std::string meant = SuggestCommand(Utf8(name), known);
-    if (!meant.empty())
+    if (!meant.empty()) {
       message.then.push_back({"notation.did_you_mean", {meant}});
+    }
     Fail(column, std::move(message));
   }
 
