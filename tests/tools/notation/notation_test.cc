@@ -111,7 +111,8 @@ TEST(NotationTest, DutchErrorsNameTheFix) {
        "\"\\end{cases}\" sluit niets af — zet er eerder \"\\begin{cases}\" "
        "voor"},
       {"round bracket closed by a square one, no separator", "(x+1]", 5,
-       "\"]\" sluit niets af"},
+       "\"]\" sluit niets af — een interval heeft een komma of puntkomma "
+       "tussen zijn grenzen: (a, b]"},
       {"interval left open", "[a, b", 1,
        "\"[\" wordt nergens gesloten (verwacht \"]\")"},
       {"mismatched", "[a}", 3,

@@ -8,7 +8,7 @@ namespace {
 // Every message speak shows a teacher or a program, by key. The Dutch is
 // what a Dutch mathematics teacher reads on the preview page: plain words,
 // the place and the fix; the notation's own spelling ({...}, \frac) stays.
-constexpr std::array<MessageText, 40> kMessages{{
+constexpr std::array<MessageText, 41> kMessages{{
     // The notation (NOTATION.md).
     {"notation.invalid_utf8", "not valid UTF-8", "geen geldige UTF-8"},
     {"notation.control_character", "control character {1}",
@@ -30,6 +30,9 @@ constexpr std::array<MessageText, 40> kMessages{{
      "left",
      "zet er eerder \"[\" voor, of \"⟨\" of \"(\" voor een interval dat links "
      "open is"},
+    {"notation.interval_separator",
+     "an interval has a comma or semicolon between its ends: (a, b]",
+     "een interval heeft een komma of puntkomma tussen zijn grenzen: (a, b]"},
     {"notation.mismatched",
      "expected {1} to close \"{2}\" from column {3}, found \"{4}\"",
      "\"{2}\" uit kolom {3} moet eerst gesloten worden met {1}, maar hier "

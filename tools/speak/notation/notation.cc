@@ -1027,7 +1027,12 @@ class Parser {
     if (top.closer != closer ||
         (closer == Closer::kEnd && top.environment != environment)) {
       if (top.kind == Kind::kRoot) {
-        Fail(column, {"notation.closes_nothing", {shown}, {OpenerFix(shown)}});
+        // "(x+1]": an interval begun, its separator missing.
+        bool interval = shown == "]" && !top.open_rounds.empty();
+        Fail(column, {"notation.closes_nothing",
+                      {shown},
+                      {interval ? Message("notation.interval_separator")
+                                : OpenerFix(shown)}});
       } else {
         Fail(column, {"notation.mismatched",
                       {CloserText(top), top.opener, std::to_string(top.column),
