@@ -354,6 +354,16 @@ TEST(SpeakTest, BadInputIsRefusedWithStatusTwo) {
                 "speak: line 1, column 10: \\frac needs {denominator} after "
                 "{numerator}",
                 "  2\\frac{3}}{4}", "           ^"}));
+  // The same in Dutch, and only the two languages.
+  Result dutch = Speak({"--lang", "nl"}, "2\\frac{3}}{4}\n");
+  EXPECT_EQ(Lines(dutch.err),
+            (std::vector<std::string>{
+                "speak: regel 1, kolom 10: \\frac heeft na {teller} nog "
+                "{noemer} nodig",
+                "  2\\frac{3}}{4}", "           ^"}));
+  Result german = Speak({"--lang", "de"}, "x\n");
+  EXPECT_EQ(german.status, 2);
+  EXPECT_NE(german.err.find("--lang"), std::string::npos) << german.err;
   // One-line messages for options and modules.
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--loud"},
@@ -377,7 +387,8 @@ TEST(SpeakTest, ABadFormulaAmongGoodOnesLetsTheOthersThrough) {
   EXPECT_EQ(Texts(readings[0]).size(), 3u);
   EXPECT_EQ(readings[1],
             Json::parse(R"({"version": "1.0.0", "formula": "2^}", "error":
-                {"message": "\"^\" needs an exponent", "column": 3}})"));
+                {"message": "\"^\" needs an exponent", "column": 3,
+                 "key": "notation.needs_exponent"}})"));
   EXPECT_EQ(Texts(readings[2]), std::vector<std::string>{"Bukvi\\y_b"});
 }
 

@@ -34,7 +34,7 @@ inline constexpr BuildCase kNotationCases[] = {
      "[[br[x]]"},
     // Only round fences are a bracket group; the others stay characters.
     {"absolute value", "\\left|x+1\\right|", "[|x+1|]"},
-    {"square fence", "\\left[ 0, 1 \\right]", "[[0,1]]"},
+    {"square fence", "\\left[ 0,1 \\right]", "[[0,1]]"},
     {"brace fence", "\\left\\{ 1; 2 \\right\\}", "[{1;2}]"},
     {"half-open interval", "\\left[ 0; 1 \\right)", "[[0;1)]"},
     {"round fence closed by another", "\\left( a \\right]", "[(a]]"},
@@ -120,6 +120,19 @@ inline constexpr BuildCase kNotationCases[] = {
     {"text as it stands", "a\\text{×÷ −x}b", "[a×÷−xb]"},
     {"radical sign", "√2+√(x+1)+√{y}+√x",
      "[sqrt[2]+sqrt[x+1]+sqrt[y]+sqrt[x]]"},
+    // Intervals keep the brackets typed; a comma and a space after a digit
+    // separate two numbers.
+    {"closed interval", "[-2, 5]", "[[-2single[,]5]]"},
+    {"Dutch open interval", "x ∈ ⟨0, 3]", "[x∈⟨0single[,]3]]"},
+    {"open at the right", "[a, b⟩", "[[a,b⟩]"},
+    {"open interval", "⟨a; b⟩", "[⟨a;b⟩]"},
+    {"half-open as written abroad", "(a, b]", "[(a,b]]"},
+    {"square then round", "[0,5; 1)", "[[0,5;1)]"},
+    {"interval as an argument", "f([0, x])", "[fnf[[0single[,]x]]]"},
+    {"interval holding brackets", "[(1+a), 2]", "[[(1+a),2]]"},
+    {"round group inside a bracket group", "[(a, b)]", "[br[(a,b)]]"},
+    {"list of fractions", "1, 1/2, 3/4", "[1single[,]frac[1][2],frac[3][4]]"},
+    {"no space: a decimal comma", "2,3/4", "[2,3/4]"},
 };
 
 }  // namespace dutch::speak

@@ -2,11 +2,14 @@
 #include "tools/speak/notation/notation.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "host/formula.h"
 #include "model/host_records.h"
 #include "tests/tools/notation/notation_cases.h"
+#include "tools/speak/messages/messages.h"
 #include "tools/speak/notation/picture.h"
 
 namespace dutch::speak {
@@ -85,7 +88,70 @@ TEST(NotationTest, RefusesWithTheColumn) {
     EXPECT_EQ(error.column, c.column) << c.name << ": " << error.message;
     EXPECT_NE(error.message.find(c.message), std::string::npos)
         << c.name << ": " << error.message;
+    // Every error is a message of the table, English the same text.
+    EXPECT_NE(FindMessage(error.text.key), nullptr) << c.name;
+    EXPECT_EQ(Render(error.text, Language::kEnglish), error.message);
   }
+}
+
+// What a Dutch teacher reads: the fault and how to mend it.
+TEST(NotationTest, DutchErrorsNameTheFix) {
+  const ErrorCase cases[] = {
+      {"misspelt letter", "1+\\alpah", 3,
+       "\\alpah is geen bekend commando — bedoelt u \\alpha (α)?"},
+      {"a word for a command", "\\wortel{2}", 1,
+       "\\wortel is geen bekend commando — bedoelt u \\sqrt?"},
+      {"nothing like it", "\\foo", 1, "\\foo is geen bekend commando"},
+      {"square bracket without opener", "x ∈ 0, 3]", 9,
+       "\"]\" sluit niets af — zet er eerder \"[\" voor, of \"⟨\" of \"(\" "
+       "voor een interval dat links open is"},
+      {"brace without opener", "a}", 2,
+       "\"}\" sluit niets af — zet er eerder \"{\" voor"},
+      {"end without begin", "\\end{cases}", 1,
+       "\"\\end{cases}\" sluit niets af — zet er eerder \"\\begin{cases}\" "
+       "voor"},
+      {"round bracket closed by a square one, no separator", "(x+1]", 5,
+       "\"]\" sluit niets af — een interval heeft een komma of puntkomma "
+       "tussen zijn grenzen: (a, b]"},
+      {"interval left open", "[a, b", 1,
+       "\"[\" wordt nergens gesloten (verwacht \"]\")"},
+      {"mismatched", "[a}", 3,
+       "\"[\" uit kolom 1 moet eerst gesloten worden met \"]\", maar hier "
+       "staat \"}\""},
+  };
+  for (const ErrorCase& c : cases) {
+    host::Formula formula;
+    ParseError error;
+    EXPECT_EQ(Parse(c.formula, formula, &error), nullptr) << c.name;
+    EXPECT_EQ(error.column, c.column) << c.name;
+    std::string dutch = Render(error.text, Language::kDutch);
+    EXPECT_EQ(dutch.find(c.message), 0u) << c.name << ": " << dutch;
+  }
+}
+
+TEST(NotationTest, SuggestsTheCommandMeant) {
+  const std::vector<KnownCommand> known = KnownCommands();
+  const std::pair<const char*, const char*> cases[] = {
+      {"alpah", "\\alpha (α)"},  // two letters swapped
+      {"fracc", "\\frac"},       // one too many
+      {"sqr", "\\sqrt"},         // one missing
+      {"Sin", "\\sin"},          // letter case
+      {"OMEGA", "\\omega (ω)"},
+      {"breuk", "\\frac"},  // the Dutch word
+      {"foo", ""},
+      {"x", ""},  // one letter is no slip of "xi"
+      {"alphabetagammadelta", ""},
+  };
+  for (const auto& [typed, meant] : cases) {
+    EXPECT_EQ(SuggestCommand(typed, known), meant) << typed;
+  }
+  // A word for a command is suggested only when the notation has it, and
+  // then no other command is guessed in its place.
+  const std::vector<KnownCommand> with_in = {{"in", "\\in (∈)"},
+                                             {"leq", "\\leq (≤)"}};
+  EXPECT_EQ(SuggestCommand("elem", with_in), "\\in (∈)");
+  EXPECT_EQ(SuggestCommand("elem", {{"leq", "\\leq (≤)"}}), "");
+  EXPECT_EQ(SuggestCommand(std::string(1000, 'a'), known), "");
 }
 
 TEST(NotationTest, NestingIsLimitedWithoutRecursion) {

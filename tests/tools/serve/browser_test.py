@@ -3,11 +3,17 @@
 
 Starts the built speak on a free port, types formulas into the page and
 checks what it shows: the reading order, the formula, errors with their
-column, playback that highlights each text while it is heard, user text
-kept as text, and its labels in Dutch or, as chosen, English. Exits 0 when
-every check passes.
+column and fix, playback that highlights each text while it is heard, user
+text kept as text, and its labels in Dutch or, as chosen, English. A table
+(TEACHER) holds what a Dutch teacher types and what must then be seen and
+heard: intervals and lists, places, silent parts, errors. Then the details
+toggle, the rules panel that a silent row links to, the sound's error
+beside Play, and a second server with a bank of one recording (its footer,
+and the Dutch error of a fragment it lacks). Exits 0 when every check
+passes.
 
   browser_test.py --speak build/linux/bin/speak [--screenshot docs/x.png]
+      [--screenshots docs]
   browser_test.py --speak build/windows/bin/speak.exe --runner scripts/wine-run
       [--bank DIR]
 """
@@ -22,6 +28,7 @@ import sys
 import tempfile
 import time
 import urllib.request
+import wave
 
 from selenium import webdriver
 from selenium.common.exceptions import NoAlertPresentException
@@ -34,6 +41,38 @@ OVERVIEW = "2 3/4 + x^2"
 BROKEN = "x + \\frac{1}"
 SILENT = "\\sin x + y_1"
 MATHML = "<math><msqrt><mi>x</mi></msqrt><mo>=</mo><mn>3</mn></math>"
+
+# What a Dutch teacher types, and what the page must then show: the
+# formula as shown (its text), the words heard, the row numbers and, with
+# the details, the places; or the error with its column and fix.
+TEACHER = [
+    {"typed": "[-2, 5]", "shown": "[−2,5]",
+     "heard": "vierkant haakje openen min twee komma vijf vierkant haakje "
+              "sluiten"},
+    {"typed": "x ∈ ⟨0, 3]", "shown": "x∈⟨0,3]",
+     "heard": "iks is element van punthaak openen nul komma drie vierkant "
+              "haakje sluiten"},
+    {"typed": "(a, b]", "shown": "(a,b]",
+     "heard": "haakje openen a komma bee vierkant haakje sluiten"},
+    {"typed": "[a, b⟩", "shown": "[a,b⟩",
+     "heard": "vierkant haakje openen a komma bee punthaak sluiten"},
+    {"typed": "1, 1/2, 1/4, 1/8",
+     "heard": "één komma één tweede komma één vierde komma één achtste"},
+    {"typed": "2, 3/4", "heard": "twee komma drie vierde"},
+    {"typed": "€ 20,00", "heard": "euro twintig komma",
+     "places": ["1", "6"]},
+    {"typed": "\\left( a \\right)", "places": ["1 begin", "1.2.1", "1 eind"]},
+    {"typed": "\\sin(30^\\circ) = 0,5", "heard": "is gelijk aan nul komma vijf",
+     "silent": ["sin(30°)"]},
+    {"typed": "1+\\alpah",
+     "error": "Kolom 3: \\alpah is geen bekend commando — bedoelt u "
+              "\\alpha (α)?"},
+    {"typed": "x ∈ 0, 3]",
+     "error": "Kolom 9: \"]\" sluit niets af — zet er eerder \"[\" voor, of "
+              "\"⟨\" of \"(\" voor een interval dat links open is"},
+    {"typed": "x^{2", "error": "Kolom 2: \"^{\" wordt nergens gesloten "
+                                "(verwacht \"}\")"},
+]
 
 
 class Failure(Exception):
@@ -268,8 +307,9 @@ def check_silent_parts(driver):
           li.querySelector('.glosses').textContent);""")
     marked = driver.execute_script(
         "return document.querySelectorAll('#display .silent').length;")
-    check(listed == ["silent 1 niet uitgesproken", "2 plus", "3 i-grec",
-                     "silent 4 niet uitgesproken"] and marked >= 2,
+    check(listed == ["silent 1 niet uitgesproken waarom?", "2 plus",
+                     "3 i-grec", "silent 4 niet uitgesproken waarom?"] and
+          marked >= 2,
           f"the parts not spoken listed in reading order and marked: {listed}")
 
 
@@ -305,15 +345,28 @@ def set_formula(driver, text):
         box.dispatchEvent(new Event('input'));""", text)
 
 
+def sound_note_beside_play(driver):
+    """Whether the sound's note is in the window, on Play's line."""
+    return driver.execute_script("""
+        const note = document.getElementById('audio-note').getBoundingClientRect();
+        const play = document.getElementById('play').getBoundingClientRect();
+        return note.height > 0 && note.top >= 0 &&
+               note.bottom <= window.innerHeight &&
+               note.top < play.bottom && note.bottom > play.top;""")
+
+
 def check_sound_error_goes(driver):
     set_formula(driver, "x" * 501)
     WebDriverWait(driver, 10).until(lambda d: len(rows(d)) > 500)
-    driver.find_element(By.ID, "play").click()
+    # Played from the foot of the long reading: Play stays in view.
+    driver.execute_script("window.scrollTo(0, document.body.scrollHeight)")
+    driver.execute_script("document.getElementById('play').click()")
     note = driver.find_element(By.ID, "audio-note")
     WebDriverWait(driver, 10).until(lambda d: note.text != "")
     print(f"browser:   {note.text}")
-    check(note.text.startswith("Geluid: ") and "500" in note.text,
-          "a sound that is too long is refused with its bound")
+    check(note.text.startswith("Geluid: de lezing heeft 501 fragmenten") and
+          "500" in note.text and sound_note_beside_play(driver),
+          "a sound that is too long is refused in Dutch, beside Play, in view")
     type_formula(driver, "x+1")
     WebDriverWait(driver, 10).until(lambda d: len(rows(d)) == 3)
     check(note.text == "", "the sound's error went with its formula")
@@ -326,11 +379,182 @@ def check_no_sound(driver):
           f"without sound the page says it needs a bank: {note!r}")
 
 
+def page_state(driver):
+    return driver.execute_script("""
+        const lis = [...document.querySelectorAll('#texts li')];
+        const m = document.querySelector('#display math');
+        const error = document.getElementById('error');
+        return {
+          read: document.getElementById('texts').dataset.formula,
+          shown: m ? m.textContent : null,
+          heard: document.getElementById('heard').textContent,
+          places: lis.filter(li => !li.classList.contains('silent'))
+                     .map(li => li.querySelector('.place').textContent),
+          silent: lis.filter(li => li.classList.contains('silent'))
+                     .map(li => li.querySelector('.form').textContent),
+          error: error.hidden ? null :
+              document.getElementById('error-message').textContent};""")
+
+
+def check_teacher_table(driver, shots):
+    """Each row of TEACHER, typed as a teacher types it."""
+    for case in TEACHER:
+        set_formula(driver, case["typed"])
+        WebDriverWait(driver, 10, poll_frequency=0.02).until(
+            lambda d: page_state(d)["read"] == case["typed"])
+        state = page_state(driver)
+        failed = [key for key in ("shown", "heard", "silent", "error", "places")
+                  if key in case and state[key] != case[key]]
+        check(not failed, f"{case['typed']!r}: {state['error'] or state['heard']!r}"
+              + (f" (wrong: {failed}, page: {state})" if failed else ""))
+        if case["typed"] == "1+\\alpah" and shots:
+            shot(driver, shots, "preview-error.png")
+
+
+def check_details(driver, shots):
+    type_formula(driver, "€ 20,00")
+    WebDriverWait(driver, 10).until(lambda d: len(rows(d)) == 2)
+    hidden = driver.execute_script("""
+        const seen = (q) => [...document.querySelectorAll(q)]
+            .some(n => n.offsetParent !== null);
+        return {place: seen('#texts .place'), names: seen('#texts .names code'),
+                style: seen('#digit-groups'), note: seen('.note.details-only')};""")
+    check(not any(hidden.values()),
+          f"without the details: no fragment names, places or style ({hidden})")
+    driver.find_element(By.CSS_SELECTOR, "label[for=details]").click()
+    shown = driver.execute_script("""
+        const seen = (q) => [...document.querySelectorAll(q)]
+            .some(n => n.offsetParent !== null);
+        return {place: seen('#texts .place'), names: seen('#texts .names code'),
+                style: seen('#digit-groups'), note: seen('.note.details-only')};""")
+    note = driver.find_element(By.CSS_SELECTOR, ".note.details-only").text
+    check(all(shown.values()) and "springen" in note,
+          f"with the details: names, places, style and why places jump")
+    type_formula(driver, "[-2, 5]")
+    WebDriverWait(driver, 10).until(lambda d: len(rows(d)) == 6)
+    got = rows(driver)
+    check([r["fragments"] for r in got][3] == ["Bukvi\\,_b"],
+          "the separator comma of an interval is the lone comma Bukvi\\,_b")
+    if shots:
+        shot(driver, shots, "preview-interval.png")
+    # Hidden again, the style goes back to the usual one.
+    driver.find_element(By.CSS_SELECTOR, "label[for=digit-groups]").click()
+    driver.find_element(By.CSS_SELECTOR, "label[for=details]").click()
+    check(not driver.find_element(By.ID, "digit-groups").is_selected(),
+          "hiding the details resets the digit-group style")
+
+
+def check_rules_panel(driver, shots):
+    type_formula(driver, "\\sin(30^\\circ) = 0,5")
+    WebDriverWait(driver, 10).until(lambda d: d.find_elements(
+        By.CSS_SELECTOR, "#texts li.silent a.why"))
+    rules = driver.find_element(By.ID, "rules")
+    check(rules.get_attribute("open") is None, "the rules panel starts closed")
+    driver.find_element(By.CSS_SELECTOR, "#texts li.silent a.why").click()
+    items = driver.execute_script("""
+        const r = document.getElementById('rules');
+        const box = r.getBoundingClientRect();
+        return {open: r.open, top: box.top, inView: box.top >= 0 &&
+                  box.top < window.innerHeight,
+                rules: [...r.querySelectorAll('li')].map(li => ({
+                  text: li.textContent,
+                  example: li.querySelector('.example code').textContent}))};""")
+    examples = [r["example"] for r in items["rules"]]
+    check(items["open"] and items["inView"] and
+          examples == ["45", "\\sin(30^\\circ) = 0,5", "\\sqrt{x+1} + 2",
+                       "2,50", "[-2, 5]"],
+          f"a silent row's link opens the rules panel in view: {examples}")
+    # Each example is heard as the panel says.
+    for rule in items["rules"]:
+        heard = rule["text"].split("gehoord als ")[1]
+        set_formula(driver, rule["example"])
+        WebDriverWait(driver, 10, poll_frequency=0.02).until(
+            lambda d: d.find_element(By.ID, "heard").text == heard)
+    check(True, "every example of the panel is heard as it says")
+    if shots:
+        type_formula(driver, "\\sin(30^\\circ) = 0,5")
+        WebDriverWait(driver, 10).until(lambda d: d.find_elements(
+            By.CSS_SELECTOR, "#texts li.silent"))
+        shot(driver, shots, "preview-rules.png")
+    driver.execute_script("document.getElementById('rules').open = false")
+
+
+def shot(driver, folder, name):
+    driver.execute_script("document.activeElement.blur(); window.scrollTo(0, 0)")
+    height = driver.execute_script(
+        "return document.documentElement.scrollHeight")
+    driver.set_window_size(1000, height + 160)
+    path = os.path.join(folder, name)
+    driver.save_screenshot(path)
+    driver.set_window_size(1000, 1080)
+    print(f"browser: wrote {path}")
+
+
+def make_bank(folder):
+    """A bank of one recording, x: 0.3 s of a tone, with its manifest."""
+    os.makedirs(os.path.join(folder, "Bukvi"))
+    with wave.open(os.path.join(folder, "Bukvi", "x_b.wav"), "wb") as sound:
+        sound.setnchannels(1)
+        sound.setsampwidth(2)
+        sound.setframerate(22050)
+        tone = [int(8000 * ((k // 25) % 2 * 2 - 1)) for k in range(6615)]
+        sound.writeframes(b"".join(v.to_bytes(2, "little", signed=True)
+                                   for v in tone))
+    with open(os.path.join(folder, "bank.tsv"), "w", encoding="utf-8") as tsv:
+        tsv.write("name\tfile\tduration\tgloss\tsource\n"
+                  "Bukvi\\x_b\tBukvi/x_b.wav\t0.300\tiks\trecording\n")
+
+
+def check_bank(speak, user_data):
+    """With a bank: the footer names its recordings, and a fragment the
+    bank lacks is named in Dutch beside Play, with the fix."""
+    folder = os.path.join(user_data, "bank")
+    make_bank(folder)
+    bank = subprocess.run([*RUNNER, "winepath", "-w", folder],
+                          capture_output=True, text=True).stdout.strip() \
+        if RUNNER else folder
+    server, address = start_server(speak, bank)
+    driver = start_browser(os.path.join(user_data, "bank-profile"))
+    try:
+        driver.get(address)
+        WebDriverWait(driver, 10).until(
+            lambda d: d.execute_script("return document.body.dataset.ready"))
+        footer = driver.find_element(By.ID, "footer").text
+        check(footer.endswith("geluid: de opnamen van de klankbank (1)"),
+              f"the footer says what the bank holds: {footer!r}")
+        type_formula(driver, "x y")
+        WebDriverWait(driver, 10).until(lambda d: len(rows(d)) == 2)
+        driver.find_element(By.ID, "play").click()
+        note = driver.find_element(By.ID, "audio-note")
+        WebDriverWait(driver, 15).until(lambda d: note.text != "")
+        print(f"browser:   {note.text}")
+        check(note.text == "Geluid: geen geluid voor 1 van de fragmenten: "
+              "Bukvi\\y_b (\"i-grec\") heeft geen opname (Bukvi/y_b.wav staat "
+              "niet in de klankbank) — neem die op, of maak voorlopige "
+              "geluiden met speak bank make" and sound_note_beside_play(driver),
+              "a fragment the bank lacks is named in Dutch beside Play")
+        type_formula(driver, "x")
+        WebDriverWait(driver, 10).until(lambda d: len(rows(d)) == 1)
+        driver.find_element(By.ID, "play").click()
+        WebDriverWait(driver, 15).until(lambda d: d.execute_script(
+            "return document.getElementById('audio').currentTime > 0"))
+        check(note.text == "", "what the bank holds plays, with no note")
+    finally:
+        driver.quit()
+        stop_server(server)
+
+
 def check_languages(driver):
     check(driver.execute_script("return document.documentElement.lang") ==
           "nl" and driver.find_element(By.ID, "order-title").text.lower() ==
           "leesvolgorde", "the page is in Dutch, lang=\"nl\"")
     driver.find_element(By.CSS_SELECTOR, "label[for=language-en]").click()
+    set_formula(driver, "1+\\alpah")
+    WebDriverWait(driver, 10).until(
+        lambda d: page_state(d)["read"] == "1+\\alpah")
+    error = page_state(driver)["error"]
+    check(error == "Column 3: unknown command \\alpah — did you mean "
+          "\\alpha (α)?", f"the error in English on request: {error!r}")
     type_formula(driver, OVERVIEW)
     WebDriverWait(driver, 10).until(lambda d: len(rows(d)) == 6)
     texts = driver.execute_script("""
@@ -361,6 +585,9 @@ def main():
     parser.add_argument("--speak", required=True, help="the built speak")
     parser.add_argument("--screenshot",
                         help="write a PNG of the page with the formula")
+    parser.add_argument("--screenshots", help="write PNGs of an error with "
+                        "its fix, an interval with the details and the rules "
+                        "panel into this folder (docs/)")
     parser.add_argument("--runner", help="the program that runs speak "
                         "(scripts/wine-run for speak.exe)")
     parser.add_argument("--bank", help="serve the sound of this bank (it "
@@ -397,6 +624,9 @@ def main():
         check_error(driver)
         check_mathml_input(driver, args.speak)
         check_silent_parts(driver)
+        check_teacher_table(driver, args.screenshots)
+        check_details(driver, args.screenshots)
+        check_rules_panel(driver, args.screenshots)
         check_text_stays_text(driver)
         if sound:
             check_sound_error_goes(driver)
@@ -404,6 +634,8 @@ def main():
         driver.quit()
         driver = None
         check(stop_server(server), "Ctrl+C stopped the server (status 0)")
+        if not args.bank:
+            check_bank(args.speak, user_data)
         print("browser: every check passed")
         return 0
     except Failure as failure:

@@ -112,6 +112,13 @@ TEST_F(ServeTest, BadRequestsAndFormulasAreRefusedWithWhy) {
       {R"({"notation": "x", "gloss": "yes"})", 400, "true or false", 0},
       {R"({"notation": "x", "file": "/etc/passwd"})", 400, "unknown member", 0},
       {R"({"notation": "x", "mathml": "<math/>"})", 400, "not both", 0},
+      {R"({"notation": "x", "lang": "de"})", 400, "\"lang\" must be", 0},
+      {R"({"notation": "x", "lang": 1})", 400, "\"lang\" must be", 0},
+      // In the language asked for, with the fix.
+      {R"({"notation": "1+\\alpah", "lang": "nl"})", 422,
+       "\\alpah is geen bekend commando — bedoelt u \\alpha (α)?", 3},
+      {R"({"notation": "x ∈ 0, 3]", "lang": "en"})", 422,
+       "\"]\" closes nothing — type \"[\" before it", 9},
       {Body("notation", "x^{2"), 422, "never closed", 2},
       {Body("notation", "x + \\frac{1}"), 422, "\\frac needs", 13},
       {Body("notation", nested), 422, "nested deeper than 1000", 1001},
@@ -132,6 +139,10 @@ TEST_F(ServeTest, BadRequestsAndFormulasAreRefusedWithWhy) {
         << json.dump();
     if (c.column > 0) {
       EXPECT_EQ(json["error"]["column"], c.column);
+      // A notation error names its message for programs of any language.
+      if (!c.mathml) {
+        EXPECT_TRUE(json["error"]["key"].is_string());
+      }
     } else {
       EXPECT_FALSE(json["error"].contains("column"));
     }
@@ -528,6 +539,23 @@ TEST(ServeBankTest, AudioIsTheBanksSamples) {
   EXPECT_EQ(missing->status, 500);
   EXPECT_NE(missing->body.find("Bukvi\\\\y_b"), std::string::npos)
       << missing->body;
+  // In Dutch, with the words a teacher knows the fragment by and the fix;
+  // a fragment that can be no file at all is named as such.
+  std::optional<HttpAnswer> dutch =
+      Fetch(server.port(), verb::post, "/api/audio",
+            R"({"notation": "y \\left| x \\right|", "lang": "nl"})");
+  ASSERT_TRUE(dutch);
+  EXPECT_EQ(dutch->status, 500);
+  Json problem = Json::parse(dutch->body)["error"];
+  EXPECT_EQ(problem["key"], "sound.missing");
+  EXPECT_EQ(problem["message"],
+            "geen geluid voor 2 van de fragmenten: Bukvi\\y_b (\"i-grec\") "
+            "heeft geen opname (Bukvi/y_b.wav staat niet in de klankbank); "
+            "Bukvi\\|_b (\"verticale streep\") kan geen bestand van een "
+            "klankbank zijn (" +
+                speak::bank::FileOf(u"Bukvi\\|_b").problem +
+                ") — neem die op, of maak voorlopige geluiden met speak bank "
+                "make");
   EXPECT_EQ(server.Stop(), 0);
   fs::remove_all(bank);
 }
@@ -555,6 +583,13 @@ TEST(ServeBankTest, AudioIsWhatSpeakBankPlays) {
 
   ServeProcess server({"--port", "0", "--bank", bank.string()});
   ASSERT_GT(server.port(), 0) << server.first_line();
+  // The page's footer says what it plays: here the manifest's six
+  // placeholders, no recordings.
+  std::optional<HttpAnswer> health =
+      Fetch(server.port(), verb::get, "/api/health", "");
+  ASSERT_TRUE(health);
+  EXPECT_EQ(Json::parse(health->body)["bank"],
+            Json::parse(R"({"recordings": 0, "placeholders": 6})"));
   std::optional<HttpAnswer> answer =
       Fetch(server.port(), verb::post, "/api/audio", Body("notation", formula));
   ASSERT_TRUE(answer);

@@ -62,7 +62,7 @@ constexpr Fixed kFixed[] = {
     {u"M_MN_C\\,00_p", "5,00 1/2",
      "a decimal comma in the whole part of "
      "a mixed number, two zeros after it"},
-    {u"M_MN_C\\01,_p", "1, 1/2",
+    {u"M_MN_C\\01,_p", "1,\\frac{1}{2}",
      "a comma in the whole part of a mixed number after a 1: tien komma"},
     {u"M_P_GN\\celoe", "0,5", "the decimal comma"},
     {u"M_MN_O\\000_1", "1/0", ""},

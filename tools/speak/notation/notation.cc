@@ -89,6 +89,11 @@ constexpr std::array<CharacterCommand, 63> kCharacterCommands{{
 constexpr std::array<std::u32string_view, 6> kSpaces = {
     U",", U";", U" ", U"!", U"quad", U"qquad"};
 
+// The commands that build structures (Parser::Command), for suggestions.
+constexpr std::array<std::string_view, 14> kStructureCommands = {
+    "frac",  "sqrt",  "line", "groups", "cases", "matrix", "left",
+    "right", "begin", "end",  "fn",     "text",  "quad",   "qquad"};
+
 // Letters that are functions when "(" follows them directly.
 constexpr std::u32string_view kFunctionLetters = U"fgh";
 
@@ -171,6 +176,9 @@ const VulgarFraction* FindVulgarFraction(char32_t c) {
 }
 
 constexpr char32_t kRadicalSign = 0x221A;
+// The angle brackets of Dutch open intervals: ⟨0, 3].
+constexpr char16_t kLeftAngle = u'\u27E8';
+constexpr char16_t kRightAngle = u'\u27E9';
 constexpr char16_t kDegreeSign = u'\u00B0';
 
 // A character that may name a function: a letter of any script.
@@ -240,6 +248,11 @@ struct Frame {
   std::vector<std::vector<Node>> rows;  // finished rows of a matrix
   std::vector<Node> row;                // finished cells of the current row
   std::u32string environment;           // of a "\begin" group
+  // Intervals: for each "(" or "⟨" character open in this group, whether a
+  // separator (a comma or semicolon) followed it; and whether one stands
+  // in the group itself, outside them.
+  std::vector<bool> open_rounds;
+  bool separated = false;
   // A named function being read: its kind, exponent and base lines, and
   // for a script group which one it is ('^' or '_').
   int32_t named_kind = 0;
@@ -281,8 +294,8 @@ class Parser {
     while (pos_ < text_.size() && error_.message.empty()) Step();
     if (error_.message.empty() && stack_.size() > 1) {
       const Frame& open = stack_.back();
-      Fail(open.column, "\"" + open.opener + "\" is never closed (expected " +
-                            CloserText(open) + ")");
+      Fail(open.column,
+           {"notation.never_closed", {open.opener, CloserText(open)}});
     }
     if (!error_.message.empty()) {
       *error = error_;
@@ -299,10 +312,11 @@ class Parser {
   }
   Frame& Top() { return stack_.back(); }
 
-  void Fail(int column, std::string message) {
+  void Fail(int column, Message message) {
     if (!error_.message.empty()) return;
     error_.column = column;
-    error_.message = std::move(message);
+    error_.message = Render(message, Language::kEnglish);
+    error_.text = std::move(message);
   }
 
   static std::string CloserText(const Frame& frame) {
@@ -332,11 +346,11 @@ class Parser {
     if (c < 0x20 || c == 0x7F) {
       char code[16];
       std::snprintf(code, sizeof(code), "U+%04X", static_cast<unsigned>(c));
-      Fail(column, std::string("control character ") + code);
+      Fail(column, {"notation.control_character", {code}});
       return false;
     }
     if (c > 0xFFFF) {
-      Fail(column, "a character beyond U+FFFF does not fit one host character");
+      Fail(column, {"notation.beyond_bmp"});
       return false;
     }
     return true;
@@ -347,8 +361,7 @@ class Parser {
 
   bool Push(Kind kind, Closer closer, int column, std::string opener) {
     if (static_cast<int>(stack_.size()) > kMaxDepth) {
-      Fail(column, "formula nested deeper than " + std::to_string(kMaxDepth) +
-                       " groups; speak does not run it");
+      Fail(column, {"notation.too_deep", {std::to_string(kMaxDepth)}});
       return false;
     }
     int32_t style = kind == Kind::kGroups ? 2 : Top().style;
@@ -357,10 +370,10 @@ class Parser {
   }
 
   // Reads "{" after optional spaces and opens `kind`, or fails naming `what`.
-  void ExpectBrace(Kind kind, const std::string& what, Node saved) {
+  void ExpectBrace(Kind kind, const char* what, Node saved) {
     SkipSpaces();
     if (Peek() != U'{') {
-      Fail(Column(), what);
+      Fail(Column(), {what});
       return;
     }
     if (Push(kind, Closer::kBrace, Column(), "{")) Top().saved = saved;
@@ -406,7 +419,20 @@ class Parser {
       Push(Kind::kBracket, Closer::kSquare, column, "[");
     } else if (c == U']') {
       ++pos_;
-      Close(Closer::kSquare, column, "]");
+      if (Top().kind != Kind::kBracket && !Top().open_rounds.empty() &&
+          Top().open_rounds.back()) {
+        // "(a, b]", "⟨a, b]": the interval's brackets as typed.
+        Top().open_rounds.pop_back();
+        Emit(Character(u']'));
+      } else {
+        Close(Closer::kSquare, column, "]");
+      }
+    } else if (c == U',' || c == U';') {
+      ++pos_;
+      Separator(static_cast<char16_t>(c));
+    } else if (c == kLeftAngle || c == kRightAngle) {
+      ++pos_;
+      Round(static_cast<char16_t>(c));
     } else if (c == U'^') {
       ++pos_;
       Exponent(column);
@@ -519,7 +545,53 @@ class Parser {
         --top.parens;
       }
     }
-    Emit(Character(static_cast<char16_t>(c)));
+    Round(static_cast<char16_t>(c));
+  }
+
+  // "(" ")" "⟨" "⟩" as characters. A closing one ends an interval opened
+  // by "[" with a separator in it ("[a, b)", "[a, b⟩").
+  void Round(char16_t c) {
+    Frame& top = Top();
+    if (c == u'(' || c == kLeftAngle) {
+      top.open_rounds.push_back(false);
+    } else if (!top.open_rounds.empty()) {
+      top.open_rounds.pop_back();
+    } else if (top.kind == Kind::kBracket && top.separated) {
+      Frame frame = std::move(stack_.back());
+      stack_.pop_back();
+      Interval(frame, c);
+      return;
+    }
+    Emit(Character(c));
+  }
+
+  // The group of "[" as the characters typed: "[", its elements, `closer`.
+  void Interval(Frame& frame, char16_t closer) {
+    Emit(Character(u'['));
+    for (Node node : frame.elements) Emit(node);
+    Emit(Character(closer));
+  }
+
+  // A comma or semicolon. A comma after a digit with a space after it
+  // separates items ("1, 2", "[-2, 5]"): it stands in a line of its own, so
+  // that the digits before it and after it are two numbers, not one with
+  // a decimal comma. Either kind marks its group as an interval.
+  void Separator(char16_t c) {
+    Frame& top = Top();
+    if (top.open_rounds.empty()) {
+      top.separated = true;
+    } else {
+      top.open_rounds.back() = true;
+    }
+    bool after_digit =
+        !top.elements.empty() &&
+        top.elements.back()->kind() == model::kCharacter &&
+        IsAsciiDigit(top.elements.back()->Get(model::character::kCharacter));
+    if (c == u',' && after_digit && IsSpace(Peek())) {
+      Emit(formula_.SingleLine(formula_.Line({Character(c)})));
+    } else {
+      Emit(Character(c));
+    }
   }
 
   void Ampersand(int column) {
@@ -527,8 +599,7 @@ class Parser {
     if (top.kind == Kind::kMatrix) {
       top.row.push_back(Cell(top));
     } else if (top.kind != Kind::kCases) {  // alignment marks are dropped
-      Fail(column,
-           "\"&\" separates cells of \\matrix only (\\& is the character)");
+      Fail(column, {"notation.ampersand"});
     }
   }
 
@@ -542,9 +613,7 @@ class Parser {
       top.rows.push_back(std::move(top.row));
       top.row.clear();
     } else {
-      Fail(column,
-           "\"\\\\\" separates the lines of \\cases or the rows of "
-           "\\matrix only");
+      Fail(column, {"notation.line_break"});
     }
   }
 
@@ -574,15 +643,16 @@ class Parser {
       ++pos_;
       const CharacterCommand* command = FindCharacter(CommandName());
       if (command == nullptr) {
-        Fail(at, shown + " takes {...}, a number or one character");
+        Fail(at, {"notation.script_takes", {shown}});
         return nullptr;
       }
       return formula_.Line({Character(command->character)});
     }
     if (AtEnd() || c == U'}' || c == U']' || c == U'^' || c == U'_' ||
         c == U'&' || c == U'[') {
-      Fail(AtEnd() ? column : at,
-           shown + (mark == '^' ? " needs an exponent" : " needs a subscript"));
+      Fail(AtEnd() ? column : at, {mark == '^' ? "notation.needs_exponent"
+                                               : "notation.needs_subscript",
+                                   {shown}});
       return nullptr;
     }
     if (const VulgarFraction* fraction = FindVulgarFraction(c)) {
@@ -682,9 +752,8 @@ class Parser {
     if (line != nullptr) {
       Emit(formula_.SquareRoot(line));
     } else if (!error_.message.empty()) {
-      error_.message =
-          "\"√\" needs a radicand: {...}, (...), a number or one "
-          "character";
+      error_.text = {"notation.radical_needs"};
+      error_.message = Render(error_.text, Language::kEnglish);
     }
   }
 
@@ -781,7 +850,7 @@ class Parser {
 
   void Command(int column) {
     if (AtEnd()) {
-      Fail(column, "\"\\\" at the end of the formula");
+      Fail(column, {"notation.backslash_at_end"});
       return;
     }
     std::u32string name = CommandName();
@@ -796,8 +865,7 @@ class Parser {
     if (name == U"\\") {
       LineBreak(column);
     } else if (name == U"frac") {
-      ExpectBrace(Kind::kNumerator, "\\frac needs {numerator}{denominator}",
-                  nullptr);
+      ExpectBrace(Kind::kNumerator, "notation.frac_needs", nullptr);
     } else if (name == U"sqrt") {
       SkipSpaces();
       if (Peek() == U'[') {
@@ -805,8 +873,7 @@ class Parser {
           ++pos_;
         }
       } else {
-        ExpectBrace(Kind::kRadicand,
-                    "\\sqrt needs {radicand} or [index]{radicand}", nullptr);
+        ExpectBrace(Kind::kRadicand, "notation.sqrt_needs", nullptr);
       }
     } else if (name == U"line" || name == U"groups" || name == U"cases" ||
                name == U"matrix") {
@@ -816,7 +883,7 @@ class Parser {
                                       : Kind::kMatrix;
       SkipSpaces();
       if (Peek() != U'{') {
-        Fail(Column(), shown + " needs {...}");
+        Fail(Column(), {"notation.needs_group", {shown}});
         return;
       }
       if (Push(kind, Closer::kBrace, Column(), shown + "{")) ++pos_;
@@ -824,7 +891,7 @@ class Parser {
       SkipSpaces();
       char16_t fence;
       if (!Delimiter(&fence)) {
-        Fail(Column(), "\\left needs a bracket: ( [ | . or \\{");
+        Fail(Column(), {"notation.left_needs"});
         return;
       }
       if (Push(Kind::kFence, Closer::kRight, column, "\\left")) {
@@ -833,7 +900,7 @@ class Parser {
     } else if (name == U"right") {
       SkipSpaces();
       if (!Delimiter(&right_fence_)) {
-        Fail(Column(), "\\right needs a bracket: ) ] | . or \\}");
+        Fail(Column(), {"notation.right_needs"});
         return;
       }
       Close(Closer::kRight, column, "\\right");
@@ -841,7 +908,7 @@ class Parser {
       std::u32string environment;
       if (!EnvironmentName(&environment) ||
           (environment != U"cases" && environment != U"matrix")) {
-        Fail(column, shown + " takes {cases} or {matrix}");
+        Fail(column, {"notation.environment", {shown}});
         return;
       }
       if (name == U"end") {
@@ -861,7 +928,7 @@ class Parser {
     } else if (const NamedFunction* function = FindNamedFunction(Utf8(name))) {
       ContinueNamed({function->kind, nullptr, nullptr, column, shown});
     } else {
-      Fail(column, "unknown command " + shown);
+      UnknownCommand(column, name, shown);
     }
   }
 
@@ -888,12 +955,12 @@ class Parser {
   void Text(int column) {
     SkipSpaces();
     if (Peek() != U'{') {
-      Fail(Column(), "\\text needs {characters}");
+      Fail(Column(), {"notation.text_needs"});
       return;
     }
     std::size_t close = text_.find(U'}', pos_);
     if (close == std::u32string::npos) {
-      Fail(column, "\"\\text{\" is never closed (expected \"}\")");
+      Fail(column, {"notation.never_closed", {"\\text{", "\"}\""}});
       return;
     }
     for (++pos_; pos_ < close; ++pos_) {
@@ -919,17 +986,39 @@ class Parser {
       ++pos_;
     }
     if (name == 0) {
-      Fail(at, "\\fn needs a function name, then (argument)");
+      Fail(at, {"notation.fn_needs_name"});
       return;
     }
     std::size_t primes = 0;
     while (Peek() == U'\'') ++primes, ++pos_;
     if (Peek() != U'(') {
-      Fail(Column(), "\\fn needs (argument) right after the name");
+      Fail(Column(), {"notation.fn_needs_argument"});
       return;
     }
     ++pos_;
     OpenArgument(name, primes, column);
+  }
+
+  // How to open what `closer` (as typed) would close.
+  static Message OpenerFix(const std::string& closer) {
+    if (closer == "]") return {"notation.open_square"};
+    std::string opener = closer == "}"         ? "{"
+                         : closer == ")"       ? "("
+                         : closer == "\\right" ? "\\left"
+                                               : "\\begin" + closer.substr(4);
+    return {"notation.open_with", {"\"" + opener + "\""}};
+  }
+
+  // An unknown command, with the known one it most likely stands for.
+  void UnknownCommand(int column, std::u32string_view name,
+                      const std::string& shown) {
+    Message message{"notation.unknown_command", {shown}};
+    static const std::vector<KnownCommand> known = KnownCommands();
+    std::string meant = SuggestCommand(Utf8(name), known);
+    if (!meant.empty()) {
+      message.then.push_back({"notation.did_you_mean", {meant}});
+    }
+    Fail(column, std::move(message));
   }
 
   void Close(Closer closer, int column, const std::string& shown,
@@ -938,12 +1027,16 @@ class Parser {
     if (top.closer != closer ||
         (closer == Closer::kEnd && top.environment != environment)) {
       if (top.kind == Kind::kRoot) {
-        Fail(column, "\"" + shown + "\" closes nothing");
+        // "(x+1]": an interval begun, its separator missing.
+        bool interval = shown == "]" && !top.open_rounds.empty();
+        Fail(column, {"notation.closes_nothing",
+                      {shown},
+                      {interval ? Message("notation.interval_separator")
+                                : OpenerFix(shown)}});
       } else {
-        Fail(column, "expected " + CloserText(top) + " to close \"" +
-                         top.opener + "\" from column " +
-                         std::to_string(top.column) + ", found \"" + shown +
-                         "\"");
+        Fail(column, {"notation.mismatched",
+                      {CloserText(top), top.opener, std::to_string(top.column),
+                       shown}});
       }
       return;
     }
@@ -958,15 +1051,14 @@ class Parser {
         for (Node node : frame.elements) Emit(node);
         break;
       case Kind::kNumerator:
-        ExpectBrace(Kind::kDenominator,
-                    "\\frac needs {denominator} after {numerator}",
+        ExpectBrace(Kind::kDenominator, "notation.frac_needs_denominator",
                     f.Line(std::move(frame.elements)));
         break;
       case Kind::kDenominator:
         Emit(f.Fraction(frame.saved, f.Line(std::move(frame.elements))));
         break;
       case Kind::kRootIndex:
-        ExpectBrace(Kind::kIndexedRadicand, "\\sqrt[index] needs {radicand}",
+        ExpectBrace(Kind::kIndexedRadicand, "notation.sqrt_index_needs",
                     f.Line(std::move(frame.elements)));
         break;
       case Kind::kRadicand:
@@ -997,7 +1089,12 @@ class Parser {
                    std::move(frame.elements)));
         break;
       case Kind::kBracket:
-        Emit(f.Bracket(f.Line(std::move(frame.elements))));
+        // "[a, b]" is an interval, heard with its brackets; "[x+1]" a group.
+        if (frame.separated) {
+          Interval(frame, u']');
+        } else {
+          Emit(f.Bracket(f.Line(std::move(frame.elements))));
+        }
         break;
       case Kind::kFence:
         // Round brackets are the host's bracketed group; any other fence
@@ -1065,7 +1162,9 @@ host::Formula::Node Parse(std::string_view utf8, host::Formula& formula,
   std::u32string text;
   int bad_column = 0;
   if (!Decode(utf8, &text, &bad_column)) {
-    *error = {bad_column, "not valid UTF-8"};
+    error->column = bad_column;
+    error->text = {"notation.invalid_utf8"};
+    error->message = Render(error->text, Language::kEnglish);
     return nullptr;
   }
   return Parser(text, formula, options.style).Run(error);
@@ -1081,6 +1180,24 @@ std::vector<std::string> CharacterCommandNames() {
     names.push_back(Utf8(command.name));
   }
   return names;
+}
+
+std::vector<KnownCommand> KnownCommands() {
+  std::vector<KnownCommand> known;
+  for (const CharacterCommand& command : kCharacterCommands) {
+    std::string name = Utf8(command.name);
+    std::string character;
+    host::AppendUtf8(command.character, &character);
+    known.push_back({name, "\\" + name + " (" + character + ")"});
+  }
+  for (const NamedFunction& function : kNamedFunctions) {
+    known.push_back(
+        {std::string(function.name), "\\" + std::string(function.name)});
+  }
+  for (std::string_view name : kStructureCommands) {
+    known.push_back({std::string(name), "\\" + std::string(name)});
+  }
+  return known;
 }
 
 }  // namespace dutch::speak

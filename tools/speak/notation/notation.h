@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/formula.h"
+#include "tools/speak/messages/messages.h"
 
 namespace dutch::speak {
 
@@ -24,8 +25,9 @@ struct ParseOptions {
 };
 
 struct ParseError {
-  int column = 0;  // 1-based, in characters (code points) of the input
-  std::string message;
+  int column = 0;       // 1-based, in characters (code points) of the input
+  std::string message;  // `text` in English
+  Message text;         // the message by key, for any language
 };
 
 // Parses `utf8` and builds its records in `formula`. Returns the root
@@ -38,6 +40,24 @@ host::Formula::Node Parse(std::string_view utf8, host::Formula& formula,
 // \alpha), in the notation's order: what the inventory's signs are held
 // against.
 std::vector<std::string> CharacterCommandNames();
+
+// A command the notation knows, as a suggestion names it: "\in (∈)" for
+// one that stands for a character, "\sqrt" for any other.
+struct KnownCommand {
+  std::string name;  // without the backslash
+  std::string shown;
+};
+
+// Every command the notation takes, in the order of its tables.
+std::vector<KnownCommand> KnownCommands();
+
+// The command among `known` that someone who typed "\`typed`" most likely
+// meant, as shown: a word for it that teachers or other editors use
+// ("elem" for "in"), the same name in other letter case, or a name one or
+// two edits away (a letter missing, extra, changed or two swapped). Empty
+// when none is close.
+std::string SuggestCommand(std::string_view typed,
+                           const std::vector<KnownCommand>& known);
 
 }  // namespace dutch::speak
 

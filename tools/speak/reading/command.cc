@@ -9,6 +9,7 @@
 #include "tools/speak/bank/espeak.h"
 #include "tools/speak/mathml/from_mathml.h"
 #include "tools/speak/mathml/to_mathml.h"
+#include "tools/speak/messages/messages.h"
 #include "tools/speak/notation/notation.h"
 #include "tools/speak/reading/reading.h"
 #include "tools/speak/reading/report.h"
@@ -25,7 +26,20 @@ struct Input {
 
 // The message for a formula that does not parse, with a caret under the
 // column.
-std::string ParseMessage(const Input& input, const ParseError& error) {
+// `where` ("formula 2", "line 3") in `language`.
+std::string WhereIn(const std::string& where, Language language) {
+  constexpr std::pair<std::string_view, const char*> kWords[] = {
+      {"formula ", "cli.formula"}, {"line ", "cli.line"}};
+  for (const auto& [word, key] : kWords) {
+    if (where.rfind(word, 0) == 0) {
+      return Render({key, {where.substr(word.size())}}, language);
+    }
+  }
+  return where;
+}
+
+std::string ParseMessage(const Input& input, const ParseError& error,
+                         Language language) {
   std::string caret;
   std::u16string wide = host::FromUtf8(input.text);
   int column = 1;
@@ -34,8 +48,11 @@ std::string ParseMessage(const Input& input, const ParseError& error) {
     caret += wide[i] == u'\t' ? '\t' : ' ';
     ++column;
   }
-  return "speak: " + input.where + ", column " + std::to_string(error.column) +
-         ": " + error.message + "\n  " + input.text + "\n  " + caret + "^\n";
+  Message where{"cli.parse_error",
+                {WhereIn(input.where, language), std::to_string(error.column),
+                 Render(error.text, language)}};
+  return "speak: " + Render(where, language) + "\n  " + input.text + "\n  " +
+         caret + "^\n";
 }
 
 // The formulas of a run, one at a time: the arguments, else the lines of
@@ -145,6 +162,11 @@ void AddReadOptions(CLI::App* command, ReadOptions* options) {
                     "the Dutch word(s) beside each fragment");
   command->add_flag("--digit-groups", options->digit_groups,
                     "read every digit run as digit groups (style 2)");
+  command
+      ->add_option("--lang", options->lang,
+                   "the language of the notation's messages: en (default) or "
+                   "nl")
+      ->check(CLI::IsMember({"en", "nl"}));
   command->add_flag("--mathml", options->mathml,
                     "the formulas are MathML: each a <math> element (on "
                     "standard input one after another, across lines)");
@@ -212,6 +234,8 @@ int RunRead(const ReadOptions& options) {
   Formulas formulas(options);
   ParseOptions parse_options;
   parse_options.style = options.digit_groups ? 2 : 0;
+  const Language language =
+      LanguageOf(options.lang).value_or(Language::kEnglish);
   std::unique_ptr<host::Module> module;  // loaded for the first good one
   bool bad_input = false;
   bool module_fault = false;
@@ -247,7 +271,7 @@ int RunRead(const ReadOptions& options) {
     } else {
       root = Parse(input.text, formula, &error, parse_options);
       if (root == nullptr) {
-        std::fputs(ParseMessage(input, error).c_str(), stderr);
+        std::fputs(ParseMessage(input, error, language).c_str(), stderr);
       }
     }
     if (root == nullptr) {
@@ -256,7 +280,10 @@ int RunRead(const ReadOptions& options) {
       // parse has its error object in its place, so that a program reading
       // line by line keeps count.
       if (options.json) {
-        Json json = JsonError(input.text, error.message, error.column);
+        Json json = options.mathml
+                        ? JsonError(input.text, error.message, error.column)
+                        : JsonError(input.text, Render(error.text, language),
+                                    error.column, error.text.key);
         if (options.mathml) json["error"]["line"] = line;
         Print(JsonLine(json));
       }

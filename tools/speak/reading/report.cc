@@ -102,10 +102,12 @@ Json JsonReport(const Reading& reading, bool gloss) {
 }
 
 Json JsonError(const std::string& formula, const std::string& message,
-               int column) {
-  return {{"version", Version()},
-          {"formula", formula},
-          {"error", {{"message", message}, {"column", column}}}};
+               int column, const std::string& key) {
+  Json json = {{"version", Version()},
+               {"formula", formula},
+               {"error", {{"message", message}, {"column", column}}}};
+  if (!key.empty()) json["error"]["key"] = key;
+  return json;
 }
 
 Json JsonInventory(const std::vector<std::u16string>& names, bool gloss) {

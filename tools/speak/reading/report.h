@@ -28,10 +28,11 @@ std::string TextReport(const Reading& reading, bool gloss);
 // (, "glosses")}.
 Json JsonReport(const Reading& reading, bool gloss);
 
-// {"version", "formula", "error": {"message", "column"}}: a formula that
-// could not be read.
+// {"version", "formula", "error": {"message", "column" (, "key")}}: a
+// formula that could not be read; "key" names the message in the message
+// table, for programs that show it in a language of their own.
 Json JsonError(const std::string& formula, const std::string& message,
-               int column);
+               int column, const std::string& key = "");
 
 // {"version", "names" (, "glosses")}.
 Json JsonInventory(const std::vector<std::u16string>& names, bool gloss);

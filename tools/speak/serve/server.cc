@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -21,9 +22,13 @@
 #include <utility>
 #include <vector>
 
+#include "host/utf8.h"
+#include "tools/speak/bank/names.h"
 #include "tools/speak/mathml/from_mathml.h"
 #include "tools/speak/mathml/to_mathml.h"
+#include "tools/speak/messages/messages.h"
 #include "tools/speak/notation/notation.h"
+#include "tools/speak/reading/glossary.h"
 #include "tools/speak/reading/reading.h"
 #include "tools/speak/reading/report.h"
 #include "tools/speak/serve/audio.h"
@@ -65,6 +70,7 @@ struct Request {
   bool is_mathml = false;
   bool gloss = false;
   bool digit_groups = false;
+  Language language = Language::kEnglish;  // of the messages
 };
 
 // What a request is answered with.
@@ -72,10 +78,18 @@ struct Answer {
   int status = 200;
   Json json;
   std::vector<std::u16string> heard;
+  Language language = Language::kEnglish;
 };
 
 Json Problem(const std::string& message) {
   return {{"version", Version()}, {"error", {{"message", message}}}};
+}
+
+// A message of the table in `language`, with its key.
+Json Problem(const Message& message, Language language) {
+  return {{"version", Version()},
+          {"error",
+           {{"message", Render(message, language)}, {"key", message.key}}}};
 }
 
 // The request body as a Request: a JSON object of "notation" or "mathml"
@@ -117,6 +131,15 @@ bool ParseRequest(const std::string& body, Request* request,
       request->is_mathml = key == "mathml";
       (request->is_mathml ? request->mathml : request->notation) =
           value.get<std::string>();
+    } else if (key == "lang") {
+      std::optional<Language> language =
+          value.is_string() ? LanguageOf(value.get<std::string>())
+                            : std::nullopt;
+      if (!language) {
+        *message = "\"lang\" must be \"en\" or \"nl\"";
+        return false;
+      }
+      request->language = *language;
     } else if (key == "gloss" || key == "digit_groups") {
       if (!value.is_boolean()) {
         *message = "\"" + key + "\" must be true or false";
@@ -126,7 +149,7 @@ bool ParseRequest(const std::string& body, Request* request,
           value.get<bool>();
     } else {
       *message = "unknown member \"" + key +
-                 "\" (known: notation, mathml, gloss, digit_groups)";
+                 "\" (known: notation, mathml, gloss, digit_groups, lang)";
       return false;
     }
   }
@@ -135,6 +158,25 @@ bool ParseRequest(const std::string& body, Request* request,
     return false;
   }
   return true;
+}
+
+// What the bank's manifest (bank.tsv) says its sounds are: {"recordings",
+// "placeholders"}, so that the page can say what it plays; null without a
+// manifest.
+Json BankSources(const std::filesystem::path& bank) {
+  std::ifstream manifest(bank / "bank.tsv", std::ios::binary);
+  if (!manifest) return Json();
+  int recordings = 0;
+  int placeholders = 0;
+  std::string line;
+  std::getline(manifest, line);  // the heading
+  while (std::getline(manifest, line)) {
+    std::string_view source(line);
+    source.remove_prefix(std::min(source.size(), line.rfind('\t') + 1));
+    if (source == "recording") ++recordings;
+    if (source.rfind("placeholder", 0) == 0) ++placeholders;
+  }
+  return {{"recordings", recordings}, {"placeholders", placeholders}};
 }
 
 // An answer, before it is made an HTTP response.
@@ -163,9 +205,10 @@ Reply Refusal(int status, const std::string& message) {
 class Api {
  public:
   Api(host::Module& module, const ServeOptions& options)
-      : module_(module), limits_(options.limits) {
+      : module_(module), limits_(options.limits), bank_(options.bank) {
     if (!options.bank.empty()) {
       sound_ = BankSource(std::filesystem::path(options.bank));
+      bank_sources_ = BankSources(std::filesystem::path(options.bank));
     } else {
 #if !defined(_WIN32)
       sound_ = EspeakSource();
@@ -177,7 +220,8 @@ class Api {
     return JsonReply(200, {{"version", Version()},
                            {"status", "ok"},
                            {"mathml", true},
-                           {"audio", sound_ ? Json(sound_->Kind()) : Json()}});
+                           {"audio", sound_ ? Json(sound_->Kind()) : Json()},
+                           {"bank", bank_sources_}});
   }
 
   Reply ReadReply(const std::string& body) {
@@ -190,33 +234,31 @@ class Api {
     if (answer.status != 200) return JsonReply(answer.status, answer.json);
     // Judged before any sound is made: the length of a sound follows the
     // number of its fragments.
+    const Language language = answer.language;
     if (answer.heard.size() > limits_.audio_fragments) {
-      return JsonReply(
-          413,
-          Problem("the reading has " + std::to_string(answer.heard.size()) +
-                  " fragments; the sound of one request holds at most " +
-                  std::to_string(limits_.audio_fragments)));
+      return JsonReply(413, Problem({"sound.too_many_fragments",
+                                     {std::to_string(answer.heard.size()),
+                                      std::to_string(limits_.audio_fragments)}},
+                                    language));
     }
     if (sound_ == nullptr) {
-      return JsonReply(
-          501, Problem("no sound: this build plays only a sound bank (speak "
-                       "serve --bank DIR); espeak-ng is in the Linux build"));
+      return JsonReply(501, Problem({"sound.none"}, language));
     }
     Audio audio;
     std::string error;
     if (!sound_->Play(answer.heard, &audio, &error)) {
       // The bank lacks a sound, or espeak-ng cannot be run: the request
       // is fine, the server cannot answer it.
-      return JsonReply(500, Problem("no sound: " + error));
+      return JsonReply(
+          500, Problem(SoundProblem(answer.heard, error, language), language));
     }
     if (audio.seconds > limits_.audio_seconds) {
       return JsonReply(
           413,
-          Problem("the sound would last " +
-                  std::to_string(static_cast<long>(audio.seconds)) +
-                  " s; the sound of one request lasts at most " +
-                  std::to_string(static_cast<long>(limits_.audio_seconds)) +
-                  " s"));
+          Problem({"sound.too_long",
+                   {std::to_string(static_cast<long>(audio.seconds)),
+                    std::to_string(static_cast<long>(limits_.audio_seconds))}},
+                  language));
     }
     // Where every heard fragment lies in the sound: [start, duration]
     // in seconds, in the order heard.
@@ -238,6 +280,42 @@ class Api {
   }
 
  private:
+  // Why `heard` could not be played, `error` the sound source's account:
+  // from a bank, the fragments it has no sound for (with their Dutch
+  // words, which a teacher knows them by) and how to mend it.
+  Message SoundProblem(const std::vector<std::u16string>& heard,
+                       const std::string& error, Language language) const {
+    std::vector<std::string> missing;
+    if (!bank_.empty()) {
+      std::vector<std::u16string> seen;
+      for (const std::u16string& name : heard) {
+        if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+        seen.push_back(name);
+        bank::SoundFile file = bank::FileOf(name);
+        std::error_code ignored;
+        if (file.ok() && std::filesystem::exists(
+                             file.In(std::filesystem::path(bank_)), ignored)) {
+          continue;
+        }
+        std::string shown =
+            host::ToUtf8(name) + " (\"" + host::ToUtf8(Gloss(name)) + "\")";
+        missing.push_back(
+            file.ok()
+                ? Render({"sound.no_recording", {shown, file.Relative()}},
+                         language)
+                : Render({"sound.no_file", {shown, file.problem}}, language));
+      }
+    }
+    if (missing.empty()) return {"sound.failed", {error}};
+    std::string list;
+    for (const std::string& item : missing) {
+      list += (list.empty() ? "" : "; ") + item;
+    }
+    return {"sound.missing",
+            {std::to_string(missing.size()), list},
+            {{"sound.record_fix"}}};
+  }
+
   // The reading of a request's formula, or the error to answer instead.
   Answer Read(const std::string& body) {
     Answer answer;
@@ -248,6 +326,7 @@ class Api {
       answer.json = Problem(message);
       return answer;
     }
+    answer.language = request.language;
     host::Formula formula;
     host::Formula::Node root = nullptr;
     std::string text = request.notation;
@@ -272,7 +351,8 @@ class Api {
       root = Parse(request.notation, formula, &error, options);
       if (root == nullptr) {
         answer.status = 422;
-        answer.json = JsonError(text, error.message, error.column);
+        answer.json = JsonError(text, Render(error.text, request.language),
+                                error.column, error.text.key);
         return answer;
       }
     }
@@ -303,6 +383,8 @@ class Api {
 
   host::Module& module_;
   const ServeLimits limits_;
+  const std::string bank_;  // the bank's folder, empty for none
+  Json bank_sources_;       // what BankSources says of it
   // The module keeps state of its own for the whole process: numbering and
   // both passes of one formula run with no other formula in between.
   std::mutex module_mutex_;

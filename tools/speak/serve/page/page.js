@@ -32,7 +32,44 @@
         ': één <math>-element, zoals MathJax, KaTeX of Word het ' +
         'schrijven. De lezing volgt terwijl u typt; Ctrl+Enter speelt ' +
         'haar af.'],
-      digitGroups: 'Cijferreeksen lezen als cijfergroepen',
+      details: 'Details tonen',
+      detailsHint: '(fragmentnamen, plaatsen, stijl van cijfergroepen)',
+      digitGroups: 'Een komma tussen cijfers scheidt getallen: 1,2,3 is ' +
+          'één twee drie (geen decimale komma)',
+      placeNote: 'Plaats: het element van de formule waar de module de ' +
+          'tekst neerzet, 2.1 is het eerste element in het tweede. Een ' +
+          'getal staat op zijn laatste cijfer en een haakje heeft een tekst ' +
+          'aan het begin en aan het eind, dus de plaatsen springen; de ' +
+          'nummers ervoor tellen de teksten.',
+      slots: {open: 'begin', close: 'eind'},
+      why: 'waarom?',
+      rulesTitle: 'Zo leest de module',
+      rulesIntro: 'Deze regels liggen vast in de module; geen instelling ' +
+          'of klankbank verandert ze.',
+      // Each rule with one example: what is typed and what a pupil hears.
+      rules: [
+        {rule: 'Getallen van 21 tot 99 worden met de tientallen eerst ' +
+             'gelezen.', typed: '45', heard: 'veertig vijf'},
+        {rule: 'Functienamen (sin, cos, tan, log, ln …), indices (x₁) en ' +
+             'matrices worden niet uitgesproken: de module heeft er geen ' +
+             'fragmenten voor. De leesvolgorde zet ze als ‘niet ' +
+             'uitgesproken’ op hun plaats; een leerling hoort daar niets.',
+        typed: '\\sin(30^\\circ) = 0,5', heard: 'is gelijk aan nul komma vijf'},
+        {rule: 'Het eind van een wortel, macht of breuk wordt niet ' +
+             'uitgesproken: na het getal onder de wortel, de exponent of de ' +
+             'noemer volgt meteen de rest van de formule.',
+        typed: '\\sqrt{x+1} + 2',
+        heard: 'vierkantswortel uit iks plus één plus twee'},
+        {rule: 'Nullen aan het eind achter de decimale komma worden niet ' +
+             'gelezen.', typed: '2,50', heard: 'twee komma vijf'},
+        {rule: 'Een komma tussen cijfers is de decimale komma; een komma ' +
+             'met een spatie erna scheidt twee getallen, zoals in een ' +
+             'interval of een rij.', typed: '[-2, 5]',
+        heard: 'vierkant haakje openen min twee komma vijf vierkant haakje ' +
+             'sluiten'},
+      ],
+      example: 'Voorbeeld',
+      heardAs: 'gehoord als',
       shown: 'Weergave',
       order: 'Leesvolgorde',
       place: 'Plaats',
@@ -61,9 +98,15 @@
       soundNeedsBank: 'Geluid: alleen uit een klankbank (start speak ' +
           'serve met --bank MAP).',
       footerSound: 'geluid',
-      fromBank: 'de opnamen van de klankbank',
-      fromEspeak: 'espeak-ng spreekt elk fragment uit (een voorproef, niet ' +
-          'de opnamen)',
+      fromRecordings: (n) => `de opnamen van de klankbank (${n})`,
+      fromPlaceholders: (n) => `voorlopige geluiden van espeak-ng in de ` +
+          `klankbank (${n}), geen opnamen`,
+      fromMixed: (r, p) => `de klankbank: ${r} opnamen en ${p} voorlopige ` +
+          `geluiden van espeak-ng`,
+      fromUnknownBank: 'de klankbank (zonder bank.tsv; of het opnamen zijn, ' +
+          'is niet bekend)',
+      fromEspeak: 'espeak-ng spreekt elk fragment uit (een voorproef, geen ' +
+          'opnamen)',
       fromNothing: 'alleen uit een klankbank',
     },
     en: {
@@ -84,7 +127,42 @@
         {code: '<math><mfrac><mn>1</mn><mn>2</mn></mfrac></math>'},
         ': one <math> element, as MathJax, KaTeX or Word write it. The ' +
         'reading follows as you type; Ctrl+Enter plays it.'],
-      digitGroups: 'Read digit runs as digit groups',
+      details: 'Show details',
+      detailsHint: '(fragment names, places, digit-group style)',
+      digitGroups: 'A comma between digits separates numbers: 1,2,3 is ' +
+          'one two three (no decimal comma)',
+      placeNote: 'Place: the element of the formula where the module puts ' +
+          'the text, 2.1 being the first element inside the second. A ' +
+          'number stands at its last digit and a bracket has a text at its ' +
+          'start and at its end, so places jump; the numbers before them ' +
+          'count the texts.',
+      slots: {open: 'open', close: 'close'},
+      why: 'why?',
+      rulesTitle: 'How the module reads',
+      rulesIntro: 'These rules are fixed in the module; no setting or sound ' +
+          'bank changes them.',
+      rules: [
+        {rule: 'Numbers from 21 to 99 are read tens first.', typed: '45',
+          heard: 'veertig vijf (forty five)'},
+        {rule: 'Function names (sin, cos, tan, log, ln …), subscripts (x₁) ' +
+             'and matrices are not spoken: the module has no fragments for ' +
+             'them. The reading order lists them as ‘not spoken’ in their ' +
+             'place; a pupil hears nothing there.',
+        typed: '\\sin(30^\\circ) = 0,5', heard: 'is gelijk aan nul komma vijf'},
+        {rule: 'The end of a root, power or fraction is not spoken: the rest ' +
+             'of the formula follows the radicand, exponent or denominator ' +
+             'at once.', typed: '\\sqrt{x+1} + 2',
+        heard: 'vierkantswortel uit iks plus één plus twee'},
+        {rule: 'Trailing zeros after the decimal comma are not read.',
+          typed: '2,50', heard: 'twee komma vijf'},
+        {rule: 'A comma between digits is the decimal comma; a comma with a ' +
+             'space after it separates two numbers, as in an interval or a ' +
+             'list.', typed: '[-2, 5]',
+        heard: 'vierkant haakje openen min twee komma vijf vierkant haakje ' +
+             'sluiten'},
+      ],
+      example: 'Example',
+      heardAs: 'heard as',
       shown: 'As shown',
       order: 'Reading order',
       place: 'Place',
@@ -113,8 +191,14 @@
       soundNeedsBank: 'Sound: from a sound bank only (start speak serve ' +
           'with --bank DIR).',
       footerSound: 'sound',
-      fromBank: 'the recordings of the sound bank',
-      fromEspeak: 'espeak-ng saying each fragment (a preview, not the ' +
+      fromRecordings: (n) => `the recordings of the sound bank (${n})`,
+      fromPlaceholders: (n) => `espeak-ng placeholders in the sound bank ` +
+          `(${n}), no recordings`,
+      fromMixed: (r, p) => `the sound bank: ${r} recordings and ${p} ` +
+          `espeak-ng placeholders`,
+      fromUnknownBank: 'the sound bank (without bank.tsv; whether they are ' +
+          'recordings is not known)',
+      fromEspeak: 'espeak-ng saying each fragment (a preview, no ' +
           'recordings)',
       fromNothing: 'from a sound bank only',
     },
@@ -126,6 +210,8 @@
   const input = $('formula');
   const formulaLabel = $('formula-label');
   const digitGroups = $('digit-groups');
+  const details = $('details');
+  const rules = $('rules');
   const errorBox = $('error');
   const errorMessage = $('error-message');
   const errorLine = $('error-line');
@@ -162,6 +248,7 @@
     body[kind] = input.value;
     body.gloss = true;
     body.digit_groups = digitGroups.checked;
+    body.lang = language;
     return JSON.stringify(body);
   }
 
@@ -249,9 +336,12 @@
 
   // --- The reading order. ---
 
+  // The place of a text, shown with the details: "3", "1.2", "1 begin".
   function placeLabel(text) {
     const place = make('span', 'place', text.place === '' ? '0' : text.place);
-    if (text.slot !== 'own') place.append(' ', make('span', 'slot', text.slot));
+    if (text.slot !== 'own') {
+      place.append(' ', make('span', 'slot', t('slots')[text.slot] || text.slot));
+    }
     return place;
   }
 
@@ -272,8 +362,17 @@
     const row = make('li', 'silent');
     const names = make('span', 'names');
     names.append(make('span', 'form', part.form));
-    row.append(placeLabel({place: part.place, slot: 'own'}), names,
-               make('span', 'glosses', t('notSpoken')));
+    const glosses = make('span', 'glosses', t('notSpoken') + ' ');
+    const why = make('a', 'why', t('why'));
+    why.href = '#rules';
+    why.addEventListener('click', (event) => {
+      event.preventDefault();
+      rules.open = true;
+      rules.scrollIntoView({block: 'start'});
+      rules.querySelector('summary').focus();
+    });
+    glosses.append(why);
+    row.append(placeLabel({place: part.place, slot: 'own'}), names, glosses);
     const next = [...list.children].find((other) =>
       other.dataset.place !== undefined &&
       placeBefore(part.place, other.dataset.place));
@@ -340,6 +439,14 @@
   // The note under the reading when nothing went wrong with the sound.
   function resetAudioNote() {
     audioNote.textContent = health.audio ? '' : t('soundNeedsBank');
+    audioNote.classList.remove('bad');
+  }
+
+  // A sound error, beside Play.
+  function soundError(text) {
+    audioNote.textContent = text;
+    audioNote.classList.add('bad');
+    setPlaying(false);
   }
 
   async function update() {
@@ -373,6 +480,7 @@
       return;
     }
     if (mine !== asked) return;  // a newer reading is on its way
+    list.dataset.formula = formula;  // what the list stands for now
     if (response.ok) {
       hideError();
       showReading(json, body);
@@ -468,15 +576,13 @@
       try {
         response = await post('/api/audio', wanted.body);
       } catch (error) {
-        audioNote.textContent = `${t('sound')}${t('soundNoServer')} (${error.message})`;
-        setPlaying(false);
+        soundError(`${t('sound')}${t('soundNoServer')} (${error.message})`);
         return;
       }
       if (!response.ok) {
         const json = await response.json().catch(() => ({}));
-        audioNote.textContent = t('sound') +
-            ((json.error && json.error.message) || t('error')(response.status));
-        setPlaying(false);
+        soundError(t('sound') +
+            ((json.error && json.error.message) || t('error')(response.status)));
         return;
       }
       const pairs = JSON.parse(response.headers.get('X-Fragment-Times') || '[]');
@@ -496,8 +602,7 @@
     try {
       await audio.play();
     } catch (error) {
-      audioNote.textContent = `${t('sound')}${t('soundCannotPlay')} (${error.message})`;
-      setPlaying(false);
+      soundError(`${t('sound')}${t('soundCannotPlay')} (${error.message})`);
     }
   }
 
@@ -527,10 +632,43 @@
     update();
   }
 
+  // What the sound is made of, as the server says: a bank's recordings
+  // or placeholders (from its bank.tsv), or espeak-ng.
+  function soundSource() {
+    if (health.audio === 'espeak-ng') return t('fromEspeak');
+    if (health.audio !== 'bank') return t('fromNothing');
+    const bank = health.bank;
+    if (!bank) return t('fromUnknownBank');
+    if (bank.placeholders === 0) return t('fromRecordings')(bank.recordings);
+    if (bank.recordings === 0) return t('fromPlaceholders')(bank.placeholders);
+    return t('fromMixed')(bank.recordings, bank.placeholders);
+  }
+
   function footerText() {
-    return `speak ${health.version || ''} · ${t('footerSound')}: ` +
-        t(health.audio === 'bank' ? 'fromBank' :
-          health.audio === 'espeak-ng' ? 'fromEspeak' : 'fromNothing');
+    return `speak ${health.version || ''} · ${t('footerSound')}: ${soundSource()}`;
+  }
+
+  // The panel of the module's fixed rules, each with its example.
+  function showRules() {
+    const list = $('rules-list');
+    list.replaceChildren(...t('rules').map((rule) => {
+      const item = make('li', '', rule.rule + ' ');
+      const example = make('span', 'example', `${t('example')}: `);
+      example.append(make('code', '', rule.typed), ` ${t('heardAs')} `,
+                     make('q', '', rule.heard));
+      item.append(example);
+      return item;
+    }));
+  }
+
+  // Fragment names, places and the digit-group style show with the
+  // details only; hidden, the style goes back to the usual one.
+  function showDetails() {
+    document.body.classList.toggle('details', details.checked);
+    if (!details.checked && digitGroups.checked) {
+      digitGroups.checked = false;
+      update();
+    }
   }
 
   // Every label in `value` ('nl' or 'en'); the reading shown is made again
@@ -547,6 +685,7 @@
     }
     $(`language-${language}`).checked = true;
     showKind();
+    showRules();
     setPlaying(!audio.paused);
     if (document.body.dataset.ready) {
       $('footer').textContent = footerText();
@@ -561,6 +700,7 @@
 
   input.addEventListener('input', later);
   digitGroups.addEventListener('change', update);
+  details.addEventListener('change', showDetails);
   for (const radio of document.querySelectorAll('input[name="kind"]')) {
     radio.addEventListener('change', () => setKind(radio.value));
   }
@@ -586,6 +726,7 @@
       // No storage: Dutch.
     }
     setLanguage(stored || 'nl');
+    showDetails();
     try {
       const response = await fetch('/api/health');
       health = await response.json();

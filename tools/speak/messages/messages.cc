@@ -1,0 +1,166 @@
+#include "tools/speak/messages/messages.h"
+
+#include <array>
+
+namespace dutch::speak {
+namespace {
+
+// Every message speak shows a teacher or a program, by key. The Dutch is
+// what a Dutch mathematics teacher reads on the preview page: plain words,
+// the place and the fix; the notation's own spelling ({...}, \frac) stays.
+constexpr std::array<MessageText, 41> kMessages{{
+    // The notation (NOTATION.md).
+    {"notation.invalid_utf8", "not valid UTF-8", "geen geldige UTF-8"},
+    {"notation.control_character", "control character {1}",
+     "stuurteken {1}: dat hoort niet in een formule"},
+    {"notation.beyond_bmp",
+     "a character beyond U+FFFF does not fit one host character",
+     "dit teken (voorbij U+FFFF) past niet in één teken van de host; typ "
+     "het als gewone letter of als commando"},
+    {"notation.too_deep",
+     "formula nested deeper than {1} groups; speak does not run it",
+     "de formule is dieper genest dan {1} groepen; speak leest haar niet"},
+    {"notation.never_closed", "\"{1}\" is never closed (expected {2})",
+     "\"{1}\" wordt nergens gesloten (verwacht {2})"},
+    {"notation.closes_nothing", "\"{1}\" closes nothing",
+     "\"{1}\" sluit niets af"},
+    {"notation.open_with", "type {1} before it", "zet er eerder {1} voor"},
+    {"notation.open_square",
+     "type \"[\" before it, or \"⟨\" or \"(\" for an interval open at the "
+     "left",
+     "zet er eerder \"[\" voor, of \"⟨\" of \"(\" voor een interval dat links "
+     "open is"},
+    {"notation.interval_separator",
+     "an interval has a comma or semicolon between its ends: (a, b]",
+     "een interval heeft een komma of puntkomma tussen zijn grenzen: (a, b]"},
+    {"notation.mismatched",
+     "expected {1} to close \"{2}\" from column {3}, found \"{4}\"",
+     "\"{2}\" uit kolom {3} moet eerst gesloten worden met {1}, maar hier "
+     "staat \"{4}\""},
+    {"notation.backslash_at_end", "\"\\\" at the end of the formula",
+     "\"\\\" aan het eind van de formule: er hoort een commando na"},
+    {"notation.unknown_command", "unknown command {1}",
+     "{1} is geen bekend commando"},
+    {"notation.did_you_mean", "did you mean {1}?", "bedoelt u {1}?"},
+    {"notation.frac_needs", "\\frac needs {numerator}{denominator}",
+     "\\frac heeft {teller}{noemer} nodig"},
+    {"notation.frac_needs_denominator",
+     "\\frac needs {denominator} after {numerator}",
+     "\\frac heeft na {teller} nog {noemer} nodig"},
+    {"notation.sqrt_needs", "\\sqrt needs {radicand} or [index]{radicand}",
+     "\\sqrt heeft {…} nodig met wat onder de wortel staat, of "
+     "[index]{…}"},
+    {"notation.sqrt_index_needs", "\\sqrt[index] needs {radicand}",
+     "\\sqrt[index] heeft daarna {…} nodig met wat onder de wortel staat"},
+    {"notation.radical_needs",
+     "\"√\" needs a radicand: {...}, (...), a number or one character",
+     "na \"√\" hoort wat onder de wortel staat: {...}, (...), een getal of "
+     "één teken"},
+    {"notation.needs_group", "{1} needs {...}", "{1} heeft {...} nodig"},
+    {"notation.left_needs", "\\left needs a bracket: ( [ | . or \\{",
+     "na \\left hoort een haakje: ( [ | . of \\{"},
+    {"notation.right_needs", "\\right needs a bracket: ) ] | . or \\}",
+     "na \\right hoort een haakje: ) ] | . of \\}"},
+    {"notation.environment", "{1} takes {cases} or {matrix}",
+     "{1} neemt {cases} of {matrix}"},
+    {"notation.text_needs", "\\text needs {characters}",
+     "\\text heeft {tekens} nodig"},
+    {"notation.fn_needs_name", "\\fn needs a function name, then (argument)",
+     "\\fn heeft een functienaam nodig en dan (argument)"},
+    {"notation.fn_needs_argument", "\\fn needs (argument) right after the name",
+     "\\fn heeft (argument) direct na de naam nodig"},
+    {"notation.ampersand",
+     "\"&\" separates cells of \\matrix only (\\& is the character)",
+     "\"&\" scheidt alleen de cellen van een \\matrix (\\& is het teken zelf)"},
+    {"notation.line_break",
+     "\"\\\\\" separates the lines of \\cases or the rows of \\matrix only",
+     "\"\\\\\" scheidt alleen de regels van \\cases of de rijen van "
+     "\\matrix"},
+    {"notation.script_takes", "{1} takes {...}, a number or one character",
+     "{1} neemt {...}, een getal of één teken"},
+    {"notation.needs_exponent", "{1} needs an exponent",
+     "na {1} hoort een exponent"},
+    {"notation.needs_subscript", "{1} needs a subscript",
+     "na {1} hoort een index"},
+    // Playback, on the preview page and with --bank.
+    {"sound.none",
+     "no sound: this build plays only a sound bank (speak serve --bank "
+     "DIR); espeak-ng is in the Linux build",
+     "geen geluid: deze versie speelt alleen een klankbank af (speak serve "
+     "--bank MAP); espeak-ng zit in de Linux-versie"},
+    {"sound.missing", "no sound for {1} of the fragments: {2}",
+     "geen geluid voor {1} van de fragmenten: {2}"},
+    {"sound.no_recording", "{1} has no recording ({2} is not in the bank)",
+     "{1} heeft geen opname ({2} staat niet in de klankbank)"},
+    {"sound.no_file", "{1} cannot be a file of a bank ({2})",
+     "{1} kan geen bestand van een klankbank zijn ({2})"},
+    {"sound.record_fix",
+     "record them, or make placeholders with speak bank make",
+     "neem die op, of maak voorlopige geluiden met speak bank make"},
+    {"sound.failed", "no sound: {1}", "geen geluid: {1}"},
+    {"sound.too_many_fragments",
+     "the reading has {1} fragments; the sound of one request holds at "
+     "most {2}",
+     "de lezing heeft {1} fragmenten; één geluid bevat er hoogstens {2}"},
+    {"sound.too_long",
+     "the sound would last {1} s; the sound of one request lasts at most "
+     "{2} s",
+     "het geluid zou {1} s duren; één geluid duurt hoogstens {2} s"},
+    // The command line.
+    {"cli.parse_error", "{1}, column {2}: {3}", "{1}, kolom {2}: {3}"},
+    {"cli.formula", "formula {1}", "formule {1}"},
+    {"cli.line", "line {1}", "regel {1}"},
+}};
+
+std::string_view TextIn(const MessageText& row, Language language) {
+  return language == Language::kDutch ? row.dutch : row.english;
+}
+
+// `text` with "{n}" replaced by args[n - 1]; other braces stay.
+std::string Fill(std::string_view text, const std::vector<std::string>& args) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '{' && at + 2 < text.size() && text[at + 1] >= '1' &&
+        text[at + 1] <= '9' && text[at + 2] == '}') {
+      std::size_t index = static_cast<std::size_t>(text[at + 1] - '1');
+      if (index < args.size()) out += args[index];
+      at += 2;
+      continue;
+    }
+    out += text[at];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<Language> LanguageOf(std::string_view code) {
+  if (code == "en") return Language::kEnglish;
+  if (code == "nl") return Language::kDutch;
+  return std::nullopt;
+}
+
+const std::vector<MessageText>& MessageTable() {
+  static const std::vector<MessageText> table(kMessages.begin(),
+                                              kMessages.end());
+  return table;
+}
+
+const MessageText* FindMessage(std::string_view key) {
+  for (const MessageText& row : kMessages) {
+    if (row.key == key) return &row;
+  }
+  return nullptr;
+}
+
+std::string Render(const Message& message, Language language) {
+  const MessageText* row = FindMessage(message.key);
+  std::string out =
+      row != nullptr ? Fill(TextIn(*row, language), message.args) : message.key;
+  for (const Message& next : message.then) {
+    out += " — " + Render(next, language);
+  }
+  return out;
+}
+
+}  // namespace dutch::speak
