@@ -71,6 +71,31 @@ std::string DeliveryProblem(const Format& format) {
          "32000, 44100 or 48000 Hz)";
 }
 
+std::string FormatFault(const Format& format) {
+  std::string problem = DeliveryProblem(format);
+  if (problem.empty()) return "";
+  return format.Describe() + ": " + problem.substr(problem.find(": ") + 2);
+}
+
+FileVerdict JudgeFile(ReadResult result, const WavInfo& info,
+                      const std::string& why) {
+  switch (result) {
+    case ReadResult::kMissing:
+      return {"missing", why};
+    case ReadResult::kEmpty:
+      return {"empty", why};
+    case ReadResult::kUnreadable:
+      return {"unreadable", why};
+    case ReadResult::kRead:
+      break;
+  }
+  if (std::string fault = FormatFault(info.format); !fault.empty()) {
+    return {"format", fault};
+  }
+  if (info.frames == 0) return {"empty", "no samples"};
+  return {};
+}
+
 Measures Measure(const Sound& sound) {
   Measures m;
   int channels = std::max(sound.format.channels, 1);
@@ -273,9 +298,8 @@ CheckReport CheckBank(const std::filesystem::path& bank,
       report.findings.push_back({read.name, read.file, kind, detail});
     };
     const Format& format = read.info.format;
-    if (std::string problem = DeliveryProblem(format); !problem.empty()) {
-      add("format",
-          format.Describe() + ": " + problem.substr(problem.find(": ") + 2));
+    if (std::string fault = FormatFault(format); !fault.empty()) {
+      add("format", fault);
     } else if (!(format == report.format)) {
       add("format",
           format.Describe() + ", not the bank's " + report.format.Describe());

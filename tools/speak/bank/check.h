@@ -17,7 +17,6 @@
 namespace dutch::speak::bank {
 
 // The thresholds of the studio checks.
-inline constexpr int kSilentPeak = 33;       // -60 dBFS: silent
 inline constexpr int kClippedRun = 3;        // samples at full scale
 inline constexpr double kLongSeconds = 5;    // longer is always long
 inline constexpr double kLongFactor = 3;     // times the folder's median
@@ -35,6 +34,21 @@ inline constexpr int kDeliveryRates[] = {8000,  11025, 16000, 22050,
 // (16-bit PCM in a plain fmt chunk, mono or stereo, a rate of
 // kDeliveryRates).
 std::string DeliveryProblem(const Format& format);
+
+// The detail of a `format` fault for a file in `format` ("22050 Hz, mono,
+// 24-bit PCM: the host needs 16-bit PCM"), or empty for a delivery format.
+std::string FormatFault(const Format& format);
+
+// What `bank check` holds against a take's file on its own, before its
+// sound is measured or compared with the bank: the kind (missing,
+// unreadable, empty, format) and the detail, or an empty kind. Playback
+// refuses exactly these.
+struct FileVerdict {
+  std::string kind;
+  std::string detail;
+};
+FileVerdict JudgeFile(ReadResult result, const WavInfo& info,
+                      const std::string& why);
 
 // What the checks measure of one sound.
 struct Measures {

@@ -97,13 +97,20 @@ int CheckSounds(const std::string& folder, int triads, bool update) {
 
 int PlayFromBank(const std::string& folder,
                  const std::vector<std::u16string>& heard, double gap_ms,
-                 const std::string& wav, bool json) {
+                 bool any_format, const std::string& wav, bool json) {
   if (int refused = RefuseBank(folder); refused != kSuccess) return refused;
   std::filesystem::path bank = PathFromArgument(folder);
   Playback playback;
   std::string message;
-  if (!Play(bank, heard, gap_ms, &playback, &message)) {
+  PlayOptions options;
+  options.gap_ms = gap_ms;
+  options.any_format = any_format;
+  std::vector<std::string> warnings;
+  if (!Play(bank, heard, options, &playback, &message, nullptr, &warnings)) {
     return Complain(kUsageError, message + "; nothing played");
+  }
+  for (const std::string& warning : warnings) {
+    Complain(kSuccess, "warning: " + warning);
   }
   if (!wav.empty()) {
     bool written = false;

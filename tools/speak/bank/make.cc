@@ -35,7 +35,6 @@ constexpr double kRms = 4125;
 constexpr double kKeepMs =
     10;                        // kept before the first and after the last sound
 constexpr double kFadeMs = 5;  // faded in and out, so no fragment clicks
-constexpr int kSilentPeak = 33;  // -60 dBFS
 
 struct Job {
   std::u16string name;
@@ -151,6 +150,29 @@ bool Finish(Sound* sound) {
   return true;
 }
 
+std::string MakePlaceholder(const std::string& gloss,
+                            const std::filesystem::path& spoken, Sound* sound,
+                            bool* not_installed, bool* silent) {
+  *silent = false;
+  std::string error = Synthesize(gloss, spoken, not_installed);
+  WavInfo info;
+  if (error.empty() && !ReadWav(spoken, sound, &info, &error)) {
+    error = "espeak-ng's sound: " + error;
+  }
+  std::error_code ignored;
+  std::filesystem::remove(spoken, ignored);
+  if (error.empty() && !(sound->format.rate == BankFormat().rate &&
+                         sound->format.channels == 1)) {
+    error = "espeak-ng spoke " + sound->format.Layout() + ", the bank is " +
+            BankFormat().Layout();
+  }
+  if (error.empty() && !Finish(sound)) {
+    *silent = true;
+    error = "espeak-ng gave only silence for \"" + gloss + "\"";
+  }
+  return error;
+}
+
 int RunMake(const std::string& folder, const MakeOptions& options) {
   auto started = Clock::now();
   std::filesystem::path bank = PathFromArgument(folder);
@@ -253,28 +275,15 @@ int RunMake(const std::string& folder, const MakeOptions& options) {
       Job& job = *to_make[i];
       std::string gloss = host::ToUtf8(Gloss(job.name));
       std::filesystem::path spoken = temp / (std::to_string(i) + ".wav");
-      bool not_installed = false;
-      job.error = Synthesize(gloss, spoken, &not_installed);
-      if (not_installed) no_espeak = true;
+      bool not_installed = false, silent = false;
       Sound sound;
-      WavInfo info;
-      if (job.error.empty() && !ReadWav(spoken, &sound, &info, &job.error)) {
-        job.error = "espeak-ng's sound: " + job.error;
-      }
-      if (job.error.empty() && !(sound.format.rate == BankFormat().rate &&
-                                 sound.format.channels == 1)) {
-        job.error = "espeak-ng spoke " + sound.format.Layout() +
-                    ", the bank is " + BankFormat().Layout();
-      }
-      if (job.error.empty() && !Finish(&sound)) {
-        job.error = "espeak-ng gave only silence for \"" + gloss + "\"";
-      }
+      job.error =
+          MakePlaceholder(gloss, spoken, &sound, &not_installed, &silent);
+      if (not_installed) no_espeak = true;
       if (job.error.empty()) {
         WriteWav(job.file.In(bank), sound, PlaceholderSoftware(), gloss,
                  &job.error);
       }
-      std::error_code ignored;  // one per thread
-      std::filesystem::remove(spoken, ignored);
       job.done = job.error.empty();
       progress.Step();
     }

@@ -19,6 +19,15 @@ namespace dutch::speak::bank {
 // dBFS). False when the sound is silent throughout.
 bool Finish(Sound* sound);
 
+// The placeholder of the Dutch words `gloss`: spoken by espeak-ng into
+// the file `spoken` (a path of the caller's own, removed again), read in
+// the bank's format and made ready by Finish. Empty when made, else why
+// not; `*not_installed` says that espeak-ng is missing and `*silent` that
+// it gave only silence (`sound` then holds that silence).
+std::string MakePlaceholder(const std::string& gloss,
+                            const std::filesystem::path& spoken, Sound* sound,
+                            bool* not_installed, bool* silent);
+
 struct MakeOptions {
   int triads = 7;
   std::string only;  // a regular expression; names that match it, if set

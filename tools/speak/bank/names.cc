@@ -89,6 +89,11 @@ SoundFile FileOf(std::u16string_view name) {
   return sound;
 }
 
+SoundFile TakeIn(const std::filesystem::path& bank, std::u16string_view name) {
+  (void)bank;
+  return FileOf(name);
+}
+
 std::u16string UpperCase(std::u16string_view text) {
   std::u16string upper(text);
 #if defined(_WIN32)

@@ -30,6 +30,9 @@ struct SoundFile {
 // host on Windows.
 SoundFile FileOf(std::u16string_view name);
 
+// The file that holds `name`'s take in `bank`: FileOf(name).
+SoundFile TakeIn(const std::filesystem::path& bank, std::u16string_view name);
+
 // `text` in capitals, one UTF-16 unit at a time by the simple mappings of
 // Unicode: how a case-insensitive file system compares names ("σ", "ς"
 // and "Σ" are one).

@@ -204,19 +204,21 @@ class Api {
     }
     Audio audio;
     std::string error;
-    if (!sound_->Play(answer.heard, &audio, &error)) {
-      // The bank lacks a sound, or espeak-ng cannot be run: the request
-      // is fine, the server cannot answer it.
-      return JsonReply(500, Problem("no sound: " + error));
-    }
-    if (audio.seconds > limits_.audio_seconds) {
-      return JsonReply(
-          413,
-          Problem("the sound would last " +
-                  std::to_string(static_cast<long>(audio.seconds)) +
-                  " s; the sound of one request lasts at most " +
-                  std::to_string(static_cast<long>(limits_.audio_seconds)) +
-                  " s"));
+    switch (sound_->Play(answer.heard, limits_.audio_seconds, &audio, &error)) {
+      case SoundResult::kMade:
+        break;
+      case SoundResult::kTooLong:
+        return JsonReply(
+            413,
+            Problem(error + "; the sound of one request lasts at most " +
+                    std::to_string(static_cast<long>(limits_.audio_seconds)) +
+                    " s"));
+      case SoundResult::kBusy:
+        return JsonReply(503, Problem(error));
+      case SoundResult::kFailed:
+        // The bank lacks a sound, or espeak-ng cannot be run: the request
+        // is fine, the server cannot answer it.
+        return JsonReply(500, Problem("no sound: " + error));
     }
     // Where every heard fragment lies in the sound: [start, duration]
     // in seconds, in the order heard.
