@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
@@ -160,7 +161,10 @@ bool PlayOrThrow(const std::filesystem::path& bank,
     return false;
   }
   if (options.max_seconds > 0 && seconds > options.max_seconds) {
-    *error = "the sound would last " + Whole(seconds);
+    char text[64];
+    std::snprintf(text, sizeof(text), "the sound would last %.3f s",
+                  std::ceil(seconds * 1000) / 1000);  // never shown as less
+    *error = text;
     return false;
   }
 
