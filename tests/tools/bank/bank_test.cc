@@ -508,6 +508,9 @@ TEST(BankCheckTest, CompleteBankPassesAndEveryFaultIsListed) {
       "Znaki\\equal\tempty\tZnaki/equal.wav\tno samples",
       "Znaki\\bol\tempty\tZnaki/bol.wav\t0 bytes",
       "Znaki\\men\tclipped\tZnaki/men.wav\t4 samples in a row at full scale",
+      // The cut top is a jump from the sine: heard as a click too.
+      "Znaki\\men\tclick\tZnaki/men.wav\ta jump of 17532 from its "
+      "neighbours at 45.3 ms, 276 times the take's own",
       "Znaki\\nr\tpadded\tZnaki/nr.wav\t400 ms below -50 dBFS before the "
       "sound, 0 ms after it",
       "Znaki\\iz\tlong\tZnaki/iz.wav\t1.00 s, over 3 times this folder's "
@@ -526,7 +529,7 @@ TEST(BankCheckTest, CompleteBankPassesAndEveryFaultIsListed) {
     EXPECT_EQ(Sorted(Lines(bad.out)), Sorted(expected)) << args[0];
     EXPECT_NE(bad.err.find("1 of "), std::string::npos) << bad.err;
     EXPECT_NE(bad.err.find(", 1 unreadable, 2 empty, 2 format, 1 silent, 1 "
-                           "clipped, 1 dc, 1 padded, 1 loudness, 1 long;"),
+                           "clipped, 1 dc, 1 padded, 1 click, 1 loudness, 1 long;"),
               std::string::npos)
         << bad.err;
     EXPECT_NE(bad.err.find("1 files belong to no fragment name: "

@@ -1,6 +1,7 @@
 #include "tools/speak/bank/check.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "host/utf8.h"
 #include "tools/speak/app.h"
+#include "tools/speak/bank/listen.h"
 #include "tools/speak/bank/manifest.h"
 #include "tools/speak/bank/names.h"
 #include "tools/speak/reading/glossary.h"
@@ -52,6 +54,18 @@ int Syllables(const std::u16string& gloss) {
 }
 
 std::string Ms(double ms) { return Fixed("%.0f ms", ms); }
+
+// Whether `file` is what a write cut short leaves: ".NAME.XXXXXX", six
+// letters or digits after the target's own name.
+bool IsLeftover(const std::string& file) {
+  std::size_t dot = file.rfind('.');
+  if (file.size() < 9 || file[0] != '.' || dot != file.size() - 7 || dot < 2) {
+    return false;
+  }
+  return std::all_of(
+      file.begin() + static_cast<long>(dot) + 1, file.end(),
+      [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
 
 }  // namespace
 
@@ -202,6 +216,7 @@ CheckReport CheckBank(const std::filesystem::path& bank,
     std::string file;
     WavInfo info;
     Measures measures;
+    std::vector<ListenerFault> heard;
     bool measured = false;
   };
   std::vector<Read> reads;
@@ -213,7 +228,7 @@ CheckReport CheckBank(const std::filesystem::path& bank,
     }
     ++report.names;
     std::filesystem::path path = file.In(bank);
-    Read read{name, file.Relative(), {}, {}, false};
+    Read read{name, file.Relative(), {}, {}, {}, false};
     Sound sound;
     std::string why;
     ReadResult result = ReadSoundFile(path, &sound, &read.info, &why);
@@ -254,6 +269,7 @@ CheckReport CheckBank(const std::filesystem::path& bank,
     if (read.info.format.Decodable()) {
       read.measures = Measure(sound);
       read.measured = true;
+      if (read.measures.peak >= kSilentPeak) read.heard = Listen(sound);
     }
     reads.push_back(std::move(read));
   }
@@ -330,6 +346,9 @@ CheckReport CheckBank(const std::filesystem::path& bank,
                             " the bank's median of " +
                             Fixed("%.1f", report.median_db) + " dBFS");
       }
+      for (const ListenerFault& fault : read.heard) {
+        add(fault.kind.c_str(), fault.detail);
+      }
       double length = static_cast<double>(read.info.frames) / format.rate;
       std::u16string folder = FileOf(read.name).folder;
       double median = Median(seconds[folder]);
@@ -373,6 +392,11 @@ CheckReport CheckBank(const std::filesystem::path& bank,
     for (const auto& entry : std::filesystem::directory_iterator(
              bank / std::filesystem::path(folder), error)) {
       std::filesystem::path path = entry.path().lexically_normal();
+      if (IsLeftover(path.filename().string())) {
+        report.leftovers.push_back(
+            host::ToUtf8(path.lexically_relative(bank).generic_u16string()));
+        continue;
+      }
       if (path.extension() != ".wav" || known.count(path) ||
           claimed.count(path)) {
         continue;
@@ -385,12 +409,19 @@ CheckReport CheckBank(const std::filesystem::path& bank,
           std::filesystem::equivalent(path, same->second, error)) {
         continue;
       }
-      if (path.filename().u16string().front() == u'.') continue;  // unfinished
+      if (path.filename().u16string().front() == u'.') continue;
       report.unknown.push_back(
           host::ToUtf8(path.lexically_relative(bank).generic_u16string()));
     }
   }
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(bank, error)) {
+    if (IsLeftover(entry.path().filename().string())) {
+      report.leftovers.push_back(entry.path().filename().string());
+    }
+  }
   std::sort(report.unknown.begin(), report.unknown.end());
+  std::sort(report.leftovers.begin(), report.leftovers.end());
   return report;
 }
 
@@ -476,6 +507,16 @@ int RunCheck(const std::string& folder, int triads, bool update) {
     }
     Complain(status, std::to_string(report.unknown.size()) +
                          " files belong to no fragment name: " + list);
+  }
+  if (!report.leftovers.empty()) {
+    std::string list;
+    for (const std::string& file : report.leftovers) {
+      list += (list.empty() ? "" : " ") + file;
+    }
+    Complain(status, std::to_string(report.leftovers.size()) +
+                         " files were left by a write that did not finish "
+                         "(the next write of their file removes them): " +
+                         list);
   }
   if (update) {
     std::string why;

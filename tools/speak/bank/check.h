@@ -2,8 +2,9 @@
 // names of the inventory have no sound, an unreadable, empty or silent
 // one, one in a format the host cannot take or that differs from the
 // bank's, one that clips, is too long, carries silence at its ends, is
-// louder or quieter than the rest or has a DC offset, one saved under
-// another letter case, or share their file with another name. The same
+// louder or quieter than the rest or has a DC offset, what a listener
+// hears (listen.h), one saved under another letter case, or share their
+// file with another name; and what unfinished writes left behind. The same
 // code and thresholds in both builds (README gives them and why).
 #ifndef TOOLS_SPEAK_BANK_CHECK_H_
 #define TOOLS_SPEAK_BANK_CHECK_H_
@@ -66,8 +67,7 @@ Measures Measure(const Sound& sound);
 struct Finding {
   std::u16string name;
   std::string file;    // "Znaki/pl.wav"
-  std::string kind;    // missing, case, unreadable, empty, format, silent,
-                       // clipped, dc, padded, loudness, long, shared
+  std::string kind;    // one of kFindingKinds
   std::string detail;  // the reason, the measure, the other name or file
 };
 
@@ -82,21 +82,25 @@ struct CheckReport {
   std::vector<std::u16string> no_file;  // names that cannot be files
   std::vector<std::vector<std::u16string>> collisions;  // by letter case
   std::vector<std::string> unknown;  // .wav files that belong to no name
+  // The temporary files of writes that did not finish (".pl.wav.Ab3dE9").
+  std::vector<std::string> leftovers;
 
   // Every name that can be a file has a good sound. Files shared by names
   // that differ only in letter case are listed but do not count: they come
   // from the file system (every bank on Windows has them), not from the
   // recordings, and no studio can change them.
   bool complete() const {
-    return static_cast<int>(findings.size()) == Count("shared");
+    return static_cast<int>(findings.size()) == Count("shared") &&
+           leftovers.empty();
   }
   int Count(const std::string& kind) const;
 };
 
 // The kinds of finding in the order the summary counts them.
 inline constexpr const char* kFindingKinds[] = {
-    "missing", "case", "unreadable", "empty",    "format", "silent",
-    "clipped", "dc",   "padded",     "loudness", "long",   "shared"};
+    "missing", "case",   "unreadable", "empty", "format", "silent",
+    "clipped", "dc",     "padded",     "pause", "click",  "hum",
+    "noise",   "breath", "loudness",   "long",  "shared"};
 
 // Audits the bank in `bank` for `names`. Never throws for what a file
 // holds.
