@@ -9,7 +9,8 @@ namespace {
 
 constexpr double kFullScale = 32768;
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kNone = -200;  // the level of digital silence
+constexpr double kNone = -200;           // the level of digital silence
+constexpr int kFullScaleSample = 32000;  // -0.2 dBFS: at full scale
 
 double Db(double rms) {
   return rms > 0 ? 20 * std::log10(rms / kFullScale) : kNone;
@@ -22,20 +23,15 @@ std::string Text(const char* format, Values... values) {
   return text;
 }
 
-// The take as one channel (the mean of its channels), without its mean,
-// so that a DC offset (a fault of its own) moves no measure here.
+// The take as one channel (the mean of its channels).
 std::vector<double> Mono(const Sound& sound) {
   int channels = std::max(sound.format.channels, 1);
   std::vector<double> mono(static_cast<std::size_t>(sound.frames()));
-  double mean = 0;
   for (std::size_t i = 0; i < mono.size(); ++i) {
     double sum = 0;
     for (int c = 0; c < channels; ++c) sum += sound.samples[i * channels + c];
     mono[i] = sum / channels;
-    mean += mono[i];
   }
-  mean /= std::max<std::size_t>(mono.size(), 1);
-  for (double& value : mono) value -= mean;
   return mono;
 }
 
@@ -71,11 +67,16 @@ Windows Measure(const std::vector<double>& x, int rate) {
   for (std::size_t start = 0; start < x.size(); start += w.size) {
     std::size_t end =
         std::min(x.size(), static_cast<std::size_t>(start + w.size));
+    // About the window's own mean, so that a DC offset (a fault of its
+    // own) moves no level and no crossing here.
+    double mean = 0;
+    for (std::size_t i = start; i < end; ++i) mean += x[i];
+    mean /= static_cast<double>(end - start);
     double energy = 0;
     int crossings = 0;
     for (std::size_t i = start; i < end; ++i) {
-      energy += x[i] * x[i];
-      if (i > start && (x[i] >= 0) != (x[i - 1] >= 0)) ++crossings;
+      energy += (x[i] - mean) * (x[i] - mean);
+      if (i > start && (x[i] >= mean) != (x[i - 1] >= mean)) ++crossings;
     }
     energy /= static_cast<double>(end - start);
     w.energy.push_back(energy);
@@ -99,39 +100,74 @@ std::vector<ListenerFault> Listen(const Sound& sound) {
               static_cast<double>(FramesOf(kListenWindowMs, rate));
   auto at_ms = [&](std::size_t window) { return window * ms; };
 
-  // The noise floor: the quietest stretch of kFloorStretchMs made only of
-  // windows far below the loudest (room tone, not a quiet part of a word).
   double loudest = *std::max_element(w.db.begin(), w.db.end());
   double speech = loudest - kSpeechDb;
-  std::size_t stretch =
-      std::max<std::size_t>(1, static_cast<std::size_t>(kFloorStretchMs / ms));
-  double floor = kNone;
-  bool measured = false;
-  std::size_t floor_at = 0;
-  double best = -1;
-  std::size_t room = 0;  // room windows in a row, up to the window
-  for (std::size_t i = 0; i < count; ++i) {
-    room = w.db[i] < loudest - kRoomDb ? room + 1 : 0;
-    if (room < stretch) continue;
-    double energy = 0;
-    for (std::size_t k = i + 1 - stretch; k <= i; ++k) energy += w.energy[k];
-    if (best < 0 || energy < best) {
-      best = energy;
-      floor_at = i + 1 - stretch;
-    }
-  }
-  if (best >= 0) {
-    measured = true;
-    floor = Db(std::sqrt(best / stretch));
-  }
-  double quiet = std::min(std::max(floor + kMarginDb, kNoiseFloorDb), speech);
+  // Speech: voiced windows near the loudest. Noise-like ones (a fricative,
+  // a breath) are told apart by their zero crossings.
+  auto noisy = [&](std::size_t i) {
+    return w.crossings[i] >= kBreathCrossings;
+  };
   std::size_t first = count, last = 0;  // the first and last speech window
   for (std::size_t i = 0; i < count; ++i) {
-    if (w.db[i] >= speech) {
+    if (w.db[i] >= speech && !noisy(i)) {
       first = std::min(first, i);
       last = i;
     }
   }
+
+  // The noise floor: room tone, which a take has before and after its
+  // word alike, where a fricative is at one end only. At each end the
+  // quietest stretch of kFloorStretchMs made only of windows far below
+  // the loudest and steady (not the fading end of a word); the floor is
+  // the quieter of the two, measured only where both ends have one and
+  // the two agree.
+  std::size_t stretch =
+      std::max<std::size_t>(1, static_cast<std::size_t>(kFloorStretchMs / ms));
+  struct Quietest {
+    double energy = -1;  // the stretch's mean square; -1: none
+    std::size_t at = 0;
+  };
+  auto quietest = [&](std::size_t from, std::size_t to) {
+    Quietest found;
+    std::size_t room = 0;  // room windows in a row, up to the window
+    for (std::size_t i = from; i < to; ++i) {
+      room = w.db[i] < loudest - kRoomDb ? room + 1 : 0;
+      if (room < stretch) continue;
+      double energy = 0, low = 0, high = kNone;
+      for (std::size_t k = i + 1 - stretch; k <= i; ++k) {
+        energy += w.energy[k] / stretch;
+        low = std::min(low, w.db[k]);
+        high = std::max(high, w.db[k]);
+      }
+      if (high - low > kSteadyDb) continue;
+      if (found.energy < 0 || energy < found.energy)
+        found = {energy, i + 1 - stretch};
+    }
+    return found;
+  };
+  Quietest room = quietest(0, count);
+  if (first < count) {
+    Quietest lead = quietest(0, first), tail = quietest(last + 1, count);
+    bool alike =
+        lead.energy > 0 && tail.energy > 0 &&
+        std::abs(10 * std::log10(lead.energy / tail.energy)) <= kSteadyDb;
+    room = lead.energy < 0 || tail.energy < 0 ? Quietest{}
+           : lead.energy <= tail.energy       ? lead
+                                              : tail;
+    // Unlike ends are sounds of the word; digital silence at either end
+    // is the floor.
+    if (lead.energy > 0 && tail.energy > 0 && !alike) room = Quietest{};
+  }
+  bool measured = room.energy >= 0;
+  double floor = measured ? Db(std::sqrt(room.energy)) : kNone;
+  // Room tone lies under every part of the take: a window well below it
+  // (a stop's closure in digital silence) shows it to be a sound.
+  if (*std::min_element(w.db.begin(), w.db.end()) < floor - kSteadyDb) {
+    measured = false;
+    floor = kNone;
+  }
+  std::size_t floor_at = room.at;
+  double quiet = std::min(std::max(floor + kMarginDb, kNoiseFloorDb), speech);
 
   // A pause: quiet windows between two stretches of speech.
   double pause_ms = 0, pause_at = 0;
@@ -162,26 +198,32 @@ std::vector<ListenerFault> Listen(const Sound& sound) {
   std::nth_element(sorted.begin(), sorted.begin() + rank, sorted.end());
   double limit = std::max(kClickFactor * sorted[rank], double{kClickMin});
   int channels = std::max(sound.format.channels, 1);
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    bool lone = false;
+  auto lone = [&](std::size_t i) {
     for (int c = 0; c < channels; ++c) {
       auto sample = [&](std::size_t k) {
         return std::abs(int{sound.samples[k * channels + c]});
       };
-      if (sample(i) >= 32767 && (i == 0 || sample(i - 1) < 16384) &&
+      if (sample(i) >= kFullScaleSample && (i == 0 || sample(i - 1) < 16384) &&
           (i + 1 == x.size() || sample(i + 1) < 16384)) {
-        lone = true;
+        return true;
       }
     }
-    if (lone || curvature[i] > limit) {
+    return false;
+  };
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    // A lone sample bends the curve at its neighbour first.
+    std::size_t at = i + 1 < x.size() && lone(i + 1) ? i + 1 : i;
+    if (lone(at)) {
+      faults.push_back({"click", Text("a lone sample at full scale at %.1f ms",
+                                      at * 1000.0 / rate)});
+      break;
+    }
+    if (curvature[i] > limit) {
       faults.push_back(
-          {"click",
-           lone ? Text("a lone sample at full scale at %.1f ms",
-                       i * 1000.0 / rate)
-                : Text("a jump of %.0f from its neighbours at %.1f ms, %.0f "
-                       "times the take's own",
-                       curvature[i], i * 1000.0 / rate,
-                       curvature[i] / std::max(sorted[rank], 1.0))});
+          {"click", Text("a jump of %.0f from its neighbours at %.1f ms, %.0f "
+                         "times the take's own",
+                         curvature[i], i * 1000.0 / rate,
+                         curvature[i] / std::max(sorted[rank], 1.0))});
       break;
     }
   }
@@ -202,44 +244,36 @@ std::vector<ListenerFault> Listen(const Sound& sound) {
     }
   }
 
-  // The noise floor, where the take has a quiet stretch to measure it in.
-  if (measured && floor > kNoiseFloorDb) {
+  // The noise floor, where it could be measured and is not the hum's.
+  bool hum = !faults.empty() && faults.back().kind == "hum";
+  if (measured && floor > kNoiseFloorDb && !hum) {
     faults.push_back(
         {"noise", Text("noise floor %.1f dBFS (the quietest %.0f ms, at %.0f "
                        "ms), above -60 dBFS",
                        floor, kFloorStretchMs, at_ms(floor_at))});
   }
 
-  // A breath: noise above the floor but below speech, before the first
-  // speech or after the last.
+  // A breath: noise above the floor but below the loudest, before the
+  // first speech or after the last: a stretch long for a fricative, or one
+  // set further apart from the word than a stop's closure ("iks").
   auto breath = [&](std::size_t from, std::size_t to, bool before) {
-    // Noise-like windows in [from, to), the stretch of them nearest the
-    // speech, and the quiet between it and the speech.
-    std::size_t begin = to, end = to;
-    double apart = 0;
-    for (std::size_t k = 0; k < to - from; ++k) {
-      std::size_t i = before ? to - 1 - k : from + k;
-      bool noise = w.db[i] >= quiet && w.db[i] < speech &&
-                   w.crossings[i] >= kBreathCrossings;
-      if (noise) {
-        if (begin == to) {
-          begin = end = i;
-          apart = k * ms;
-        }
-        begin = std::min(begin, i);
-        end = std::max(end, i);
-      } else if (begin != to && w.db[i] < quiet) {
-        break;
+    for (std::size_t i = from; i < to;) {
+      std::size_t end = i;
+      while (end < to && noisy(end) && w.db[end] >= quiet &&
+             w.db[end] < loudest - kBreathBelowDb) {
+        ++end;
       }
-    }
-    if (begin == to) return;
-    double length = (end - begin + 1) * ms;
-    if (length >= kBreathMs ||
-        (length >= kBreathApartMs && apart >= kBreathApartMs / 2)) {
-      faults.push_back(
-          {"breath", Text("%.0f ms of noise at %.0f ms, %.0f ms ", length,
-                          at_ms(begin), apart) +
-                         (before ? "before the word" : "after the word")});
+      double length = (end - i) * ms;
+      double apart = (before ? to - end : i - from) * ms;
+      if (length >= kBreathMs ||
+          (length >= kBreathShortMs && apart >= kBreathApartMs)) {
+        faults.push_back(
+            {"breath", Text("%.0f ms of noise at %.0f ms, %.0f ms ", length,
+                            at_ms(i), apart) +
+                           (before ? "before the word" : "after the word")});
+        return;
+      }
+      i = std::max(end, i + 1);
     }
   };
   if (first < count) {

@@ -17,7 +17,8 @@ namespace dutch::speak::bank {
 // windows of kListenWindowMs.
 inline constexpr double kListenWindowMs = 10;
 inline constexpr double kFloorStretchMs = 50;  // the noise floor's stretch
-inline constexpr double kRoomDb = 35;    // below the loudest window: room tone
+inline constexpr double kRoomDb = 25;    // below the loudest window: room tone
+inline constexpr double kSteadyDb = 6;   // room tone's windows differ less
 inline constexpr double kMarginDb = 10;  // above the floor: sound, not quiet
 inline constexpr double kSpeechDb = 20;  // below the loudest window: speech
 inline constexpr double kPauseMs = 250;  // quiet between speech: a pause
@@ -28,7 +29,9 @@ inline constexpr int kClickMin = 8192;         // and at least -12 dBFS of it
 inline constexpr double kHumDb = -55;          // a mains line at least so loud
 inline constexpr double kHumLineDb = 10;       // and so far above its sides
 inline constexpr double kBreathMs = 300;       // noise before or after speech
-inline constexpr double kBreathApartMs = 100;  // or this much, set apart
+inline constexpr double kBreathShortMs = 100;  // or a shorter stretch
+inline constexpr double kBreathApartMs = 150;  // set so far apart
+inline constexpr double kBreathBelowDb = 6;    // below the loudest window
 inline constexpr double kBreathCrossings = 2500;  // zero crossings a second
 
 struct ListenerFault {
