@@ -23,6 +23,7 @@
 #include "tests/tools/speak_process.h"
 #include "tools/speak/bank/check.h"
 #include "tools/speak/bank/manifest.h"
+#include "tools/speak/bank/names.h"
 #include "tools/speak/bank/sound.h"
 
 #if !defined(_WIN32)
@@ -427,37 +428,27 @@ void Put(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// A complete bank of sines for the whole inventory, as a studio might
-// deliver it: every sound a quarter of a second at one level.
-// On Windows the names that differ only in letter case get one file, the
-// first name's.
+// Where a studio saves the take of `name`: its delivery file where it has
+// one, else its own file.
+fs::path DeliveredFileOf(const fs::path& bank, const std::string& name) {
+  const speak::bank::SoundFile* delivery =
+      speak::bank::DeliveryFileOf(host::FromUtf8(name));
+  return delivery != nullptr ? delivery->In(bank) : FileOf(bank, name);
+}
+
+// A complete bank of sines for the whole inventory, as a studio delivers
+// it: every sound a quarter of a second at one level, each name that
+// cannot be saved under its own file under its delivery file.
 fs::path FullToneBank(const std::string& folder) {
   fs::path bank = Scratch() / folder;
   int k = 0;
   for (const std::string& name : Lines(Speak({"inventory"}).out)) {
-    if (name.find_first_of("?\"|/") != std::string::npos ||
-        name == "Bukvi\\\\_b") {
-      continue;
-    }
-#if defined(_WIN32)
-    if (fs::exists(FileOf(bank, name))) continue;
-#endif
-    Write(FileOf(bank, name), Voice(8000, 5512, 22050, 300 + k++));
+    Write(DeliveredFileOf(bank, name), Voice(8000, 5512, 22050, 300 + k++));
   }
   return bank;
 }
 
-// The lines sorted, without those of files shared by names of another
-// letter case (every name of such a group on Windows).
 std::vector<std::string> Sorted(std::vector<std::string> lines) {
-#if defined(_WIN32)
-  lines.erase(std::remove_if(lines.begin(), lines.end(),
-                             [](const std::string& line) {
-                               return line.find("\tshared\t") !=
-                                      std::string::npos;
-                             }),
-              lines.end());
-#endif
   std::sort(lines.begin(), lines.end());
   return lines;
 }
@@ -507,7 +498,8 @@ TEST(BankCheckTest, CompleteBankPassesAndEveryFaultIsListed) {
       "Znaki\\st\tsilent\tZnaki/st.wav\tloudest sample below -60 dBFS",
       "Znaki\\equal\tempty\tZnaki/equal.wav\tno samples",
       "Znaki\\bol\tempty\tZnaki/bol.wav\t0 bytes",
-      "Znaki\\men\tclipped\tZnaki/men.wav\t4 samples in a row at full scale",
+      "Znaki\\men\tclipped\tZnaki/men.wav\t4 samples in a row at full "
+      "scale",
       // The cut top is a jump from the sine: heard as a click too.
       "Znaki\\men\tclick\tZnaki/men.wav\ta jump of 17532 from its "
       "neighbours at 45.3 ms, 276 times the take's own",
@@ -528,9 +520,10 @@ TEST(BankCheckTest, CompleteBankPassesAndEveryFaultIsListed) {
     EXPECT_EQ(bad.status, 1) << bad.err;
     EXPECT_EQ(Sorted(Lines(bad.out)), Sorted(expected)) << args[0];
     EXPECT_NE(bad.err.find("1 of "), std::string::npos) << bad.err;
-    EXPECT_NE(bad.err.find(", 1 unreadable, 2 empty, 2 format, 1 silent, 1 "
-                           "clipped, 1 dc, 1 padded, 1 click, 1 loudness, 1 long;"),
-              std::string::npos)
+    EXPECT_NE(
+        bad.err.find(", 1 unreadable, 2 empty, 2 format, 1 silent, 1 "
+                     "clipped, 1 dc, 1 padded, 1 click, 1 loudness, 1 long;"),
+        std::string::npos)
         << bad.err;
     EXPECT_NE(bad.err.find("1 files belong to no fragment name: "
                            "Znaki/plus.wav"),
@@ -541,17 +534,21 @@ TEST(BankCheckTest, CompleteBankPassesAndEveryFaultIsListed) {
 
 #if !defined(_WIN32)
 // What a file system that tells letter case apart and hard links show (on
-// Windows 003_P.wav is found as 003_p.wav, as the host finds it).
+// Windows 003_P.wav is found as 003_p.wav, as the host finds it). A name
+// with a delivery file is read from its own file only when that is no
+// other name's: a take saved as A_b.wav where the file system ignores case
+// is a_b.wav (here a hard link stands for that).
 TEST(BankCheckTest, MiscasedAndSharedFiles) {
   fs::path bank = FullToneBank("cased");
   fs::rename(FileOf(bank, "M_MN_C\\003_p"), bank / "M_MN_C" / "003_P.wav");
-  fs::remove(FileOf(bank, "Bukvi\\A_b"));
+  fs::remove(DeliveredFileOf(bank, "Bukvi\\A_b"));
   fs::create_hard_link(FileOf(bank, "Bukvi\\a_b"), FileOf(bank, "Bukvi\\A_b"));
+  fs::remove(DeliveredFileOf(bank, "Bukvi\\B_b"));
+  Write(FileOf(bank, "Bukvi\\B_b"), Voice(8000, 5512, 22050, 250));
   Result result = Speak({"bank", "check", Native(bank)});
   EXPECT_EQ(result.status, 1) << result.err;
   std::vector<std::string> expected = {
-      "Bukvi\\A_b\tshared\tBukvi/A_b.wav\tthe same file as Bukvi\\a_b (the "
-      "file system ignores case)"};
+      "Bukvi\\A_b\tmissing\tBukvi/hoofdletter_A_b.wav"};
   expected.push_back(
       "M_MN_C\\003_p\tcase\tM_MN_C/003_p.wav\tsaved as M_MN_C/003_P.wav; the "
       "host looks for M_MN_C/003_p.wav");
@@ -700,7 +697,7 @@ TEST(BankMakeTest, PlaceholdersAreUniformTrimmedAndMadeOnce) {
       << made.err;
   std::vector<int> peaks;
   for (const std::string& name : names) {
-    Sound sound = ReadBack(FileOf(bank, name));
+    Sound sound = ReadBack(DeliveredFileOf(bank, name));
     ASSERT_EQ(sound.format.rate, 22050) << name;
     ASSERT_EQ(sound.format.channels, 1) << name;
     ASSERT_GT(sound.frames(), 2205) << name << ": under 0.1 s";
@@ -726,7 +723,7 @@ TEST(BankMakeTest, PlaceholdersAreUniformTrimmedAndMadeOnce) {
   // that would pass it; so the checks find no fault in them.
   for (std::size_t i = 0; i < names.size(); ++i) {
     speak::bank::Measures m =
-        speak::bank::Measure(ReadBack(FileOf(bank, names[i])));
+        speak::bank::Measure(ReadBack(DeliveredFileOf(bank, names[i])));
     EXPECT_TRUE(std::abs(m.rms_db + 18) < 0.5 || peaks[i] >= 29204)
         << names[i] << ": " << m.rms_db << " dBFS, peak " << peaks[i];
   }

@@ -184,7 +184,6 @@ int CheckReport::Count(const std::string& kind) const {
 CheckReport CheckBank(const std::filesystem::path& bank,
                       const std::vector<std::u16string>& names) {
   CheckReport report;
-  report.collisions = CaseCollisions(names);
 
   // The files in the bank's folders, by their names in capitals: where a
   // misspelt or miscased file is found.
@@ -193,8 +192,10 @@ CheckReport CheckBank(const std::filesystem::path& bank,
   std::set<std::u16string> folders;
   std::map<std::u16string, std::filesystem::path> known_by_case;
   for (const std::u16string& name : names) {
-    SoundFile file = FileOf(name);
-    if (file.ok()) {
+    const SoundFile* delivery = DeliveryFileOf(name);
+    for (const SoundFile& file :
+         {FileOf(name), delivery ? *delivery : SoundFile{{}, {}, "none"}}) {
+      if (!file.ok()) continue;
       folders.insert(file.folder);
       known.insert(file.In(bank).lexically_normal());
       known_by_case.emplace(UpperCase(file.folder + u"/" + file.file),
@@ -221,7 +222,7 @@ CheckReport CheckBank(const std::filesystem::path& bank,
   };
   std::vector<Read> reads;
   for (const std::u16string& name : names) {
-    SoundFile file = FileOf(name);
+    SoundFile file = TakeIn(bank, name);
     if (!file.ok()) {
       report.no_file.push_back(name);
       continue;
@@ -369,23 +370,6 @@ CheckReport CheckBank(const std::filesystem::path& bank,
     if (report.findings.size() == before) ++report.good;
   }
 
-  // Names that differ only in letter case: on a case-insensitive file
-  // system their files are one, and all but one name sound wrong.
-  for (const std::vector<std::u16string>& group : report.collisions) {
-    for (std::size_t i = 1; i < group.size(); ++i) {
-      std::filesystem::path first = FileOf(group[0]).In(bank);
-      std::filesystem::path other = FileOf(group[i]).In(bank);
-      std::error_code error;
-      if (std::filesystem::exists(first, error) &&
-          std::filesystem::equivalent(first, other, error)) {
-        report.findings.push_back(
-            {group[i], FileOf(group[i]).Relative(), "shared",
-             "the same file as " + host::ToUtf8(group[0]) +
-                 " (the file system ignores case)"});
-      }
-    }
-  }
-
   // Sounds in the bank's folders that no name plays (a misspelt file).
   for (const std::u16string& folder : folders) {
     std::error_code error;
@@ -453,26 +437,16 @@ int RunCheck(const std::string& folder, int triads, bool update) {
   if (report.complete()) {
     summary += "complete, " + std::to_string(report.names) + " sounds in " +
                report.format.Describe();
-    if (int shared = report.Count("shared"); shared > 0) {
-      summary += " (" + std::to_string(shared) +
-                 " of them share a file with a name of another letter case)";
-    }
   } else {
     summary += std::to_string(missing) + " of " + std::to_string(report.names) +
                " fragment names have no recording";
     for (const char* kind : kFindingKinds) {
-      if (std::string(kind) == "missing" || std::string(kind) == "shared") {
-        continue;
-      }
+      if (std::string(kind) == "missing") continue;
       if (int count = report.Count(kind); count > 0) {
         summary += ", " + std::to_string(count) + " " + kind;
       }
     }
     summary += "; the bank's format is " + report.format.Describe();
-    if (int shared = report.Count("shared"); shared > 0) {
-      summary += "; " + std::to_string(shared) +
-                 " names share a file with a name of another letter case";
-    }
   }
   summary += "; " + std::to_string(report.placeholders) + " placeholders, " +
              std::to_string(report.names - missing - report.placeholders) +
@@ -484,21 +458,24 @@ int RunCheck(const std::string& folder, int triads, bool update) {
       list += (list.empty() ? "" : " ") + host::ToUtf8(name);
     }
     Complain(status, std::to_string(report.no_file.size()) +
-                         " names cannot be files and are not checked: " + list);
+                         " names have no file and are not checked: " + list);
   }
-  if (!report.collisions.empty()) {
-    std::string list;
-    for (const std::vector<std::u16string>& group : report.collisions) {
-      list += list.empty() ? "" : "; ";
-      for (std::size_t i = 0; i < group.size(); ++i) {
-        list += (i > 0 ? " " : "") + host::ToUtf8(group[i]);
-      }
+  // The names whose takes are saved under a delivery file, and how many of
+  // them this bank holds under their own file instead.
+  int delivered = 0, own = 0;
+  for (const std::u16string& name : names) {
+    if (const SoundFile* file = DeliveryFileOf(name); file != nullptr) {
+      ++delivered;
+      if (TakeIn(bank, name).file != file->file) ++own;
     }
-    Complain(status, std::to_string(report.collisions.size()) +
-                         " groups of names differ only in letter case and "
-                         "share one file on a case-insensitive file system "
-                         "such as the host's: " +
-                         list);
+  }
+  if (delivered > 0) {
+    Complain(status,
+             std::to_string(delivered) +
+                 " names cannot be files or differ from another only in "
+                 "letter case: their takes are saved under delivery files "
+                 "(bank script lists them), " +
+                 std::to_string(own) + " of them here under their own name");
   }
   if (!report.unknown.empty()) {
     std::string list;

@@ -3,8 +3,8 @@
 // one, one in a format the host cannot take or that differs from the
 // bank's, one that clips, is too long, carries silence at its ends, is
 // louder or quieter than the rest or has a DC offset, what a listener
-// hears (listen.h), one saved under another letter case, or share their
-// file with another name; and what unfinished writes left behind. The same
+// hears (listen.h), or one saved under another letter case; and what
+// unfinished writes left behind. The same
 // code and thresholds in both builds (README gives them and why).
 #ifndef TOOLS_SPEAK_BANK_CHECK_H_
 #define TOOLS_SPEAK_BANK_CHECK_H_
@@ -79,20 +79,15 @@ struct CheckReport {
                          // in a delivery format
   double median_db = 0;  // the bank's median RMS level
   std::vector<Finding> findings;
-  std::vector<std::u16string> no_file;  // names that cannot be files
-  std::vector<std::vector<std::u16string>> collisions;  // by letter case
-  std::vector<std::string> unknown;  // .wav files that belong to no name
+  std::vector<std::u16string> no_file;  // names with no file, not even a
+                                        // delivery file
+  std::vector<std::string> unknown;     // .wav files that belong to no name
   // The temporary files of writes that did not finish (".pl.wav.Ab3dE9").
   std::vector<std::string> leftovers;
 
-  // Every name that can be a file has a good sound. Files shared by names
-  // that differ only in letter case are listed but do not count: they come
-  // from the file system (every bank on Windows has them), not from the
-  // recordings, and no studio can change them.
-  bool complete() const {
-    return static_cast<int>(findings.size()) == Count("shared") &&
-           leftovers.empty();
-  }
+  // Every name that can be a file has a good sound, and no write was left
+  // unfinished.
+  bool complete() const { return findings.empty() && leftovers.empty(); }
   int Count(const std::string& kind) const;
 };
 
@@ -100,7 +95,7 @@ struct CheckReport {
 inline constexpr const char* kFindingKinds[] = {
     "missing", "case",   "unreadable", "empty", "format", "silent",
     "clipped", "dc",     "padded",     "pause", "click",  "hum",
-    "noise",   "breath", "loudness",   "long",  "shared"};
+    "noise",   "breath", "loudness",   "long"};
 
 // Audits the bank in `bank` for `names`. Never throws for what a file
 // holds.

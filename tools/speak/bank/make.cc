@@ -43,25 +43,6 @@ struct Job {
   bool done = false;
 };
 
-// Whether the file system of `folder` tells names apart by letter case.
-bool CaseSensitive(const std::filesystem::path& folder) {
-  // A new file of its own, never one that a link at a fixed name points to.
-  std::string probe = (folder / ".speak-case-probe-XXXXXX").string();
-  int fd = mkstemp(probe.data());
-  if (fd < 0) return true;
-  close(fd);
-  std::string upper = probe;
-  std::size_t name = upper.size() - std::strlen(".speak-case-probe-XXXXXX");
-  for (std::size_t i = name; i < upper.size(); ++i) {
-    upper[i] =
-        static_cast<char>(std::toupper(static_cast<unsigned char>(upper[i])));
-  }
-  std::error_code error;
-  bool sensitive = !std::filesystem::exists(upper, error);
-  std::filesystem::remove(probe, error);
-  return sensitive;
-}
-
 // Removes the temporary files of an interrupted run: ".NAME.wav.XXXXXX".
 void RemoveLeftovers(const std::filesystem::path& folder) {
   std::error_code error;
@@ -206,7 +187,10 @@ int RunMake(const std::string& folder, const MakeOptions& options) {
   std::vector<std::u16string> no_file;
   std::set<std::u16string> folders;
   for (const std::u16string& name : names) {
-    SoundFile file = FileOf(name);
+    // A name with a delivery file is made there, so that the bank can be
+    // copied to a file system that ignores case.
+    const SoundFile* delivery = DeliveryFileOf(name);
+    SoundFile file = delivery != nullptr ? *delivery : FileOf(name);
     if (!file.ok()) {
       no_file.push_back(name);
       continue;
@@ -214,7 +198,6 @@ int RunMake(const std::string& folder, const MakeOptions& options) {
     folders.insert(file.folder);
     jobs.push_back({name, file, "", false});
   }
-  bool case_sensitive = true;
   for (const std::u16string& name : folders) {
     std::filesystem::path path = bank / std::filesystem::path(name);
     std::filesystem::create_directories(path, error);
@@ -222,28 +205,11 @@ int RunMake(const std::string& folder, const MakeOptions& options) {
       return Complain(kFailure, "cannot make the folder " + path.string());
     }
     RemoveLeftovers(path);
-    case_sensitive = case_sensitive && CaseSensitive(path);
-  }
-  // On a file system that ignores case, the second name of a collision
-  // would overwrite the first one's sound: it is not made.
-  std::set<std::u16string> shadowed;
-  if (!case_sensitive) {
-    for (const auto& group : CaseCollisions(names)) {
-      for (std::size_t i = 1; i < group.size(); ++i) {
-        shadowed.insert(group[i]);
-      }
-    }
   }
 
   int up_to_date = 0, recordings = 0;
   std::vector<Job*> to_make;
   for (Job& job : jobs) {
-    if (shadowed.count(job.name)) {
-      job.error =
-          "not made: its file would be another name's on this "
-          "case-insensitive file system";
-      continue;
-    }
     WavInfo info;
     std::string why;
     std::filesystem::path path = job.file.In(bank);
