@@ -252,6 +252,14 @@ fs::path FileOf(const fs::path& bank, std::string name) {
          fs::path(host::FromUtf8(name.substr(slash + 1) + ".wav"));
 }
 
+// Where a studio saves the take of `name`: its delivery file where it has
+// one, else its own file.
+fs::path DeliveredFileOf(const fs::path& bank, const std::string& name) {
+  const speak::bank::SoundFile* delivery =
+      speak::bank::DeliveryFileOf(host::FromUtf8(name));
+  return delivery != nullptr ? delivery->In(bank) : FileOf(bank, name);
+}
+
 // A bank of the overview's six sounds: sound k holds the value 1000 (k + 1)
 // for 100 (k + 3) frames.
 fs::path ToneBank(const std::string& folder) {
@@ -328,6 +336,32 @@ TEST(BankPlaybackTest, SegmentsInOrderWholeWithGapsAndExactLength) {
             std::string::npos)
       << text.out;
   EXPECT_NE(text.out.find("7 fragments"), std::string::npos) << text.out;
+}
+
+// A name that cannot be a file plays from its delivery file: |x-3| = 5
+// from a bank a studio saved on Windows.
+TEST(BankPlaybackTest, ANameThatCannotBeAFilePlaysFromItsDeliveryFile) {
+  fs::path bank = Scratch() / "delivered";
+  const std::vector<std::string> kHeard = {
+      "Bukvi\\|_b", "Bukvi\\x_b",   "Znaki\\mi",    "M_MN_C\\003_p",
+      "Bukvi\\|_b", "Znaki\\equal", "M_MN_C\\005_p"};
+  int k = 0;
+  for (const std::string& name : kHeard) {
+    Write(DeliveredFileOf(bank, name), Tone(1000, 100 * ++k));
+  }
+  ASSERT_TRUE(fs::exists(bank / "Bukvi" / "U+007C_b.wav"));
+  Result played = Speak({"--bank", Native(bank), "--json", "|x-3| = 5"});
+  ASSERT_EQ(played.status, 0) << played.err;
+  nlohmann::json playback =
+      nlohmann::json::parse(Lines(played.out).back())["playback"];
+  ASSERT_EQ(playback["segments"].size(), kHeard.size());
+  EXPECT_EQ(playback["segments"][0]["name"], "Bukvi\\|_b");
+  EXPECT_EQ(playback["segments"][0]["frames"], 500);  // its last take
+  // The check reads it there too (its tone, a constant, is a DC offset).
+  Result check = Speak({"bank", "check", Native(bank)});
+  EXPECT_NE(check.out.find("Bukvi\\|_b\tdc\tBukvi/U+007C_b.wav\t"),
+            std::string::npos)
+      << check.out;
 }
 
 TEST(BankPlaybackTest, ASoundThatCannotBePlayedIsAnErrorAndNothingIsWritten) {
@@ -426,14 +460,6 @@ std::string Fmt(int tag, int channels, int rate, int bits) {
 void Put(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// Where a studio saves the take of `name`: its delivery file where it has
-// one, else its own file.
-fs::path DeliveredFileOf(const fs::path& bank, const std::string& name) {
-  const speak::bank::SoundFile* delivery =
-      speak::bank::DeliveryFileOf(host::FromUtf8(name));
-  return delivery != nullptr ? delivery->In(bank) : FileOf(bank, name);
 }
 
 // A complete bank of sines for the whole inventory, as a studio delivers
