@@ -270,7 +270,9 @@ CheckReport CheckBank(const std::filesystem::path& bank,
     if (read.info.format.Decodable()) {
       read.measures = Measure(sound);
       read.measured = true;
-      if (read.measures.peak >= kSilentPeak) read.heard = Listen(sound);
+      if (read.measures.peak >= kSilentPeak && !IsPause(name)) {
+        read.heard = Listen(sound);
+      }
     }
     reads.push_back(std::move(read));
   }
@@ -300,7 +302,10 @@ CheckReport CheckBank(const std::filesystem::path& bank,
   std::vector<double> levels;
   std::map<std::u16string, std::vector<double>> seconds, syllables;
   for (const Read& read : reads) {
-    if (!read.measured || read.measures.peak < kSilentPeak) continue;
+    if (!read.measured || read.measures.peak < kSilentPeak ||
+        IsPause(read.name)) {
+      continue;
+    }
     levels.push_back(read.measures.rms_db);
     std::u16string folder = FileOf(read.name).folder;
     seconds[folder].push_back(static_cast<double>(read.info.frames) /
@@ -322,8 +327,20 @@ CheckReport CheckBank(const std::filesystem::path& bank,
           format.Describe() + ", not the bank's " + report.format.Describe());
     }
     const Measures& m = read.measures;
+    double take_seconds = static_cast<double>(read.info.frames) / format.rate;
     if (read.info.frames == 0) {
       add("empty", "no samples");
+    } else if (IsPause(read.name)) {
+      // A pause is the room's quiet: nothing heard, and about as long as
+      // a pause between two items of a list.
+      if (read.measured && m.peak > kPauseLoudest) {
+        add("pause", "a pause holds sound: its loudest sample is at " +
+                         Fixed("%.1f", Db(m.peak)) + " dBFS, above -40 dBFS");
+      }
+      if (take_seconds < kPauseSeconds[0] || take_seconds > kPauseSeconds[1]) {
+        add("long", Fixed("%.2f s", take_seconds) +
+                        ", where a pause lasts 0.10 to 0.40 s");
+      }
     } else if (read.measured && m.peak < kSilentPeak) {
       add("silent", "loudest sample below -60 dBFS");
     } else if (read.measured) {

@@ -26,6 +26,9 @@ inline constexpr double kQuietDb = -50;      // what counts as quiet
 inline constexpr double kWindowMs = 10;      // level measured per window
 inline constexpr double kLoudnessDb = 6;     // from the bank's median
 inline constexpr double kDcFraction = 0.01;  // of full scale
+// A pause take (the list comma): no sample above -40 dBFS, 0.1 to 0.4 s.
+inline constexpr int kPauseLoudest = 328;
+inline constexpr double kPauseSeconds[] = {0.1, 0.4};
 
 // Rates a bank may have: those every Windows wave player takes.
 inline constexpr int kDeliveryRates[] = {8000,  11025, 16000, 22050,

@@ -64,20 +64,42 @@ std::string HeardWordsOf(host::Module& module, const std::string& formula) {
   return words;
 }
 
+// The files beside the script FILE.csv: FILE-names.csv and FILE-notes.txt.
+std::string Beside(const std::string& path, const std::string& ending) {
+  std::string stem = path;
+  std::size_t dot = stem.rfind('.');
+  std::size_t slash = stem.find_last_of("/\\");
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+    stem.resize(dot);
+  }
+  return stem + ending;
+}
+
 int WriteScript(const std::string& path, int triads,
                 const std::string& module_path) {
   std::vector<std::u16string> names = Inventory(triads);
   // The heard words come from the module itself, as the host reads.
   std::unique_ptr<host::Module> module = LoadModule(module_path);
   if (module == nullptr) return kUsageError;
-  int status = WriteTextFile(
-      path, ScriptCsv(names, [&module](const std::string& formula) {
-        return HeardWordsOf(*module, formula);
-      }));
-  if (status == kSuccess && path != "-") {
-    Complain(kSuccess, path + ": " + std::to_string(names.size()) +
-                           " fragment names to record");
+  ScriptFiles script = Script(names, [&module](const std::string& formula) {
+    return HeardWordsOf(*module, formula);
+  });
+  // Standard output gets the table alone, which a CSV loader reads.
+  int status = WriteTextFile(path, script.table);
+  if (status != kSuccess || path == "-") return status;
+  for (const auto& [ending, text] :
+       {std::pair<std::string, const std::string*>{"-names.csv", &script.names},
+        {"-notes.txt", &script.notes}}) {
+    status = WriteTextFile(Beside(path, ending), *text);
+    if (status != kSuccess) return status;
   }
+  int takes = 0;
+  for (char c : script.table) takes += c == '\n';
+  Complain(kSuccess, path + ": " + std::to_string(takes - 1) + " takes for " +
+                         std::to_string(names.size()) +
+                         " fragment names; beside it " +
+                         Beside(path, "-names.csv") + " and " +
+                         Beside(path, "-notes.txt"));
   return status;
 }
 
@@ -196,9 +218,10 @@ void AddBankCommand(CLI::App& app, int* status) {
 
   CLI::App* script = bank->add_subcommand(
       "script",
-      "write the recording script: a CSV row per fragment name (file, words, "
-      "example, the example as heard, delivery, note), then the names that "
-      "cannot be files and the case collisions, then what the readings fix");
+      "write the recording script: a CSV row per take (words, delivery, "
+      "example, the example as heard, the files and names it serves, note); "
+      "beside it FILE-names.csv (names that need care, with their delivery "
+      "files) and FILE-notes.txt (format, level, session length, hints)");
   script
       ->add_option("FILE.csv", options->target,
                    "the CSV file (- for "

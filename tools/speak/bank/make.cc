@@ -131,10 +131,19 @@ bool Finish(Sound* sound) {
   return true;
 }
 
-std::string MakePlaceholder(const std::string& gloss,
+std::string MakePlaceholder(std::u16string_view name,
                             const std::filesystem::path& spoken, Sound* sound,
                             bool* not_installed, bool* silent) {
   *silent = false;
+  *not_installed = false;
+  if (IsPause(name)) {
+    sound->format = BankFormat();
+    sound->samples.assign(
+        static_cast<std::size_t>(FramesOf(kPauseTakeMs, sound->format.rate)),
+        0);
+    return "";
+  }
+  std::string gloss = host::ToUtf8(Gloss(name));
   std::string error = Synthesize(gloss, spoken, not_installed);
   WavInfo info;
   if (error.empty() && !ReadWav(spoken, sound, &info, &error)) {
@@ -244,7 +253,7 @@ int RunMake(const std::string& folder, const MakeOptions& options) {
       bool not_installed = false, silent = false;
       Sound sound;
       job.error =
-          MakePlaceholder(gloss, spoken, &sound, &not_installed, &silent);
+          MakePlaceholder(job.name, spoken, &sound, &not_installed, &silent);
       if (not_installed) no_espeak = true;
       if (job.error.empty()) {
         WriteWav(job.file.In(bank), sound, PlaceholderSoftware(), gloss,

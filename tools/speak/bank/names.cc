@@ -162,6 +162,8 @@ const std::map<std::u16string, Delivery, std::less<>>& Deliveries() {
 
 }  // namespace
 
+bool IsPause(std::u16string_view name) { return name == u"Bukvi\\,_b"; }
+
 const SoundFile* DeliveryFileOf(std::u16string_view name) {
   const auto& deliveries = Deliveries();
   auto found = deliveries.find(name);

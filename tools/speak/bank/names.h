@@ -47,6 +47,12 @@ const SoundFile* DeliveryFileOf(std::u16string_view name);
 // from here, so a bank may hold a take under either name.
 SoundFile TakeIn(const std::filesystem::path& bank, std::u16string_view name);
 
+// Whether `name`'s take is a short pause rather than a word: the list
+// comma ("1, 2, 3"), which a teacher reads as a pause, since "komma" is
+// heard as the decimal comma. Its take is kPauseTakeMs of the room's quiet.
+bool IsPause(std::u16string_view name);
+inline constexpr double kPauseTakeMs = 200;
+
 // `text` in capitals, one UTF-16 unit at a time by the simple mappings of
 // Unicode: how a case-insensitive file system compares names ("σ", "ς"
 // and "Σ" are one).

@@ -76,8 +76,8 @@ class Espeak final : public SoundSource {
     std::string gloss = host::ToUtf8(Gloss(name));
     bool not_installed = false, silent = false;
     auto sound = std::make_shared<bank::Sound>();
-    *error = bank::MakePlaceholder(gloss, path, sound.get(), &not_installed,
-                                   &silent);
+    *error =
+        bank::MakePlaceholder(name, path, sound.get(), &not_installed, &silent);
     if (silent) {
       // Nothing audible: a short silence keeps the fragment's place.
       sound->samples.assign(
