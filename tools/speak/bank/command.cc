@@ -274,8 +274,9 @@ void AddBankCommand(CLI::App& app, int* status) {
       "check",
       "audit a bank as a studio does: missing, miscased, unreadable, empty, "
       "silent, clipped, long, padded, too loud or quiet, DC-offset sounds, "
-      "files outside the delivery format, names that share a file; status "
-      "0 only when complete and clean");
+      "files outside the delivery format, and what a listener hears (a "
+      "pause, click, hum, noise floor, breath); status 0 only when complete "
+      "and clean");
   check->add_option("DIR", options->target, "the bank's folder")->required();
   AddTriads(check, &options->triads);
   check->add_flag("--update", options->update,
