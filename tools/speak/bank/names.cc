@@ -55,6 +55,7 @@ std::string PartProblem(std::u16string_view part, const char* what) {
 
 #if defined(_WIN32)
 constexpr std::pair<char16_t, char16_t> kGreekCapitals[] = {
+    {u'\u00B5', u'\u039C'},  // µ (micro sign) Μ
     {u'\u03C2', u'\u03A3'},  // ς Σ
     {u'\u03D1', u'\u0398'},  // ϑ Θ
     {u'\u03D5', u'\u03A6'},  // ϕ Φ
@@ -197,9 +198,9 @@ std::u16string UpperCase(std::u16string_view text) {
     CharUpperBuffW(reinterpret_cast<wchar_t*>(upper.data()),
                    static_cast<DWORD>(upper.size()));
   }
-  // Some casing tables (Wine's) leave the final sigma and the variant
-  // Greek forms as they are; Unicode's simple mappings, which ICU follows
-  // in the Linux build, make them capitals.
+  // Some casing tables (Wine's) leave the final sigma, the micro sign and
+  // the variant Greek forms as they are; Unicode's simple mappings, which ICU
+  // follows in the Linux build, make them capitals.
   for (char16_t& ch : upper) {
     for (const auto& [from, to] : kGreekCapitals) {
       if (ch == from) ch = to;
