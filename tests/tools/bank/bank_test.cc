@@ -512,6 +512,22 @@ TEST(BankCheckTest, CompleteBankPassesAndEveryFaultIsListed) {
   EXPECT_EQ(Sorted(Lines(good.out)), std::vector<std::string>{});
   EXPECT_NE(good.err.find("complete"), std::string::npos) << good.err;
 
+  // What a write cut short leaves beside its target makes the bank
+  // incomplete until the next write removes it; a name that merely starts
+  // with a dot does not.
+  Put(bank / "Znaki" / ".pl.wav.Ab3dE9", "half a take");
+  Put(bank / ".bank.tsv.x1Y2z3", "half a manifest");
+  Put(bank / "Znaki" / ".notes", "a studio's own");
+  Result left = Speak({"bank", "check", Native(bank)});
+  EXPECT_EQ(left.status, 1) << left.err;
+  EXPECT_NE(left.err.find("2 files were left by a write that did not finish "
+                          "(the next write of their file removes them): "
+                          ".bank.tsv.x1Y2z3 Znaki/.pl.wav.Ab3dE9"),
+            std::string::npos)
+      << left.err;
+  fs::remove(bank / "Znaki" / ".pl.wav.Ab3dE9");
+  fs::remove(bank / ".bank.tsv.x1Y2z3");
+
   // One planted fault of each kind.
   fs::remove(FileOf(bank, "Znaki\\pl"));
   std::ofstream(FileOf(bank, "Znaki\\mu")) << "text";
