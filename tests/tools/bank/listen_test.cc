@@ -89,6 +89,21 @@ Sound ToSound(const Take& take) {
 // The clean take: 100 ms of room tone either side of the word.
 Take Clean() { return Join({Silence(100), Word(), Silence(100)}); }
 
+// The clean take with mains hum of `hertz` at `dbfs` under it.
+Take Hummed(double hertz, double dbfs) {
+  Take take = Clean();
+  AddHum(&take, hertz, dbfs);
+  return take;
+}
+
+// The clean take over a noise floor of `dbfs`.
+Take Noisy(double dbfs) {
+  Take take = Clean();
+  Take noise = Noise(take.size() * 1000.0 / kRate + 1, dbfs, 3);
+  for (std::size_t i = 0; i < take.size(); ++i) take[i] += noise[i];
+  return take;
+}
+
 struct Planted {
   const char* what;
   std::function<Take()> take;
@@ -127,34 +142,14 @@ TEST(ListenTest, PlantedFaultsAreNamedWithTheirPlace) {
                       Silence(50)});
        },
        "breath", "210 ms of noise at 700 ms, 240 ms after the word"},
-      {"50 Hz hum at -40 dBFS",
-       [] {
-         Take take = Clean();
-         AddHum(&take, 50, -40);
-         return take;
-       },
-       "hum", "50 Hz at -40"},
-      {"50 Hz hum at -20 dBFS",
-       [] {
-         Take take = Clean();
-         AddHum(&take, 50, -20);
-         return take;
-       },
-       "hum", "50 Hz at -20"},
-      {"60 Hz hum at -45 dBFS",
-       [] {
-         Take take = Clean();
-         AddHum(&take, 60, -45);
-         return take;
-       },
-       "hum", "60 Hz at -44.9 dBFS"},
+      {"50 Hz hum at -40 dBFS", [] { return Hummed(50, -40); }, "hum",
+       "50 Hz at -40"},
+      {"50 Hz hum at -20 dBFS", [] { return Hummed(50, -20); }, "hum",
+       "50 Hz at -20"},
+      {"60 Hz hum at -45 dBFS", [] { return Hummed(60, -45); }, "hum",
+       "60 Hz at -44.9 dBFS"},
       {"50 Hz hum at -65 dBFS, below the threshold",
-       [] {
-         Take take = Clean();
-         AddHum(&take, 50, -65);
-         return take;
-       },
-       "", ""},
+       [] { return Hummed(50, -65); }, "", ""},
       {"clicks at the start: single samples at 0 dBFS",
        [] {
          Take take = Clean();
@@ -189,22 +184,10 @@ TEST(ListenTest, PlantedFaultsAreNamedWithTheirPlace) {
                       Word(), Silence(100)});
        },
        "", ""},
-      {"a noise floor of -45 dBFS",
-       [] {
-         Take take = Clean();
-         Take noise = Noise(take.size() * 1000.0 / kRate + 1, -45, 3);
-         for (std::size_t i = 0; i < take.size(); ++i) take[i] += noise[i];
-         return take;
-       },
-       "noise", "noise floor -45"},
-      {"a noise floor of -56 dBFS",
-       [] {
-         Take take = Clean();
-         Take noise = Noise(take.size() * 1000.0 / kRate + 1, -56, 3);
-         for (std::size_t i = 0; i < take.size(); ++i) take[i] += noise[i];
-         return take;
-       },
-       "noise", "noise floor -5"},
+      {"a noise floor of -45 dBFS", [] { return Noisy(-45); }, "noise",
+       "noise floor -45"},
+      {"a noise floor of -56 dBFS", [] { return Noisy(-56); }, "noise",
+       "noise floor -5"},
   };
   for (const Planted& p : kPlanted) {
     SCOPED_TRACE(p.what);
