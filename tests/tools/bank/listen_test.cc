@@ -44,8 +44,8 @@ Take Silence(double ms) {
 
 // A word: 60 ms of fricative noise into 300 ms of a voiced vowel (f0 and
 // its first eight harmonics, falling off), rising and falling in 20 ms.
-Take Word(double f0 = 120) {
-  Take out = Noise(60, -32, 7);
+Take Word(double f0 = 120, bool fricative = true) {
+  Take out = fricative ? Noise(60, -32, 7) : Take();
   std::size_t n = 300 * kRate / 1000;
   for (std::size_t i = 0; i < n; ++i) {
     double t = static_cast<double>(i) / kRate, v = 0;
@@ -190,6 +190,81 @@ TEST(ListenTest, PlantedFaultsAreNamedWithTheirPlace) {
        "noise floor -5"},
   };
   for (const Planted& p : kPlanted) {
+    SCOPED_TRACE(p.what);
+    Take take = p.take();
+    AddRoom(&take);
+    std::vector<ListenerFault> faults = Listen(ToSound(take));
+    std::string heard;
+    for (const ListenerFault& fault : faults) {
+      heard += fault.kind + ": " + fault.detail + "\n";
+    }
+    if (std::string(p.kind).empty()) {
+      EXPECT_TRUE(faults.empty()) << heard;
+      continue;
+    }
+    ASSERT_EQ(faults.size(), 1u) << heard;
+    EXPECT_EQ(faults[0].kind, p.kind) << heard;
+    EXPECT_EQ(faults[0].detail.rfind(p.detail, 0), 0u) << heard;
+  }
+}
+
+// Each threshold just met and just missed (levels and lengths a window of
+// 10 ms or a dB to either side).
+TEST(ListenTest, ThresholdsAtTheirEdges) {
+  // In the lead's room tone of a vowel alone, whose own curvature is
+  // small: the bound is kClickMin.
+  auto spike = [](double value) {
+    Take take = Join({Silence(100), Word(120, false), Silence(100)});
+    take[600] += value;
+    return take;
+  };
+  const Planted kEdges[] = {
+      {"a pause of 270 ms",
+       [] {
+         return Join(
+             {Silence(100), Word(), Silence(270), Word(), Silence(100)});
+       },
+       "pause", "260 ms of quiet"},
+      {"a pause of 230 ms",
+       [] {
+         return Join(
+             {Silence(100), Word(), Silence(230), Word(), Silence(100)});
+       },
+       "", ""},
+      {"hum at -54 dBFS", [] { return Hummed(50, -54); }, "hum",
+       "50 Hz at -54"},
+      {"hum at -56 dBFS", [] { return Hummed(50, -56); }, "", ""},
+      {"a noise floor of -59 dBFS", [] { return Noisy(-59); }, "noise",
+       "noise floor -58.9"},
+      {"a noise floor of -61 dBFS", [] { return Noisy(-61); }, "", ""},
+      {"a spike of 9000", [&] { return spike(9000); }, "click",
+       "a jump of 900"},
+      {"a spike of 7500", [&] { return spike(7500); }, "", ""},
+      {"noise of 250 ms into the word (310 ms with its fricative)",
+       [] {
+         return Join({Silence(50), Noise(250, -30, 1), Word(), Silence(100)});
+       },
+       "breath", "320 ms of noise"},
+      {"noise of 220 ms into the word (280 ms with its fricative)",
+       [] {
+         return Join({Silence(50), Noise(220, -30, 1), Word(), Silence(100)});
+       },
+       "", ""},
+      // Apart from the voiced word: the quiet and the fricative together.
+      {"noise of 120 ms set 170 ms apart",
+       [] {
+         return Join({Silence(50), Noise(120, -30, 1), Silence(110), Word(),
+                      Silence(100)});
+       },
+       "breath", "130 ms of noise at 40 ms, 170 ms before the word"},
+      {"noise of 120 ms set 120 ms apart",
+       [] {
+         return Join({Silence(50), Noise(120, -30, 1), Silence(60), Word(),
+                      Silence(100)});
+       },
+       "", ""},
+  };
+  for (const Planted& p : kEdges) {
     SCOPED_TRACE(p.what);
     Take take = p.take();
     AddRoom(&take);

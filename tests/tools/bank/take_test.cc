@@ -380,3 +380,53 @@ TEST(TakeTest, PlaybackRefusesWhatTheCheckRejects) {
 
 }  // namespace
 }  // namespace dutch
+
+namespace dutch {
+namespace {
+
+// The bounds of a take and of a playback, each at its limit and one past:
+// a file of 16 MiB is read, one byte more is refused before it is read; a
+// playback of 2^26 samples is made, one sample more is refused from the
+// headers with status 2.
+TEST(TakeTest, TheFileAndPlaybackBoundsAtTheirEdges) {
+  fs::path bank = Scratch() / "bounds";
+  fs::create_directories(bank / "Bukvi");
+  fs::path take = bank / "Bukvi" / "x_b.wav";
+  auto put = [&](int64_t frames) {
+    std::string data(static_cast<std::size_t>(frames * 2), '\x10');
+    std::ofstream(take, std::ios::binary) << Riff(kFmt16 + Chunk("data", data));
+  };
+  constexpr int64_t kMax = speak::bank::kMaxSoundFileBytes;
+  // 44 bytes of header, the rest samples: 16 MiB exactly, then one more.
+  put((kMax - 44) / 2);
+  ASSERT_EQ(static_cast<int64_t>(fs::file_size(take)), kMax);
+  WavInfo info;
+  std::string why;
+  EXPECT_EQ(ReadSoundFile(take, nullptr, &info, &why), ReadResult::kRead)
+      << why;
+  std::ofstream(take, std::ios::binary | std::ios::app) << '\0';
+  EXPECT_EQ(ReadSoundFile(take, nullptr, &info, &why), ReadResult::kUnreadable);
+  EXPECT_EQ(why,
+            "16.0 MiB, larger than any fragment needs (the bound is 16.0 "
+            "MiB)");
+
+#if !defined(_WIN32)  // the same code; one build makes the 128 MiB playback
+  // Nine x of 7260544 frames and eight gaps of 220496 (9999.8186 ms) make
+  // 2^26 frames.
+  put(7260544);
+  Result at = Speak(
+      {"--bank", Native(bank), "--gap", "9999.8186", "--json", "xxxxxxxxx"});
+  ASSERT_EQ(at.status, 0) << at.err;
+  EXPECT_NE(at.out.find("\"frames\":67108864,"), std::string::npos);
+  put(7260545);  // one frame more in each x
+  Result past = Speak(
+      {"--bank", Native(bank), "--gap", "9999.8186", "--json", "xxxxxxxxx"});
+  EXPECT_EQ(past.status, 2);
+  EXPECT_NE(past.err.find("would last over 3043 s, the bound of one playback"),
+            std::string::npos)
+      << past.err;
+#endif
+}
+
+}  // namespace
+}  // namespace dutch
