@@ -275,19 +275,16 @@ TEST(SpeakTest, ChecksSoundsInAFolder) {
   Result all = Speak({"--inventory", "--triads", "2"}, "");
   Result check = Speak({"--check-sounds", Native(folder), "--triads", "2"}, "");
   // The alias of `speak bank check`: a line "NAME<tab>KIND<tab>FILE..." per
-  // name with a finding; names that cannot be files are named on stderr.
+  // name with a finding, names that cannot be files too (under their
+  // delivery files).
   EXPECT_EQ(check.status, 1) << check.err;
-  const std::set<std::string> no_file = {
-      "Bukvi\\?_b", "Bukvi\\\"_b", "Bukvi\\|_b", "Bukvi\\/_b", "Bukvi\\\\_b"};
   std::vector<std::string> found;
   for (const std::string& line : Lines(check.out)) {
     found.push_back(line.substr(0, line.find('\t', line.find('\t') + 1)));
   }
   std::vector<std::string> expected;
   for (const std::string& name : Lines(all.out)) {
-    if (no_file.count(name)) {
-      EXPECT_NE(check.err.find(" " + name), std::string::npos) << name;
-    } else if (name == "Znaki\\pl" || name == "M_MN_C\\002_p") {
+    if (name == "Znaki\\pl" || name == "M_MN_C\\002_p") {
       expected.push_back(name + "\tunreadable");
     } else {
       expected.push_back(name + "\tmissing");

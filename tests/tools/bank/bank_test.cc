@@ -23,6 +23,7 @@
 #include "tests/tools/speak_process.h"
 #include "tools/speak/bank/check.h"
 #include "tools/speak/bank/manifest.h"
+#include "tools/speak/bank/names.h"
 #include "tools/speak/bank/sound.h"
 
 #if !defined(_WIN32)
@@ -82,7 +83,15 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
   return rows;
 }
 
-TEST(BankScriptTest, OneRowPerNameThenTheNamesThatNeedCare) {
+// Split `text` at single spaces.
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+TEST(BankScriptTest, OneRowPerTakeWithItsFilesBesideTheNotes) {
   fs::path csv = Scratch() / "script.csv";
   Result result = Speak({"bank", "script", Native(csv), "--triads", "12"});
   ASSERT_EQ(result.status, 0) << result.err;
@@ -91,111 +100,126 @@ TEST(BankScriptTest, OneRowPerNameThenTheNamesThatNeedCare) {
   std::vector<std::vector<std::string>> rows = ParseCsv(text.substr(3));
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows[0],
-            (std::vector<std::string>{"name", "file", "words", "example",
-                                      "heard", "delivery", "note"}));
+            (std::vector<std::string>{"take", "words", "delivery", "example",
+                                      "heard", "files", "names", "note"}));
 
-  // The first section: every name of the inventory once, with six fields.
+  // One table: every row a take, every name of the inventory in one take,
+  // with the file its take is saved as beside it.
   std::vector<std::string> inventory =
       Lines(Speak({"inventory", "--triads", "12"}).out);
-  std::set<std::string> listed;
-  std::map<std::string, std::vector<std::string>> by_name;
-  std::size_t row = 1;
-  for (; row < rows.size() && !(rows[row].size() == 1 && rows[row][0].empty());
-       ++row) {
-    ASSERT_EQ(rows[row].size(), 7u) << rows[row][0];
-    EXPECT_TRUE(listed.insert(rows[row][0]).second) << rows[row][0];
-    by_name[rows[row][0]] = rows[row];
-  }
-  EXPECT_EQ(listed, std::set<std::string>(inventory.begin(), inventory.end()));
-  // Folders together, number words by value.
-  EXPECT_EQ(rows[1][0], "Znaki\\pl");
-  auto position = [&](const std::string& name) {
-    for (std::size_t i = 1; i < row; ++i) {
-      if (rows[i][0] == name) return i;
+  std::map<std::string, std::size_t> take_of;  // name: row
+  std::map<std::string, std::string> file_of;
+  for (std::size_t row = 1; row < rows.size(); ++row) {
+    ASSERT_EQ(rows[row].size(), 8u) << row;
+    EXPECT_EQ(rows[row][0], std::to_string(row));
+    std::vector<std::string> names = Words(rows[row][6]);
+    std::vector<std::string> files = Words(rows[row][5]);
+    ASSERT_EQ(names.size(), files.size()) << row;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      EXPECT_TRUE(take_of.emplace(names[k], row).second) << names[k];
+      file_of[names[k]] = files[k];
     }
-    return std::size_t{0};
-  };
-  EXPECT_LT(position("M_MN_C\\000_b"), position("M_MN_C\\001_p"));
-  EXPECT_LT(position("M_MN_C\\019_p"), position("M_MN_C\\020_b"));
-  EXPECT_LT(position("M_MN_C\\900_b"), position("M_MN_C\\00,_p"));
-  EXPECT_LT(position("M_GN_P\\2_p"), position("M_GN_P\\10_b"));
-  // Names holding "," and '"' come back whole through the quoting.
-  EXPECT_EQ(by_name["Bukvi\\,_b"][1], "Bukvi/,_b.wav");
-  EXPECT_EQ(by_name["Bukvi\\\"_b"][1], "");
-  EXPECT_EQ(by_name["M_MN_C\\0,0_b"][2], "komma");
-  EXPECT_EQ(by_name["Bukvi\\α_b"][2], "alfa");
-  EXPECT_EQ(by_name["M_MN_C\\020_b"][5].substr(0, 11), "running on:");
-  EXPECT_EQ(by_name["M_MN_C\\020_p"][5].substr(0, 8), "closing:");
-  EXPECT_NE(by_name["M_MN_O\\_1"][6].find("empty denominator"),
+  }
+  EXPECT_EQ(take_of.size(), inventory.size());
+  for (const std::string& name : inventory) {
+    EXPECT_EQ(take_of.count(name), 1u) << name;
+  }
+  EXPECT_LT(rows.size() - 1, inventory.size()) << "takes serve several names";
+  // Folders together, number words by value.
+  EXPECT_EQ(rows[1][6], "Znaki\\pl");
+  EXPECT_LT(take_of["M_MN_C\\000_b"], take_of["M_MN_C\\001_p"]);
+  EXPECT_LT(take_of["M_MN_C\\019_p"], take_of["M_MN_C\\020_b"]);
+  EXPECT_LT(take_of["M_MN_C\\900_b"], take_of["M_MN_C\\00,_p"]);
+  EXPECT_LT(take_of["M_GN_P\\2_p"], take_of["M_GN_P\\10_b"]);
+  // Files a studio can save: names holding "," come back whole, names
+  // that cannot be files or differ only in case under delivery files.
+  EXPECT_EQ(file_of["Bukvi\\,_b"], "Bukvi/,_b.wav");
+  EXPECT_EQ(file_of["Bukvi\\\"_b"], "Bukvi/U+0022_b.wav");
+  EXPECT_EQ(file_of["Bukvi\\|_b"], "Bukvi/U+007C_b.wav");
+  EXPECT_EQ(file_of["Bukvi\\a_b"], "Bukvi/a_b.wav");
+  EXPECT_EQ(file_of["Bukvi\\A_b"], "Bukvi/hoofdletter_A_b.wav");
+  EXPECT_EQ(file_of["Bukvi\\ς_b"], "Bukvi/U+03C2_b.wav");
+  const std::vector<std::string>& alfa = rows[take_of["Bukvi\\α_b"]];
+  EXPECT_EQ(alfa[1], "alfa");
+  const std::vector<std::string>& twenty = rows[take_of["M_MN_C\\020_b"]];
+  EXPECT_EQ(twenty[2].substr(0, 11), "doorlopend:");
+  EXPECT_EQ(rows[take_of["M_MN_C\\020_p"]][2].substr(0, 11), "afsluitend:");
+  EXPECT_NE(rows[take_of["M_MN_O\\_1"]][7].find("lege noemer"),
             std::string::npos);
   // The example as heard, in words, from the module itself.
-  EXPECT_EQ(by_name["M_MN_C\\020_b"][3], "21");
-  EXPECT_EQ(by_name["M_MN_C\\020_b"][4], "twintig één");
-  EXPECT_EQ(by_name["Bukvi\\∈_b"][4],
+  EXPECT_EQ(twenty[3], "21");
+  EXPECT_EQ(twenty[4], "twintig één");
+  EXPECT_EQ(rows[take_of["Bukvi\\∈_b"]][4],
             "iks is element van de natuurlijke getallen");
-  // One take for the seven names said "komma".
-  int komma = 0;
-  for (const auto& [name, fields] : by_name) {
-    if (fields[2] != "komma") continue;
-    ++komma;
-    EXPECT_NE(fields[6].find("seven names said \"komma\""), std::string::npos)
-        << name;
+  // Names said alike share a take: the six decimal commas are one, "maal"
+  // one for five names; the list comma is a pause of its own.
+  std::size_t komma = take_of["M_P_GN\\celoe"];
+  for (const char* name : {"M_MN_C\\00,_p", "M_MN_C\\0,0_b", "M_MN_C\\0,0_p",
+                           "M_MN_C\\,00_b", "M_MN_C\\,00_p"}) {
+    EXPECT_EQ(take_of[name], komma) << name;
   }
-  EXPECT_EQ(komma, 7);
+  EXPECT_EQ(Words(rows[take_of["Znaki\\mu"]][6]).size(), 5u);
+  const std::vector<std::string>& list = rows[take_of["Bukvi\\,_b"]];
+  EXPECT_EQ(list[6], "Bukvi\\,_b");
+  EXPECT_EQ(list[2].substr(0, 6), "pauze:");
+  EXPECT_NE(list[7].find("decimale komma"), std::string::npos);
 
-  // The second section: names that cannot be files, then case collisions.
-  ASSERT_LT(row + 1, rows.size());
-  EXPECT_EQ(rows[row + 1],
-            (std::vector<std::string>{"name", "file", "problem"}));
-  std::map<std::string, std::string> problems;
-  std::size_t i = row + 2;
-  for (; i < rows.size() && !(rows[i].size() == 1 && rows[i][0].empty()); ++i) {
-    ASSERT_EQ(rows[i].size(), 3u);
-    problems[rows[i][0]] = rows[i][2];
-  }
-  // The third section: what the readings fix, one note a row.
-  ASSERT_LT(i + 2, rows.size());
-  EXPECT_EQ(rows[i + 1], std::vector<std::string>{"what the readings fix"});
-  std::string notes;
-  for (std::size_t k = i + 2; k < rows.size(); ++k) notes += rows[k][0] + "\n";
-  for (const char* fixed : {"never \"eenentwintig\"", "is not spoken",
-                            "Trailing zeros after the decimal comma"}) {
+  // Beside it: the names that need care, and the notes (format and level
+  // at the top, each folder's hint once).
+  std::vector<std::vector<std::string>> care =
+      ParseCsv(Slurp(Scratch() / "script-names.csv").substr(3));
+  ASSERT_FALSE(care.empty());
+  EXPECT_EQ(care[0], (std::vector<std::string>{"name", "file", "problem"}));
+  std::map<std::string, std::vector<std::string>> problems;
+  for (std::size_t i = 1; i < care.size(); ++i) problems[care[i][0]] = care[i];
+  EXPECT_EQ(problems.size(), 62u);
+  EXPECT_EQ(problems["Bukvi\\|_b"][1], "Bukvi/U+007C_b.wav");
+  EXPECT_NE(problems["Bukvi\\A_b"][2].find("hoofdletters van Bukvi\\a_b"),
+            std::string::npos);
+  EXPECT_EQ(problems.count("Bukvi\\a_b"), 0u);
+  std::string notes = Slurp(Scratch() / "script-notes.txt");
+  EXPECT_EQ(notes.find("Opnamescript: " + std::to_string(rows.size() - 1) +
+                       " opnames voor " + std::to_string(inventory.size()) +
+                       " fragmentnamen"),
+            3u);
+  EXPECT_NE(notes.find("Levering: WAV, 16-bit PCM, mono, 22050 Hz"),
+            std::string::npos);
+  for (const char* fixed :
+       {"nooit \"eenentwintig\"", "wordt niet gezegd", "Nullen aan het eind"}) {
     EXPECT_NE(notes.find(fixed), std::string::npos) << fixed;
   }
-  for (const char* name : {"Bukvi\\?_b", "Bukvi\\\"_b", "Bukvi\\|_b",
-                           "Bukvi\\/_b", "Bukvi\\\\_b"}) {
-    EXPECT_EQ(problems[name].substr(0, 18), "cannot be a file: ") << name;
-  }
-  EXPECT_NE(problems["Bukvi\\a_b"].find("letter case from Bukvi\\A_b"),
-            std::string::npos);
-  EXPECT_NE(problems["Bukvi\\ς_b"].find("Bukvi\\σ_b and Bukvi\\Σ_b"),
-            std::string::npos)
-      << problems["Bukvi\\ς_b"];
-  EXPECT_EQ(problems.count("Znaki\\pl"), 0u);
+  std::string all = text + Slurp(Scratch() / "script-names.csv") + notes;
+  std::size_t hint = all.find("eindigt op _b");
+  EXPECT_NE(hint, std::string::npos);
+  EXPECT_EQ(all.find("eindigt op _b", hint + 1), std::string::npos);
 
-  // Every example formula makes the module speak its name.
+  // Every example formula makes the module speak its take's first name.
   std::string examples;
-  std::vector<std::string> names;
-  for (std::size_t i = 1; i < row; ++i) {
-    names.push_back(rows[i][0]);
+  std::vector<std::string> firsts;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    firsts.push_back(Words(rows[i][6]).front());
     examples += rows[i][3] + "\n";
   }
   Result read = Speak({"--json"}, examples);
   ASSERT_EQ(read.status, 0) << read.err;
   std::vector<std::string> readings = Lines(read.out);
-  ASSERT_EQ(readings.size(), names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) {
+  ASSERT_EQ(readings.size(), firsts.size());
+  for (std::size_t i = 0; i < firsts.size(); ++i) {
     nlohmann::json json = nlohmann::json::parse(readings[i]);
     std::vector<std::string> heard = json["sequence"];
-    EXPECT_NE(std::find(heard.begin(), heard.end(), names[i]), heard.end())
-        << names[i] << " is not heard in " << json["formula"];
+    EXPECT_NE(std::find(heard.begin(), heard.end(), firsts[i]), heard.end())
+        << firsts[i] << " is not heard in " << json["formula"];
   }
 }
 
 TEST(BankScriptTest, ScriptToStandardOutputAndBadTargets) {
+  // Standard output gets the table alone, which a CSV loader reads.
   Result out = Speak({"bank", "script", "-", "--triads", "1"});
   EXPECT_EQ(out.status, 0) << out.err;
   EXPECT_EQ(out.out.substr(0, 3), "\xEF\xBB\xBF");
+  for (const std::vector<std::string>& row : ParseCsv(out.out.substr(3))) {
+    EXPECT_EQ(row.size(), 8u) << row[0];
+  }
   Result nowhere =
       Speak({"bank", "script", Native(Scratch() / "no" / "such.csv")});
   EXPECT_EQ(nowhere.status, 1);
@@ -249,6 +273,14 @@ fs::path FileOf(const fs::path& bank, std::string name) {
   std::size_t slash = name.find('\\');
   return bank / fs::path(host::FromUtf8(name.substr(0, slash))) /
          fs::path(host::FromUtf8(name.substr(slash + 1) + ".wav"));
+}
+
+// Where a studio saves the take of `name`: its delivery file where it has
+// one, else its own file.
+fs::path DeliveredFileOf(const fs::path& bank, const std::string& name) {
+  const speak::bank::SoundFile* delivery =
+      speak::bank::DeliveryFileOf(host::FromUtf8(name));
+  return delivery != nullptr ? delivery->In(bank) : FileOf(bank, name);
 }
 
 // A bank of the overview's six sounds: sound k holds the value 1000 (k + 1)
@@ -327,6 +359,32 @@ TEST(BankPlaybackTest, SegmentsInOrderWholeWithGapsAndExactLength) {
             std::string::npos)
       << text.out;
   EXPECT_NE(text.out.find("7 fragments"), std::string::npos) << text.out;
+}
+
+// A name that cannot be a file plays from its delivery file: |x-3| = 5
+// from a bank a studio saved on Windows.
+TEST(BankPlaybackTest, ANameThatCannotBeAFilePlaysFromItsDeliveryFile) {
+  fs::path bank = Scratch() / "delivered";
+  const std::vector<std::string> kHeard = {
+      "Bukvi\\|_b", "Bukvi\\x_b",   "Znaki\\mi",    "M_MN_C\\003_p",
+      "Bukvi\\|_b", "Znaki\\equal", "M_MN_C\\005_p"};
+  int k = 0;
+  for (const std::string& name : kHeard) {
+    Write(DeliveredFileOf(bank, name), Tone(1000, 100 * ++k));
+  }
+  ASSERT_TRUE(fs::exists(bank / "Bukvi" / "U+007C_b.wav"));
+  Result played = Speak({"--bank", Native(bank), "--json", "|x-3| = 5"});
+  ASSERT_EQ(played.status, 0) << played.err;
+  nlohmann::json playback =
+      nlohmann::json::parse(Lines(played.out).back())["playback"];
+  ASSERT_EQ(playback["segments"].size(), kHeard.size());
+  EXPECT_EQ(playback["segments"][0]["name"], "Bukvi\\|_b");
+  EXPECT_EQ(playback["segments"][0]["frames"], 500);  // its last take
+  // The check reads it there too (its tone, a constant, is a DC offset).
+  Result check = Speak({"bank", "check", Native(bank)});
+  EXPECT_NE(check.out.find("Bukvi\\|_b\tdc\tBukvi/U+007C_b.wav\t"),
+            std::string::npos)
+      << check.out;
 }
 
 TEST(BankPlaybackTest, ASoundThatCannotBePlayedIsAnErrorAndNothingIsWritten) {
@@ -427,37 +485,22 @@ void Put(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// A complete bank of sines for the whole inventory, as a studio might
-// deliver it: every sound a quarter of a second at one level.
-// On Windows the names that differ only in letter case get one file, the
-// first name's.
+// A complete bank of sines for the whole inventory, as a studio delivers
+// it: every sound a quarter of a second at one level, each name that
+// cannot be saved under its own file under its delivery file.
 fs::path FullToneBank(const std::string& folder) {
   fs::path bank = Scratch() / folder;
   int k = 0;
   for (const std::string& name : Lines(Speak({"inventory"}).out)) {
-    if (name.find_first_of("?\"|/") != std::string::npos ||
-        name == "Bukvi\\\\_b") {
-      continue;
-    }
-#if defined(_WIN32)
-    if (fs::exists(FileOf(bank, name))) continue;
-#endif
-    Write(FileOf(bank, name), Voice(8000, 5512, 22050, 300 + k++));
+    // The list comma's take is a pause: 200 ms of quiet.
+    Write(DeliveredFileOf(bank, name),
+          name == "Bukvi\\,_b" ? Voice(0, 4410)
+                               : Voice(8000, 5512, 22050, 300 + k++));
   }
   return bank;
 }
 
-// The lines sorted, without those of files shared by names of another
-// letter case (every name of such a group on Windows).
 std::vector<std::string> Sorted(std::vector<std::string> lines) {
-#if defined(_WIN32)
-  lines.erase(std::remove_if(lines.begin(), lines.end(),
-                             [](const std::string& line) {
-                               return line.find("\tshared\t") !=
-                                      std::string::npos;
-                             }),
-              lines.end());
-#endif
   std::sort(lines.begin(), lines.end());
   return lines;
 }
@@ -468,6 +511,22 @@ TEST(BankCheckTest, CompleteBankPassesAndEveryFaultIsListed) {
   EXPECT_EQ(good.status, 0) << good.err;
   EXPECT_EQ(Sorted(Lines(good.out)), std::vector<std::string>{});
   EXPECT_NE(good.err.find("complete"), std::string::npos) << good.err;
+
+  // What a write cut short leaves beside its target makes the bank
+  // incomplete until the next write removes it; a name that merely starts
+  // with a dot does not.
+  Put(bank / "Znaki" / ".pl.wav.Ab3dE9", "half a take");
+  Put(bank / ".bank.tsv.x1Y2z3", "half a manifest");
+  Put(bank / "Znaki" / ".notes", "a studio's own");
+  Result left = Speak({"bank", "check", Native(bank)});
+  EXPECT_EQ(left.status, 1) << left.err;
+  EXPECT_NE(left.err.find("2 files were left by a write that did not finish "
+                          "(the next write of their file removes them): "
+                          ".bank.tsv.x1Y2z3 Znaki/.pl.wav.Ab3dE9"),
+            std::string::npos)
+      << left.err;
+  fs::remove(bank / "Znaki" / ".pl.wav.Ab3dE9");
+  fs::remove(bank / ".bank.tsv.x1Y2z3");
 
   // One planted fault of each kind.
   fs::remove(FileOf(bank, "Znaki\\pl"));
@@ -498,6 +557,7 @@ TEST(BankCheckTest, CompleteBankPassesAndEveryFaultIsListed) {
   Put(FileOf(bank, "Znaki\\chisl"),
       RawWav(Fmt(1, 1, 22050, 24), wide, static_cast<uint32_t>(wide.size())));
   std::ofstream(bank / "Znaki" / "plus.wav") << "misspelt";
+  Write(FileOf(bank, "Bukvi\\,_b"), Voice(8000, 5512));  // a pause that speaks
   const std::vector<std::string> expected = {
       "Znaki\\pl\tmissing\tZnaki/pl.wav",
       "Znaki\\mu\tunreadable\tZnaki/mu.wav\tnot a WAV file (no RIFF WAVE "
@@ -507,7 +567,11 @@ TEST(BankCheckTest, CompleteBankPassesAndEveryFaultIsListed) {
       "Znaki\\st\tsilent\tZnaki/st.wav\tloudest sample below -60 dBFS",
       "Znaki\\equal\tempty\tZnaki/equal.wav\tno samples",
       "Znaki\\bol\tempty\tZnaki/bol.wav\t0 bytes",
-      "Znaki\\men\tclipped\tZnaki/men.wav\t4 samples in a row at full scale",
+      "Znaki\\men\tclipped\tZnaki/men.wav\t4 samples in a row at full "
+      "scale",
+      // The cut top is a jump from the sine: heard as a click too.
+      "Znaki\\men\tclick\tZnaki/men.wav\ta jump of 17532 from its "
+      "neighbours at 45.3 ms, 276 times the take's own",
       "Znaki\\nr\tpadded\tZnaki/nr.wav\t400 ms below -50 dBFS before the "
       "sound, 0 ms after it",
       "Znaki\\iz\tlong\tZnaki/iz.wav\t1.00 s, over 3 times this folder's "
@@ -517,6 +581,8 @@ TEST(BankCheckTest, CompleteBankPassesAndEveryFaultIsListed) {
       "Znaki\\drob\tdc\tZnaki/drob.wav\tmean 1.5 % of full scale (DC offset)",
       "Znaki\\chisl\tformat\tZnaki/chisl.wav\t22050 Hz, mono, 24-bit PCM: "
       "the host needs 16-bit PCM",
+      "Bukvi\\,_b\tpause\tBukvi/,_b.wav\ta pause holds sound: its loudest "
+      "sample is at -12.2 dBFS, above -40 dBFS",
   };
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"bank", "check", Native(bank)},
@@ -525,9 +591,11 @@ TEST(BankCheckTest, CompleteBankPassesAndEveryFaultIsListed) {
     EXPECT_EQ(bad.status, 1) << bad.err;
     EXPECT_EQ(Sorted(Lines(bad.out)), Sorted(expected)) << args[0];
     EXPECT_NE(bad.err.find("1 of "), std::string::npos) << bad.err;
-    EXPECT_NE(bad.err.find(", 1 unreadable, 2 empty, 2 format, 1 silent, 1 "
-                           "clipped, 1 dc, 1 padded, 1 loudness, 1 long;"),
-              std::string::npos)
+    EXPECT_NE(
+        bad.err.find(", 1 unreadable, 2 empty, 2 format, 1 silent, 1 "
+                     "clipped, 1 dc, 1 padded, 1 pause, 1 click, 1 loudness, 1 "
+                     "long;"),
+        std::string::npos)
         << bad.err;
     EXPECT_NE(bad.err.find("1 files belong to no fragment name: "
                            "Znaki/plus.wav"),
@@ -538,17 +606,21 @@ TEST(BankCheckTest, CompleteBankPassesAndEveryFaultIsListed) {
 
 #if !defined(_WIN32)
 // What a file system that tells letter case apart and hard links show (on
-// Windows 003_P.wav is found as 003_p.wav, as the host finds it).
+// Windows 003_P.wav is found as 003_p.wav, as the host finds it). A name
+// with a delivery file is read from its own file only when that is no
+// other name's: a take saved as A_b.wav where the file system ignores case
+// is a_b.wav (here a hard link stands for that).
 TEST(BankCheckTest, MiscasedAndSharedFiles) {
   fs::path bank = FullToneBank("cased");
   fs::rename(FileOf(bank, "M_MN_C\\003_p"), bank / "M_MN_C" / "003_P.wav");
-  fs::remove(FileOf(bank, "Bukvi\\A_b"));
+  fs::remove(DeliveredFileOf(bank, "Bukvi\\A_b"));
   fs::create_hard_link(FileOf(bank, "Bukvi\\a_b"), FileOf(bank, "Bukvi\\A_b"));
+  fs::remove(DeliveredFileOf(bank, "Bukvi\\B_b"));
+  Write(FileOf(bank, "Bukvi\\B_b"), Voice(8000, 5512, 22050, 250));
   Result result = Speak({"bank", "check", Native(bank)});
   EXPECT_EQ(result.status, 1) << result.err;
   std::vector<std::string> expected = {
-      "Bukvi\\A_b\tshared\tBukvi/A_b.wav\tthe same file as Bukvi\\a_b (the "
-      "file system ignores case)"};
+      "Bukvi\\A_b\tmissing\tBukvi/hoofdletter_A_b.wav"};
   expected.push_back(
       "M_MN_C\\003_p\tcase\tM_MN_C/003_p.wav\tsaved as M_MN_C/003_P.wav; the "
       "host looks for M_MN_C/003_p.wav");
@@ -697,7 +769,7 @@ TEST(BankMakeTest, PlaceholdersAreUniformTrimmedAndMadeOnce) {
       << made.err;
   std::vector<int> peaks;
   for (const std::string& name : names) {
-    Sound sound = ReadBack(FileOf(bank, name));
+    Sound sound = ReadBack(DeliveredFileOf(bank, name));
     ASSERT_EQ(sound.format.rate, 22050) << name;
     ASSERT_EQ(sound.format.channels, 1) << name;
     ASSERT_GT(sound.frames(), 2205) << name << ": under 0.1 s";
@@ -723,7 +795,7 @@ TEST(BankMakeTest, PlaceholdersAreUniformTrimmedAndMadeOnce) {
   // that would pass it; so the checks find no fault in them.
   for (std::size_t i = 0; i < names.size(); ++i) {
     speak::bank::Measures m =
-        speak::bank::Measure(ReadBack(FileOf(bank, names[i])));
+        speak::bank::Measure(ReadBack(DeliveredFileOf(bank, names[i])));
     EXPECT_TRUE(std::abs(m.rms_db + 18) < 0.5 || peaks[i] >= 29204)
         << names[i] << ": " << m.rms_db << " dBFS, peak " << peaks[i];
   }

@@ -2,12 +2,14 @@
 // and the CSV quoting of the recording script.
 #include "tools/speak/bank/names.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "host/utf8.h"
 #include "tools/speak/bank/script.h"
+#include "tools/speak/reading/glossary.h"
 
 namespace dutch::speak::bank {
 namespace {
@@ -70,6 +72,40 @@ TEST(BankNamesTest, CsvFieldsQuotedAsSpreadsheetsReadThem) {
       {"", ""},
   };
   for (const auto& [text, field] : cases) EXPECT_EQ(CsvField(text), field);
+}
+
+// Every take of the inventory has a file a studio can save beside the
+// others on any file system: the delivery files, with the names that keep
+// their own, are valid names and differ in more than letter case.
+TEST(BankNamesTest, DeliveryFilesMakeEveryTakeAFileOfItsOwn) {
+  const std::pair<std::u16string, std::string> kCases[] = {
+      {u"Bukvi\\a_b", ""},
+      {u"Bukvi\\A_b", "Bukvi/hoofdletter_A_b.wav"},
+      {u"Bukvi\\Σ_b", "Bukvi/hoofdletter_Σ_b.wav"},
+      {u"Bukvi\\ς_b", "Bukvi/U+03C2_b.wav"},
+      {u"Bukvi\\µ_b", "Bukvi/U+00B5_b.wav"},
+      {u"Bukvi\\|_b", "Bukvi/U+007C_b.wav"},
+      {u"Bukvi\\/_b", "Bukvi/U+002F_b.wav"},
+      {u"Bukvi\\\\_b", "Bukvi/U+005C_b.wav"},
+      {u"Znaki\\pl", ""},
+  };
+  for (const auto& [name, file] : kCases) {
+    const SoundFile* delivery = DeliveryFileOf(name);
+    EXPECT_EQ(delivery ? delivery->Relative() : "", file) << ToUtf8(name);
+  }
+  std::map<std::u16string, std::u16string> taken;  // FILE in capitals: name
+  int delivered = 0;
+  for (const std::u16string& name : Inventory(kDefaultTriads)) {
+    const SoundFile* delivery = DeliveryFileOf(name);
+    SoundFile file = delivery != nullptr ? *delivery : FileOf(name);
+    delivered += delivery != nullptr;
+    ASSERT_TRUE(file.ok()) << ToUtf8(name) << ": " << file.problem;
+    auto [at, fresh] =
+        taken.emplace(UpperCase(file.folder + u"/" + file.file), name);
+    EXPECT_TRUE(fresh) << ToUtf8(name) << " and " << ToUtf8(at->second)
+                       << " share a file";
+  }
+  EXPECT_EQ(delivered, 62);  // 5 that cannot be files, 57 of another case
 }
 
 }  // namespace

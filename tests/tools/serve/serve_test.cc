@@ -540,7 +540,8 @@ TEST(ServeBankTest, AudioIsTheBanksSamples) {
   EXPECT_NE(missing->body.find("Bukvi\\\\y_b"), std::string::npos)
       << missing->body;
   // In Dutch, with the words a teacher knows the fragment by and the fix;
-  // a fragment that can be no file at all is named as such.
+  // a fragment whose own name can be no file is looked for under its
+  // delivery name.
   std::optional<HttpAnswer> dutch =
       Fetch(server.port(), verb::post, "/api/audio",
             R"({"notation": "y \\left| x \\right|", "lang": "nl"})");
@@ -551,11 +552,9 @@ TEST(ServeBankTest, AudioIsTheBanksSamples) {
   EXPECT_EQ(problem["message"],
             "geen geluid voor 2 van de fragmenten: Bukvi\\y_b (\"i-grec\") "
             "heeft geen opname (Bukvi/y_b.wav staat niet in de klankbank); "
-            "Bukvi\\|_b (\"verticale streep\") kan geen bestand van een "
-            "klankbank zijn (" +
-                speak::bank::FileOf(u"Bukvi\\|_b").problem +
-                ") — neem die op, of maak voorlopige geluiden met speak bank "
-                "make");
+            "Bukvi\\|_b (\"verticale streep\") heeft geen opname "
+            "(Bukvi/U+007C_b.wav staat niet in de klankbank) — neem die op, "
+            "of maak voorlopige geluiden met speak bank make");
   EXPECT_EQ(server.Stop(), 0);
   fs::remove_all(bank);
 }
@@ -611,6 +610,64 @@ TEST(ServeBankTest, AudioIsWhatSpeakBankPlays) {
   fs::remove_all(bank);
 }
 #endif
+
+// The 300 s bound of a sound is judged from the bank's file headers
+// before any sound is read: at the bound the sound is made, past it 413,
+// and 16 requests at once for a take of six minutes are all refused at
+// once (each would otherwise read and hold 16 MB).
+TEST(ServeBankTest, TheLengthBoundIsJudgedFromTheHeaders) {
+  const fs::path bank = TempPath("serve_test_long");
+  fs::remove_all(bank);
+  Outcome plays = RunSpeak({"--bank", bank.string(), "x"});
+  if (plays.err.find("not available") != std::string::npos) {
+    GTEST_SKIP() << "this build plays no bank: " << plays.err;
+  }
+  constexpr int kRate = 22050;
+  auto put = [&](const char* folder, const char* file, int64_t frames) {
+    fs::create_directories(bank / folder);
+    std::string bytes = WavFile(
+        std::vector<int16_t>(static_cast<std::size_t>(frames), 1000), kRate);
+    FILE* out = std::fopen((bank / folder / file).string().c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+  };
+  // "x+x+x" is x, plus, x, plus, x: five takes and four gaps of 882 frames;
+  // each take of 60 s less the gaps' share lasts 300 s exactly in all.
+  int64_t at_bound = (300 * kRate - 4 * 882) / 5;
+  put("Bukvi", "x_b.wav", at_bound);
+  put("Znaki", "pl.wav", at_bound);
+  ServeProcess server({"--port", "0", "--bank", bank.string()});
+  ASSERT_GT(server.port(), 0) << server.first_line() << server.err();
+  std::optional<HttpAnswer> fits =
+      Fetch(server.port(), verb::post, "/api/audio", Body("notation", "x+x+x"));
+  ASSERT_TRUE(fits);
+  EXPECT_EQ(fits->status, 200) << fits->body;
+  put("Bukvi", "x_b.wav", at_bound + 1);
+  std::optional<HttpAnswer> over =
+      Fetch(server.port(), verb::post, "/api/audio", Body("notation", "x+x+x"));
+  ASSERT_TRUE(over);
+  EXPECT_EQ(over->status, 413);
+  EXPECT_NE(over->body.find("the sound would last 300.001 s; the sound of one "
+                            "request lasts at most 300 s"),
+            std::string::npos)
+      << over->body;
+
+  put("Bukvi", "x_b.wav", 360 * kRate);
+  std::vector<std::thread> clients;
+  std::atomic<int> refused{0};
+  for (int i = 0; i < 16; ++i) {
+    clients.emplace_back([&] {
+      std::optional<HttpAnswer> answer =
+          Fetch(server.port(), verb::post, "/api/audio", Body("notation", "x"));
+      if (answer && answer->status == 413) ++refused;
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(refused, 16);
+  EXPECT_EQ(server.Stop(), 0);
+  fs::remove_all(bank);
+}
 
 TEST(ServeCommandTest, RefusesWhatItCannotServe) {
   ServeProcess first({"--port", "0"});

@@ -1,6 +1,7 @@
 #include "tools/speak/bank/check.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "host/utf8.h"
 #include "tools/speak/app.h"
+#include "tools/speak/bank/listen.h"
 #include "tools/speak/bank/manifest.h"
 #include "tools/speak/bank/names.h"
 #include "tools/speak/reading/glossary.h"
@@ -53,6 +55,18 @@ int Syllables(const std::u16string& gloss) {
 
 std::string Ms(double ms) { return Fixed("%.0f ms", ms); }
 
+// Whether `file` is what a write cut short leaves: ".NAME.XXXXXX", six
+// letters or digits after the target's own name.
+bool IsLeftover(const std::string& file) {
+  std::size_t dot = file.rfind('.');
+  if (file.size() < 9 || file[0] != '.' || dot != file.size() - 7 || dot < 2) {
+    return false;
+  }
+  return std::all_of(
+      file.begin() + static_cast<long>(dot) + 1, file.end(),
+      [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
 }  // namespace
 
 std::string DeliveryProblem(const Format& format) {
@@ -69,6 +83,31 @@ std::string DeliveryProblem(const Format& format) {
   return std::to_string(format.rate) +
          " Hz: not a rate every player takes (8000, 11025, 16000, 22050, "
          "32000, 44100 or 48000 Hz)";
+}
+
+std::string FormatFault(const Format& format) {
+  std::string problem = DeliveryProblem(format);
+  if (problem.empty()) return "";
+  return format.Describe() + ": " + problem.substr(problem.find(": ") + 2);
+}
+
+FileVerdict JudgeFile(ReadResult result, const WavInfo& info,
+                      const std::string& why) {
+  switch (result) {
+    case ReadResult::kMissing:
+      return {"missing", why};
+    case ReadResult::kEmpty:
+      return {"empty", why};
+    case ReadResult::kUnreadable:
+      return {"unreadable", why};
+    case ReadResult::kRead:
+      break;
+  }
+  if (std::string fault = FormatFault(info.format); !fault.empty()) {
+    return {"format", fault};
+  }
+  if (info.frames == 0) return {"empty", "no samples"};
+  return {};
 }
 
 Measures Measure(const Sound& sound) {
@@ -145,7 +184,6 @@ int CheckReport::Count(const std::string& kind) const {
 CheckReport CheckBank(const std::filesystem::path& bank,
                       const std::vector<std::u16string>& names) {
   CheckReport report;
-  report.collisions = CaseCollisions(names);
 
   // The files in the bank's folders, by their names in capitals: where a
   // misspelt or miscased file is found.
@@ -154,8 +192,10 @@ CheckReport CheckBank(const std::filesystem::path& bank,
   std::set<std::u16string> folders;
   std::map<std::u16string, std::filesystem::path> known_by_case;
   for (const std::u16string& name : names) {
-    SoundFile file = FileOf(name);
-    if (file.ok()) {
+    const SoundFile* delivery = DeliveryFileOf(name);
+    for (const SoundFile& file :
+         {FileOf(name), delivery ? *delivery : SoundFile{{}, {}, "none"}}) {
+      if (!file.ok()) continue;
       folders.insert(file.folder);
       known.insert(file.In(bank).lexically_normal());
       known_by_case.emplace(UpperCase(file.folder + u"/" + file.file),
@@ -177,18 +217,19 @@ CheckReport CheckBank(const std::filesystem::path& bank,
     std::string file;
     WavInfo info;
     Measures measures;
+    std::vector<ListenerFault> heard;
     bool measured = false;
   };
   std::vector<Read> reads;
   for (const std::u16string& name : names) {
-    SoundFile file = FileOf(name);
+    SoundFile file = TakeIn(bank, name);
     if (!file.ok()) {
       report.no_file.push_back(name);
       continue;
     }
     ++report.names;
     std::filesystem::path path = file.In(bank);
-    Read read{name, file.Relative(), {}, {}, false};
+    Read read{name, file.Relative(), {}, {}, {}, false};
     Sound sound;
     std::string why;
     ReadResult result = ReadSoundFile(path, &sound, &read.info, &why);
@@ -229,6 +270,9 @@ CheckReport CheckBank(const std::filesystem::path& bank,
     if (read.info.format.Decodable()) {
       read.measures = Measure(sound);
       read.measured = true;
+      if (read.measures.peak >= kSilentPeak && !IsPause(name)) {
+        read.heard = Listen(sound);
+      }
     }
     reads.push_back(std::move(read));
   }
@@ -258,7 +302,10 @@ CheckReport CheckBank(const std::filesystem::path& bank,
   std::vector<double> levels;
   std::map<std::u16string, std::vector<double>> seconds, syllables;
   for (const Read& read : reads) {
-    if (!read.measured || read.measures.peak < kSilentPeak) continue;
+    if (!read.measured || read.measures.peak < kSilentPeak ||
+        IsPause(read.name)) {
+      continue;
+    }
     levels.push_back(read.measures.rms_db);
     std::u16string folder = FileOf(read.name).folder;
     seconds[folder].push_back(static_cast<double>(read.info.frames) /
@@ -273,16 +320,27 @@ CheckReport CheckBank(const std::filesystem::path& bank,
       report.findings.push_back({read.name, read.file, kind, detail});
     };
     const Format& format = read.info.format;
-    if (std::string problem = DeliveryProblem(format); !problem.empty()) {
-      add("format",
-          format.Describe() + ": " + problem.substr(problem.find(": ") + 2));
+    if (std::string fault = FormatFault(format); !fault.empty()) {
+      add("format", fault);
     } else if (!(format == report.format)) {
       add("format",
           format.Describe() + ", not the bank's " + report.format.Describe());
     }
     const Measures& m = read.measures;
+    double take_seconds = static_cast<double>(read.info.frames) / format.rate;
     if (read.info.frames == 0) {
       add("empty", "no samples");
+    } else if (IsPause(read.name)) {
+      // A pause is the room's quiet: nothing heard, and about as long as
+      // a pause between two items of a list.
+      if (read.measured && m.peak > kPauseLoudest) {
+        add("pause", "a pause holds sound: its loudest sample is at " +
+                         Fixed("%.1f", Db(m.peak)) + " dBFS, above -40 dBFS");
+      }
+      if (take_seconds < kPauseSeconds[0] || take_seconds > kPauseSeconds[1]) {
+        add("long", Fixed("%.2f s", take_seconds) +
+                        ", where a pause lasts 0.10 to 0.40 s");
+      }
     } else if (read.measured && m.peak < kSilentPeak) {
       add("silent", "loudest sample below -60 dBFS");
     } else if (read.measured) {
@@ -306,6 +364,9 @@ CheckReport CheckBank(const std::filesystem::path& bank,
                             " the bank's median of " +
                             Fixed("%.1f", report.median_db) + " dBFS");
       }
+      for (const ListenerFault& fault : read.heard) {
+        add(fault.kind.c_str(), fault.detail);
+      }
       double length = static_cast<double>(read.info.frames) / format.rate;
       std::u16string folder = FileOf(read.name).folder;
       double median = Median(seconds[folder]);
@@ -326,29 +387,17 @@ CheckReport CheckBank(const std::filesystem::path& bank,
     if (report.findings.size() == before) ++report.good;
   }
 
-  // Names that differ only in letter case: on a case-insensitive file
-  // system their files are one, and all but one name sound wrong.
-  for (const std::vector<std::u16string>& group : report.collisions) {
-    for (std::size_t i = 1; i < group.size(); ++i) {
-      std::filesystem::path first = FileOf(group[0]).In(bank);
-      std::filesystem::path other = FileOf(group[i]).In(bank);
-      std::error_code error;
-      if (std::filesystem::exists(first, error) &&
-          std::filesystem::equivalent(first, other, error)) {
-        report.findings.push_back(
-            {group[i], FileOf(group[i]).Relative(), "shared",
-             "the same file as " + host::ToUtf8(group[0]) +
-                 " (the file system ignores case)"});
-      }
-    }
-  }
-
   // Sounds in the bank's folders that no name plays (a misspelt file).
   for (const std::u16string& folder : folders) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(
              bank / std::filesystem::path(folder), error)) {
       std::filesystem::path path = entry.path().lexically_normal();
+      if (IsLeftover(path.filename().string())) {
+        report.leftovers.push_back(
+            host::ToUtf8(path.lexically_relative(bank).generic_u16string()));
+        continue;
+      }
       if (path.extension() != ".wav" || known.count(path) ||
           claimed.count(path)) {
         continue;
@@ -361,12 +410,19 @@ CheckReport CheckBank(const std::filesystem::path& bank,
           std::filesystem::equivalent(path, same->second, error)) {
         continue;
       }
-      if (path.filename().u16string().front() == u'.') continue;  // unfinished
+      if (path.filename().u16string().front() == u'.') continue;
       report.unknown.push_back(
           host::ToUtf8(path.lexically_relative(bank).generic_u16string()));
     }
   }
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(bank, error)) {
+    if (IsLeftover(entry.path().filename().string())) {
+      report.leftovers.push_back(entry.path().filename().string());
+    }
+  }
   std::sort(report.unknown.begin(), report.unknown.end());
+  std::sort(report.leftovers.begin(), report.leftovers.end());
   return report;
 }
 
@@ -398,26 +454,16 @@ int RunCheck(const std::string& folder, int triads, bool update) {
   if (report.complete()) {
     summary += "complete, " + std::to_string(report.names) + " sounds in " +
                report.format.Describe();
-    if (int shared = report.Count("shared"); shared > 0) {
-      summary += " (" + std::to_string(shared) +
-                 " of them share a file with a name of another letter case)";
-    }
   } else {
     summary += std::to_string(missing) + " of " + std::to_string(report.names) +
                " fragment names have no recording";
     for (const char* kind : kFindingKinds) {
-      if (std::string(kind) == "missing" || std::string(kind) == "shared") {
-        continue;
-      }
+      if (std::string(kind) == "missing") continue;
       if (int count = report.Count(kind); count > 0) {
         summary += ", " + std::to_string(count) + " " + kind;
       }
     }
     summary += "; the bank's format is " + report.format.Describe();
-    if (int shared = report.Count("shared"); shared > 0) {
-      summary += "; " + std::to_string(shared) +
-                 " names share a file with a name of another letter case";
-    }
   }
   summary += "; " + std::to_string(report.placeholders) + " placeholders, " +
              std::to_string(report.names - missing - report.placeholders) +
@@ -429,21 +475,24 @@ int RunCheck(const std::string& folder, int triads, bool update) {
       list += (list.empty() ? "" : " ") + host::ToUtf8(name);
     }
     Complain(status, std::to_string(report.no_file.size()) +
-                         " names cannot be files and are not checked: " + list);
+                         " names have no file and are not checked: " + list);
   }
-  if (!report.collisions.empty()) {
-    std::string list;
-    for (const std::vector<std::u16string>& group : report.collisions) {
-      list += list.empty() ? "" : "; ";
-      for (std::size_t i = 0; i < group.size(); ++i) {
-        list += (i > 0 ? " " : "") + host::ToUtf8(group[i]);
-      }
+  // The names whose takes are saved under a delivery file, and how many of
+  // them this bank holds under their own file instead.
+  int delivered = 0, own = 0;
+  for (const std::u16string& name : names) {
+    if (const SoundFile* file = DeliveryFileOf(name); file != nullptr) {
+      ++delivered;
+      if (TakeIn(bank, name).file != file->file) ++own;
     }
-    Complain(status, std::to_string(report.collisions.size()) +
-                         " groups of names differ only in letter case and "
-                         "share one file on a case-insensitive file system "
-                         "such as the host's: " +
-                         list);
+  }
+  if (delivered > 0) {
+    Complain(status,
+             std::to_string(delivered) +
+                 " names cannot be files or differ from another only in "
+                 "letter case: their takes are saved under delivery files "
+                 "(bank script lists them), " +
+                 std::to_string(own) + " of them here under their own name");
   }
   if (!report.unknown.empty()) {
     std::string list;
@@ -452,6 +501,16 @@ int RunCheck(const std::string& folder, int triads, bool update) {
     }
     Complain(status, std::to_string(report.unknown.size()) +
                          " files belong to no fragment name: " + list);
+  }
+  if (!report.leftovers.empty()) {
+    std::string list;
+    for (const std::string& file : report.leftovers) {
+      list += (list.empty() ? "" : " ") + file;
+    }
+    Complain(status, std::to_string(report.leftovers.size()) +
+                         " files were left by a write that did not finish "
+                         "(the next write of their file removes them): " +
+                         list);
   }
   if (update) {
     std::string why;

@@ -2,8 +2,9 @@
 // names of the inventory have no sound, an unreadable, empty or silent
 // one, one in a format the host cannot take or that differs from the
 // bank's, one that clips, is too long, carries silence at its ends, is
-// louder or quieter than the rest or has a DC offset, one saved under
-// another letter case, or share their file with another name. The same
+// louder or quieter than the rest or has a DC offset, what a listener
+// hears (listen.h), or one saved under another letter case; and what
+// unfinished writes left behind. The same
 // code and thresholds in both builds (README gives them and why).
 #ifndef TOOLS_SPEAK_BANK_CHECK_H_
 #define TOOLS_SPEAK_BANK_CHECK_H_
@@ -17,7 +18,6 @@
 namespace dutch::speak::bank {
 
 // The thresholds of the studio checks.
-inline constexpr int kSilentPeak = 33;       // -60 dBFS: silent
 inline constexpr int kClippedRun = 3;        // samples at full scale
 inline constexpr double kLongSeconds = 5;    // longer is always long
 inline constexpr double kLongFactor = 3;     // times the folder's median
@@ -26,6 +26,9 @@ inline constexpr double kQuietDb = -50;      // what counts as quiet
 inline constexpr double kWindowMs = 10;      // level measured per window
 inline constexpr double kLoudnessDb = 6;     // from the bank's median
 inline constexpr double kDcFraction = 0.01;  // of full scale
+// A pause take (the list comma): no sample above -40 dBFS, 0.1 to 0.4 s.
+inline constexpr int kPauseLoudest = 328;
+inline constexpr double kPauseSeconds[] = {0.1, 0.4};
 
 // Rates a bank may have: those every Windows wave player takes.
 inline constexpr int kDeliveryRates[] = {8000,  11025, 16000, 22050,
@@ -35,6 +38,21 @@ inline constexpr int kDeliveryRates[] = {8000,  11025, 16000, 22050,
 // (16-bit PCM in a plain fmt chunk, mono or stereo, a rate of
 // kDeliveryRates).
 std::string DeliveryProblem(const Format& format);
+
+// The detail of a `format` fault for a file in `format` ("22050 Hz, mono,
+// 24-bit PCM: the host needs 16-bit PCM"), or empty for a delivery format.
+std::string FormatFault(const Format& format);
+
+// What `bank check` holds against a take's file on its own, before its
+// sound is measured or compared with the bank: the kind (missing,
+// unreadable, empty, format) and the detail, or an empty kind. Playback
+// refuses exactly these.
+struct FileVerdict {
+  std::string kind;
+  std::string detail;
+};
+FileVerdict JudgeFile(ReadResult result, const WavInfo& info,
+                      const std::string& why);
 
 // What the checks measure of one sound.
 struct Measures {
@@ -52,8 +70,7 @@ Measures Measure(const Sound& sound);
 struct Finding {
   std::u16string name;
   std::string file;    // "Znaki/pl.wav"
-  std::string kind;    // missing, case, unreadable, empty, format, silent,
-                       // clipped, dc, padded, loudness, long, shared
+  std::string kind;    // one of kFindingKinds
   std::string detail;  // the reason, the measure, the other name or file
 };
 
@@ -65,24 +82,23 @@ struct CheckReport {
                          // in a delivery format
   double median_db = 0;  // the bank's median RMS level
   std::vector<Finding> findings;
-  std::vector<std::u16string> no_file;  // names that cannot be files
-  std::vector<std::vector<std::u16string>> collisions;  // by letter case
-  std::vector<std::string> unknown;  // .wav files that belong to no name
+  std::vector<std::u16string> no_file;  // names with no file, not even a
+                                        // delivery file
+  std::vector<std::string> unknown;     // .wav files that belong to no name
+  // The temporary files of writes that did not finish (".pl.wav.Ab3dE9").
+  std::vector<std::string> leftovers;
 
-  // Every name that can be a file has a good sound. Files shared by names
-  // that differ only in letter case are listed but do not count: they come
-  // from the file system (every bank on Windows has them), not from the
-  // recordings, and no studio can change them.
-  bool complete() const {
-    return static_cast<int>(findings.size()) == Count("shared");
-  }
+  // Every name that can be a file has a good sound, and no write was left
+  // unfinished.
+  bool complete() const { return findings.empty() && leftovers.empty(); }
   int Count(const std::string& kind) const;
 };
 
 // The kinds of finding in the order the summary counts them.
 inline constexpr const char* kFindingKinds[] = {
-    "missing", "case", "unreadable", "empty",    "format", "silent",
-    "clipped", "dc",   "padded",     "loudness", "long",   "shared"};
+    "missing", "case",   "unreadable", "empty", "format", "silent",
+    "clipped", "dc",     "padded",     "pause", "click",  "hum",
+    "noise",   "breath", "loudness",   "long"};
 
 // Audits the bank in `bank` for `names`. Never throws for what a file
 // holds.

@@ -64,20 +64,42 @@ std::string HeardWordsOf(host::Module& module, const std::string& formula) {
   return words;
 }
 
+// The files beside the script FILE.csv: FILE-names.csv and FILE-notes.txt.
+std::string Beside(const std::string& path, const std::string& ending) {
+  std::string stem = path;
+  std::size_t dot = stem.rfind('.');
+  std::size_t slash = stem.find_last_of("/\\");
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+    stem.resize(dot);
+  }
+  return stem + ending;
+}
+
 int WriteScript(const std::string& path, int triads,
                 const std::string& module_path) {
   std::vector<std::u16string> names = Inventory(triads);
   // The heard words come from the module itself, as the host reads.
   std::unique_ptr<host::Module> module = LoadModule(module_path);
   if (module == nullptr) return kUsageError;
-  int status = WriteTextFile(
-      path, ScriptCsv(names, [&module](const std::string& formula) {
-        return HeardWordsOf(*module, formula);
-      }));
-  if (status == kSuccess && path != "-") {
-    Complain(kSuccess, path + ": " + std::to_string(names.size()) +
-                           " fragment names to record");
+  ScriptFiles script = Script(names, [&module](const std::string& formula) {
+    return HeardWordsOf(*module, formula);
+  });
+  // Standard output gets the table alone, which a CSV loader reads.
+  int status = WriteTextFile(path, script.table);
+  if (status != kSuccess || path == "-") return status;
+  for (const auto& [ending, text] :
+       {std::pair<std::string, const std::string*>{"-names.csv", &script.names},
+        {"-notes.txt", &script.notes}}) {
+    status = WriteTextFile(Beside(path, ending), *text);
+    if (status != kSuccess) return status;
   }
+  int takes = 0;
+  for (char c : script.table) takes += c == '\n';
+  Complain(kSuccess, path + ": " + std::to_string(takes - 1) + " takes for " +
+                         std::to_string(names.size()) +
+                         " fragment names; beside it " +
+                         Beside(path, "-names.csv") + " and " +
+                         Beside(path, "-notes.txt"));
   return status;
 }
 
@@ -97,13 +119,20 @@ int CheckSounds(const std::string& folder, int triads, bool update) {
 
 int PlayFromBank(const std::string& folder,
                  const std::vector<std::u16string>& heard, double gap_ms,
-                 const std::string& wav, bool json) {
+                 bool any_format, const std::string& wav, bool json) {
   if (int refused = RefuseBank(folder); refused != kSuccess) return refused;
   std::filesystem::path bank = PathFromArgument(folder);
   Playback playback;
   std::string message;
-  if (!Play(bank, heard, gap_ms, &playback, &message)) {
+  PlayOptions options;
+  options.gap_ms = gap_ms;
+  options.any_format = any_format;
+  std::vector<std::string> warnings;
+  if (!Play(bank, heard, options, &playback, &message, nullptr, &warnings)) {
     return Complain(kUsageError, message + "; nothing played");
+  }
+  for (const std::string& warning : warnings) {
+    Complain(kSuccess, "warning: " + warning);
   }
   if (!wav.empty()) {
     bool written = false;
@@ -189,9 +218,10 @@ void AddBankCommand(CLI::App& app, int* status) {
 
   CLI::App* script = bank->add_subcommand(
       "script",
-      "write the recording script: a CSV row per fragment name (file, words, "
-      "example, the example as heard, delivery, note), then the names that "
-      "cannot be files and the case collisions, then what the readings fix");
+      "write the recording script: a CSV row per take (words, delivery, "
+      "example, the example as heard, the files and names it serves, note); "
+      "beside it FILE-names.csv (names that need care, with their delivery "
+      "files) and FILE-notes.txt (format, level, session length, hints)");
   script
       ->add_option("FILE.csv", options->target,
                    "the CSV file (- for "
@@ -244,8 +274,9 @@ void AddBankCommand(CLI::App& app, int* status) {
       "check",
       "audit a bank as a studio does: missing, miscased, unreadable, empty, "
       "silent, clipped, long, padded, too loud or quiet, DC-offset sounds, "
-      "files outside the delivery format, names that share a file; status "
-      "0 only when complete and clean");
+      "files outside the delivery format, and what a listener hears (a "
+      "pause, click, hum, noise floor, breath); status 0 only when complete "
+      "and clean");
   check->add_option("DIR", options->target, "the bank's folder")->required();
   AddTriads(check, &options->triads);
   check->add_flag("--update", options->update,

@@ -23,14 +23,16 @@ int RefuseBank(const std::string& folder);
 // status.
 int CheckSounds(const std::string& folder, int triads, bool update = false);
 
-// Plays `heard` from the bank in `folder` with `gap_ms` between fragments:
-// into the WAV file `wav`, or, when `wav` is empty, prints every fragment's
-// start and duration (one JSON line when `json`). Returns the exit status:
-// 2 when a fragment cannot be played (nothing written), 1 when the file
-// cannot be written.
+// Plays `heard` from the bank in `folder` with `gap_ms` between fragments
+// (with `any_format`, takes outside the delivery format too, each named on
+// standard error): into the WAV file `wav`, or, when `wav` is empty, prints
+// every fragment's start and duration (one JSON line when `json`). Returns
+// the exit status: 2 when a fragment cannot be played or the playback
+// would pass its bound (nothing written), 1 when the file cannot be
+// written.
 int PlayFromBank(const std::string& folder,
                  const std::vector<std::u16string>& heard, double gap_ms,
-                 const std::string& wav, bool json);
+                 bool any_format, const std::string& wav, bool json);
 
 }  // namespace dutch::speak::bank
 

@@ -35,7 +35,6 @@ constexpr double kRms = 4125;
 constexpr double kKeepMs =
     10;                        // kept before the first and after the last sound
 constexpr double kFadeMs = 5;  // faded in and out, so no fragment clicks
-constexpr int kSilentPeak = 33;  // -60 dBFS
 
 struct Job {
   std::u16string name;
@@ -43,25 +42,6 @@ struct Job {
   std::string error;
   bool done = false;
 };
-
-// Whether the file system of `folder` tells names apart by letter case.
-bool CaseSensitive(const std::filesystem::path& folder) {
-  // A new file of its own, never one that a link at a fixed name points to.
-  std::string probe = (folder / ".speak-case-probe-XXXXXX").string();
-  int fd = mkstemp(probe.data());
-  if (fd < 0) return true;
-  close(fd);
-  std::string upper = probe;
-  std::size_t name = upper.size() - std::strlen(".speak-case-probe-XXXXXX");
-  for (std::size_t i = name; i < upper.size(); ++i) {
-    upper[i] =
-        static_cast<char>(std::toupper(static_cast<unsigned char>(upper[i])));
-  }
-  std::error_code error;
-  bool sensitive = !std::filesystem::exists(upper, error);
-  std::filesystem::remove(probe, error);
-  return sensitive;
-}
 
 // Removes the temporary files of an interrupted run: ".NAME.wav.XXXXXX".
 void RemoveLeftovers(const std::filesystem::path& folder) {
@@ -151,6 +131,38 @@ bool Finish(Sound* sound) {
   return true;
 }
 
+std::string MakePlaceholder(std::u16string_view name,
+                            const std::filesystem::path& spoken, Sound* sound,
+                            bool* not_installed, bool* silent) {
+  *silent = false;
+  *not_installed = false;
+  if (IsPause(name)) {
+    sound->format = BankFormat();
+    sound->samples.assign(
+        static_cast<std::size_t>(FramesOf(kPauseTakeMs, sound->format.rate)),
+        0);
+    return "";
+  }
+  std::string gloss = host::ToUtf8(Gloss(name));
+  std::string error = Synthesize(gloss, spoken, not_installed);
+  WavInfo info;
+  if (error.empty() && !ReadWav(spoken, sound, &info, &error)) {
+    error = "espeak-ng's sound: " + error;
+  }
+  std::error_code ignored;
+  std::filesystem::remove(spoken, ignored);
+  if (error.empty() && !(sound->format.rate == BankFormat().rate &&
+                         sound->format.channels == 1)) {
+    error = "espeak-ng spoke " + sound->format.Layout() + ", the bank is " +
+            BankFormat().Layout();
+  }
+  if (error.empty() && !Finish(sound)) {
+    *silent = true;
+    error = "espeak-ng gave only silence for \"" + gloss + "\"";
+  }
+  return error;
+}
+
 int RunMake(const std::string& folder, const MakeOptions& options) {
   auto started = Clock::now();
   std::filesystem::path bank = PathFromArgument(folder);
@@ -184,7 +196,10 @@ int RunMake(const std::string& folder, const MakeOptions& options) {
   std::vector<std::u16string> no_file;
   std::set<std::u16string> folders;
   for (const std::u16string& name : names) {
-    SoundFile file = FileOf(name);
+    // A name with a delivery file is made there, so that the bank can be
+    // copied to a file system that ignores case.
+    const SoundFile* delivery = DeliveryFileOf(name);
+    SoundFile file = delivery != nullptr ? *delivery : FileOf(name);
     if (!file.ok()) {
       no_file.push_back(name);
       continue;
@@ -192,7 +207,6 @@ int RunMake(const std::string& folder, const MakeOptions& options) {
     folders.insert(file.folder);
     jobs.push_back({name, file, "", false});
   }
-  bool case_sensitive = true;
   for (const std::u16string& name : folders) {
     std::filesystem::path path = bank / std::filesystem::path(name);
     std::filesystem::create_directories(path, error);
@@ -200,28 +214,11 @@ int RunMake(const std::string& folder, const MakeOptions& options) {
       return Complain(kFailure, "cannot make the folder " + path.string());
     }
     RemoveLeftovers(path);
-    case_sensitive = case_sensitive && CaseSensitive(path);
-  }
-  // On a file system that ignores case, the second name of a collision
-  // would overwrite the first one's sound: it is not made.
-  std::set<std::u16string> shadowed;
-  if (!case_sensitive) {
-    for (const auto& group : CaseCollisions(names)) {
-      for (std::size_t i = 1; i < group.size(); ++i) {
-        shadowed.insert(group[i]);
-      }
-    }
   }
 
   int up_to_date = 0, recordings = 0;
   std::vector<Job*> to_make;
   for (Job& job : jobs) {
-    if (shadowed.count(job.name)) {
-      job.error =
-          "not made: its file would be another name's on this "
-          "case-insensitive file system";
-      continue;
-    }
     WavInfo info;
     std::string why;
     std::filesystem::path path = job.file.In(bank);
@@ -253,28 +250,15 @@ int RunMake(const std::string& folder, const MakeOptions& options) {
       Job& job = *to_make[i];
       std::string gloss = host::ToUtf8(Gloss(job.name));
       std::filesystem::path spoken = temp / (std::to_string(i) + ".wav");
-      bool not_installed = false;
-      job.error = Synthesize(gloss, spoken, &not_installed);
-      if (not_installed) no_espeak = true;
+      bool not_installed = false, silent = false;
       Sound sound;
-      WavInfo info;
-      if (job.error.empty() && !ReadWav(spoken, &sound, &info, &job.error)) {
-        job.error = "espeak-ng's sound: " + job.error;
-      }
-      if (job.error.empty() && !(sound.format.rate == BankFormat().rate &&
-                                 sound.format.channels == 1)) {
-        job.error = "espeak-ng spoke " + sound.format.Layout() +
-                    ", the bank is " + BankFormat().Layout();
-      }
-      if (job.error.empty() && !Finish(&sound)) {
-        job.error = "espeak-ng gave only silence for \"" + gloss + "\"";
-      }
+      job.error =
+          MakePlaceholder(job.name, spoken, &sound, &not_installed, &silent);
+      if (not_installed) no_espeak = true;
       if (job.error.empty()) {
         WriteWav(job.file.In(bank), sound, PlaceholderSoftware(), gloss,
                  &job.error);
       }
-      std::error_code ignored;  // one per thread
-      std::filesystem::remove(spoken, ignored);
       job.done = job.error.empty();
       progress.Step();
     }

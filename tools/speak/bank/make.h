@@ -19,6 +19,16 @@ namespace dutch::speak::bank {
 // dBFS). False when the sound is silent throughout.
 bool Finish(Sound* sound);
 
+// The placeholder of fragment `name`: its gloss spoken by espeak-ng into
+// the file `spoken` (a path of the caller's own, removed again), read in
+// the bank's format and made ready by Finish; for a pause (IsPause), its
+// silence. Empty when made, else why not; `*not_installed` says that
+// espeak-ng is missing and `*silent` that it gave only silence (`sound`
+// then holds that silence).
+std::string MakePlaceholder(std::u16string_view name,
+                            const std::filesystem::path& spoken, Sound* sound,
+                            bool* not_installed, bool* silent);
+
 struct MakeOptions {
   int triads = 7;
   std::string only;  // a regular expression; names that match it, if set

@@ -32,7 +32,7 @@ bool UpdateManifest(const std::filesystem::path& bank,
                     std::string* error) {
   std::string text = "name\tfile\tduration\tgloss\tsource\n";
   for (const std::u16string& name : names) {
-    SoundFile file = FileOf(name);
+    SoundFile file = TakeIn(bank, name);
     WavInfo info;
     std::string why;
     if (!file.ok() || !ReadWavInfo(file.In(bank), &info, &why)) continue;

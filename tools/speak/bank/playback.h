@@ -19,6 +19,13 @@ inline constexpr double kDefaultGapMs = 40;
 // would pass this is refused rather than let exhaust the memory.
 inline constexpr int64_t kMaxPlaybackSamples = int64_t{1} << 26;
 
+// The memory that the playbacks under way in one process hold together
+// at most (a server plays many at once); a playback waits up to
+// kPlaybackWaitSeconds for its share, then is refused. One playback at
+// its bound needs about 300 MiB.
+inline constexpr int64_t kPlaybackMemoryBytes = int64_t{512} << 20;
+inline constexpr double kPlaybackWaitSeconds = 10;
+
 struct Segment {
   std::u16string name;
   int64_t start = 0;   // first frame in the playback
@@ -37,14 +44,44 @@ struct Playback {
   }
 };
 
-// Plays `heard` from the bank in `bank` with `gap_ms` of silence between
-// each two fragments (none before the first or after the last). False
-// with `*error` naming every fragment that has no file, cannot be read or
-// differs from the others' rate or channels, or when the playback would
-// hold more than kMaxPlaybackSamples. Never throws.
+// `sounds` (one per heard name, all of one rate and channel count, which
+// the playback takes) one after another with `gap` frames of silence
+// between each two: the one assembly of the bank's playback and the
+// preview page's spoken sound.
+Playback Assemble(const std::vector<std::u16string>& heard,
+                  const std::vector<const Sound*>& sounds, int64_t gap);
+
+struct PlayOptions {
+  double gap_ms = kDefaultGapMs;
+  // The longest playback, in seconds; 0: only kMaxPlaybackSamples.
+  double max_seconds = 0;
+  // Also play takes that `bank check` rejects for their format (8-bit,
+  // 24-bit, float), each named in a warning, where their samples can be
+  // read.
+  bool any_format = false;
+};
+
+// Why a playback was refused.
+enum class PlayRefusal {
+  kNone,
+  kUnplayable,  // a fragment has no sound that can be played
+  kTooLong,     // over max_seconds or kMaxPlaybackSamples
+  kBusy,        // no memory for it within kPlaybackWaitSeconds
+};
+
+// Plays `heard` from the bank in `bank`: the length is taken from the
+// files' headers and judged before any sound is read, then every take is
+// read and judged as `bank check` judges its file (missing, unreadable,
+// empty, not the delivery format), and all must share one rate and
+// channel count. False with `*error` naming every fragment that cannot be
+// played, or the bound passed, and `*refusal` saying which (when not
+// null); `*warnings` gets a line per take played despite its format
+// (any_format). Never throws.
 bool Play(const std::filesystem::path& bank,
-          const std::vector<std::u16string>& heard, double gap_ms,
-          Playback* playback, std::string* error);
+          const std::vector<std::u16string>& heard, const PlayOptions& options,
+          Playback* playback, std::string* error,
+          PlayRefusal* refusal = nullptr,
+          std::vector<std::string>* warnings = nullptr);
 
 // Writes the playback as one WAV file (atomically, as WriteWav).
 bool WritePlayback(const Playback& playback, const std::filesystem::path& out,

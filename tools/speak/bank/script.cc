@@ -23,10 +23,10 @@ struct Fixed {
 // Names whose example or meaning does not follow from their form.
 constexpr Fixed kFixed[] = {
     {u"Znaki\\pl", "a+b", ""},
-    {u"Znaki\\mi", "a-b", "also the minus sign of a negative number"},
-    {u"Znaki\\mu", "a*b", "also for \\cdot and \\times"},
+    {u"Znaki\\mi", "a-b", "ook het minteken van een negatief getal"},
+    {u"Znaki\\mu", "a*b", "ook voor \\cdot en \\times"},
     {u"Znaki\\di", "a:b",
-     "also between numerator and denominator of a fraction of letters"},
+     "ook tussen teller en noemer van een breuk met letters"},
     {u"Znaki\\equal", "x=1", ""},
     {u"Znaki\\bol", "x>1", ""},
     {u"Znaki\\men", "x<1", ""},
@@ -36,43 +36,47 @@ constexpr Fixed kFixed[] = {
     {u"Znaki\\skobk1", "(a+b)*c", ""},
     {u"Znaki\\skobk3", "(a+b)*c", ""},
     {u"Znaki\\drob", "\\frac{5,1}{2}",
-     "said before a fraction whose parts are not plain whole numbers"},
-    {u"Znaki\\chisl", "\\frac{5,1}{2}", "introduces the numerator"},
-    {u"Znaki\\znamen", "\\frac{5,1}{2}", "introduces the denominator"},
+     "gezegd voor een breuk waarvan teller of noemer geen geheel getal is"},
+    {u"Znaki\\chisl", "\\frac{5,1}{2}", "kondigt de teller aan"},
+    {u"Znaki\\znamen", "\\frac{5,1}{2}", "kondigt de noemer aan"},
     {u"Znaki\\st", "x^2", ""},
     {u"Znaki\\koren2", "\\sqrt{x}", ""},
     {u"Znaki\\korenn", "\\sqrt[3]{x}",
-     "said after the root's index: derde machtswortel"},
-    {u"Znaki\\iz", "\\sqrt{x}", "joins a root to what stands under it"},
-    {u"Znaki\\ot", "f(x)", "joins a function to its argument: f van x"},
-    {u"Znaki\\strih", "f'(x)", "one prime: f accent van x"},
-    {u"Znaki\\strih2", "f''(x)", "two or more primes"},
-    {u"M_MN_C\\000_b", "0", "zero as a whole number"},
-    {u"M_MN_C\\000_p", "0,05", "a zero after the decimal comma"},
-    {u"M_MN_C\\00,_p", "1,2,3", "a second decimal comma"},
+     "gezegd na de index van de wortel: derde machtswortel"},
+    {u"Znaki\\iz", "\\sqrt{x}", "verbindt de wortel met wat eronder staat"},
+    {u"Znaki\\ot", "f(x)", "verbindt een functie met haar argument: f van x"},
+    {u"Znaki\\strih", "f'(x)", "één accent: f accent van x"},
+    {u"Znaki\\strih2", "f''(x)", "twee of meer accenten"},
+    {u"M_MN_C\\000_b", "0", "nul als geheel getal"},
+    {u"M_MN_C\\000_p", "0,05", "een nul na de decimale komma"},
+    {u"M_MN_C\\00,_p", "1,2,3", "een tweede decimale komma"},
     {u"M_MN_C\\0,0_b", "3,5 1/2",
-     "a decimal comma in the whole part of "
-     "a mixed number, a digit after it"},
+     "een decimale komma in het gehele deel van een gemengd getal, "
+     "gevolgd door een cijfer"},
     {u"M_MN_C\\0,0_p", "5,0 1/2",
-     "a decimal comma in the whole part of "
-     "a mixed number, a zero after it"},
+     "een decimale komma in het gehele deel van een gemengd getal, "
+     "gevolgd door een nul"},
     {u"M_MN_C\\,00_b", "5,12 1/2",
-     "a decimal comma in the whole part of "
-     "a mixed number, two digits after it"},
+     "een decimale komma in het gehele deel van een gemengd getal, "
+     "gevolgd door twee cijfers"},
     {u"M_MN_C\\,00_p", "5,00 1/2",
-     "a decimal comma in the whole part of "
-     "a mixed number, two zeros after it"},
+     "een decimale komma in het gehele deel van een gemengd getal, "
+     "gevolgd door twee nullen"},
     {u"M_MN_C\\01,_p", "1,\\frac{1}{2}",
-     "a comma in the whole part of a mixed number after a 1: tien komma"},
-    {u"M_P_GN\\celoe", "0,5", "the decimal comma"},
+     "een komma in het gehele deel van een gemengd getal na een 1: tien "
+     "komma"},
+    {u"M_P_GN\\celoe", "0,5", "de decimale komma"},
     {u"M_MN_O\\000_1", "1/0", ""},
     {u"M_MN_O\\002_2", "1/2",
-     "the one ordinal word ending in _2; there is no M_MN_O\\002_1"},
+     "het enige rangtelwoord op _2; er is geen M_MN_O\\002_1"},
     {u"M_MN_O\\_1", "\\frac{1}{}",
-     "the ordinal of an empty denominator: only the ending -de"},
-    {u"Bukvi\\ς_b", "ς", "the final form of sigma"},
-    {u"Bukvi\\’_b", "’", "also the apostrophe"},
-    {u"Bukvi\\,_b", "a,b", "a comma that follows no digit"},
+     "het rangtelwoord van een lege noemer: alleen de uitgang -de"},
+    {u"Bukvi\\ς_b", "ς", "de slotvorm van sigma"},
+    {u"Bukvi\\’_b", "’", "ook de apostrof"},
+    {u"Bukvi\\,_b", "a,b",
+     "de lijstkomma (1, 2, 3 en het punt (3, 5)): een korte pauze, zoals een "
+     "docent een rij voorleest; \"komma\" klinkt als de decimale komma (3,5 "
+     "is drie komma vijf)"},
 };
 
 constexpr std::u16string_view kEscaped = u"&#";
@@ -128,84 +132,123 @@ std::string NumberExample(long value, std::u16string_view suffix) {
   return "0";
 }
 
+// How to say a name's take, in Dutch, from the name's form.
 std::string Delivery(std::u16string_view name) {
   std::u16string_view folder = FolderOf(name);
   std::u16string_view suffix = Suffix(name);
+  if (IsPause(name)) return "pauze: niets zeggen, 200 ms stilte van de ruimte";
+  if (folder == u"M_P_GN\\" ||
+      (folder == u"M_MN_C\\" &&
+       Middle(name).find(u',') != std::u16string::npos)) {
+    return "doorlopend: de cijfers na de komma volgen";
+  }
   if (folder == u"M_MN_C\\") {
-    if (name == u"M_MN_C\\000_b") return "on its own: the number zero";
-    if (name == u"M_MN_C\\000_p") return "on its own: a digit after the comma";
-    if (suffix == u"_b") {
-      return "running on: another number word of the same group of three "
-             "digits follows";
-    }
-    return "closing: the last word of its group of three digits";
+    if (name == u"M_MN_C\\000_b") return "los: het getal nul";
+    if (name == u"M_MN_C\\000_p") return "los: een cijfer na de komma";
+    return suffix == u"_b" ? "doorlopend: een getalwoord van dezelfde groep "
+                             "van drie cijfers volgt"
+                           : "afsluitend: het laatste woord van zijn groep "
+                             "van drie cijfers";
   }
   if (folder == u"M_GN_P\\") {
-    return suffix == u"_b" ? "closing: the number ends with this word"
-                           : "running on: more of the number follows";
+    return suffix == u"_b" ? "afsluitend: het getal eindigt met dit woord"
+                           : "doorlopend: er volgt meer van het getal";
   }
-  if (folder == u"M_MN_O\\") return "closing: the last word of an ordinal";
-  if (folder == u"M_P_GN\\")
-    return "running on: the digits after the comma follow";
-  return "plain: a word of its own";
+  if (folder == u"M_MN_O\\")
+    return "afsluitend: het laatste woord van een "
+           "rangtelwoord";
+  return "los: een woord op zich";
 }
 
-// What the readings fix and a studio cannot change, the script's last
-// section.
-constexpr std::string_view kDesignNotes[] = {
-    "Every sound is one fragment: the host plays the fragments of a reading "
-    "one after another, with a short gap, in the order the module gives.",
-    "Numbers from 21 to 99 are read tens first: 21 is \"twintig\" then "
-    "\"één\", 45 is \"veertig\" then \"vijf\". Record \"twintig\" and "
-    "\"één\" each alone, never \"eenentwintig\" (no name holds it).",
-    "The end of a root, a power or a fraction is not spoken: nothing is said "
-    "after the radicand, the exponent or the denominator, so no take needs a "
-    "closing word or a closing intonation for them.",
-    "Trailing zeros after the decimal comma are not read: 2,50 is heard as "
-    "\"twee komma vijf\".",
-    "One take can serve the seven names said \"komma\" (M_P_GN\\celoe, "
-    "Bukvi\\,_b, M_MN_C\\00,_p, M_MN_C\\0,0_b, M_MN_C\\0,0_p, "
-    "M_MN_C\\,00_b, M_MN_C\\,00_p): save it under each of their files.",
-    "Names that differ only in letter case (Bukvi\\a_b, Bukvi\\A_b) are one "
-    "file on the host's Windows: the second section lists them.",
-};
-
-// The names said "komma": one take serves them all.
-constexpr std::string_view kKommaNote =
-    "one of the seven names said \"komma\": one take can serve them all";
-
+// A row's own note, where its name needs more than its section's hint.
 std::string Note(std::u16string_view name) {
   std::string note;
   if (const Fixed* fixed = FixedOf(name); fixed != nullptr) {
     note = std::string(fixed->note);
   }
-  if (Gloss(name) == u"komma") {
-    note = (note.empty() ? "" : note + "; ") + std::string(kKommaNote);
-  }
   if (name == u"M_MN_C\\020_b" || name == u"M_MN_C\\020_p") {
     note =
-        "record \"twintig\" alone: 21 is \"twintig\" then \"één\", "
-        "tens first";
+        "neem \"twintig\" los op: 21 is \"twintig\" en dan \"één\", de "
+        "tientallen eerst";
   }
   if (!note.empty()) return note;
-  std::u16string_view folder = FolderOf(name);
-  std::u16string_view suffix = Suffix(name);
-  if (folder == u"M_MN_C\\" && (suffix == u"_b" || suffix == u"_p")) {
-    return "_b and _p are the same word: _b runs on into the next number "
-           "word, _p ends its group";
-  }
-  if (folder == u"M_GN_P\\") {
-    return "long scale (miljard is 10^9, biljoen 10^12); _b ends the "
-           "number, _p is followed by more of it";
-  }
-  if (folder == u"M_MN_O\\" && NumberOf(Middle(name)) < 0) {
-    return "a root index of one letter: the " +
-           ToUtf8(std::u16string(Middle(name).substr(2))) + "-th root";
-  }
-  if (folder == u"Bukvi\\" && suffix == u"_b") {
-    return "_b belongs to every letter's name";
+  if (FolderOf(name) == u"M_MN_O\\" && NumberOf(Middle(name)) < 0) {
+    return "een wortelindex van één letter: de " +
+           ToUtf8(std::u16string(Middle(name).substr(2))) + "-de machtswortel";
   }
   return "";
+}
+
+// Each folder's hint, said once in the notes rather than on every row.
+struct FolderHint {
+  std::u16string_view folder;
+  std::string_view hint;
+};
+constexpr FolderHint kFolderHints[] = {
+    {u"Znaki\\",
+     "Znaki: de tekens van een formule (plus, min, is gelijk aan, haakjes, "
+     "breuk, wortel, macht), elk een los woord."},
+    {u"M_MN_C\\",
+     "M_MN_C: de getalwoorden van een groep van drie cijfers. _b en _p zijn "
+     "hetzelfde woord: _b loopt door in het volgende getalwoord (\"twintig\" "
+     "in 21), _p sluit de groep af; neem ze daarom elk apart op."},
+    {u"M_GN_P\\",
+     "M_GN_P: de grote getallen in de lange schaal (miljard is 10^9, biljoen "
+     "10^12); _b sluit het getal af, na _p volgt er meer van."},
+    {u"M_MN_O\\",
+     "M_MN_O: rangtelwoorden voor de noemer van een breuk en de index van een "
+     "wortel (derde, vierde, n-de)."},
+    {u"M_P_GN\\", "M_P_GN: de decimale komma; de cijfers erna volgen."},
+    {u"Bukvi\\",
+     "Bukvi: letters en tekens, elk als een los woord (\"a\", \"hoofdletter "
+     "a\", \"alfa\", \"is element van\"). Elke naam eindigt op _b: dat hoort "
+     "bij de naam, niet bij het woord."},
+};
+
+// What the readings fix and a studio cannot change.
+constexpr std::string_view kDesignNotes[] = {
+    "Elke opname is één fragment: de host speelt de fragmenten van een "
+    "lezing na elkaar af, met een korte pauze, in de volgorde van de module.",
+    "Getallen van 21 tot 99 worden tientallen eerst gelezen: 21 is "
+    "\"twintig\" en dan \"één\", 45 is \"veertig\" en dan \"vijf\". Neem "
+    "\"twintig\" en \"één\" elk los op, nooit \"eenentwintig\" (geen naam "
+    "bevat het).",
+    "Het einde van een wortel, een macht of een breuk wordt niet gezegd: na "
+    "het grondtal, de exponent of de noemer volgt niets, dus geen opname "
+    "heeft een afsluitend woord of een afsluitende intonatie daarvoor nodig.",
+    "Nullen aan het eind na de decimale komma worden niet gelezen: 2,50 klinkt "
+    "als \"twee komma vijf\".",
+    "Eén opname kan meerdere namen dienen: de kolom files zegt onder welke "
+    "bestanden de editor haar opslaat. Neem elke rij één keer op.",
+    "Namen die geen bestand kunnen zijn, of alleen in hoofdletters van een "
+    "andere verschillen, hebben een leveringsbestand (Bukvi/U+007C_b.wav, "
+    "Bukvi/hoofdletter_A_b.wav): zie het bestand met de namen die zorg "
+    "vragen.",
+};
+
+// Seconds a studio spends on one take: the slate, two readings, the pick.
+constexpr int kSecondsPerTake = 20;
+
+// A take's key: what is said and how.
+std::pair<std::string, std::string> TakeKey(std::u16string_view name) {
+  return {ToUtf8(Gloss(name)), Delivery(name)};
+}
+
+// The file a take of `name` is saved as.
+std::string FileFor(std::u16string_view name) {
+  const SoundFile* delivery = DeliveryFileOf(name);
+  return delivery != nullptr ? delivery->Relative() : FileOf(name).Relative();
+}
+
+std::string CsvRow(std::initializer_list<std::string_view> fields) {
+  std::string out;
+  bool first = true;
+  for (std::string_view field : fields) {
+    if (!first) out += ",";
+    out += CsvField(field);
+    first = false;
+  }
+  return out + "\r\n";
 }
 
 }  // namespace
@@ -239,8 +282,8 @@ std::string ExampleOf(std::u16string_view name) {
   return "";
 }
 
-std::vector<ScriptRow> ScriptRows(const std::vector<std::u16string>& names,
-                                  const HeardWords& heard) {
+std::vector<ScriptTake> ScriptTakes(const std::vector<std::u16string>& names,
+                                    const HeardWords& heard) {
   std::map<std::u16string, int, std::less<>> folder_rank;
   struct Keyed {
     int folder;
@@ -266,20 +309,28 @@ std::vector<ScriptRow> ScriptRows(const std::vector<std::u16string>& names,
                        return a.value < b.value;
                      return a.index < b.index;
                    });
-  std::vector<ScriptRow> rows;
+  // One take per words and delivery, in the order its first name comes.
+  std::vector<ScriptTake> takes;
+  std::map<std::pair<std::string, std::string>, std::size_t> take_of;
   for (const Keyed& key : keys) {
     const std::u16string& name = names[key.index];
-    SoundFile sound = FileOf(name);
-    std::string example = ExampleOf(name);
-    rows.push_back({ToUtf8(name), sound.ok() ? sound.Relative() : "",
-                    ToUtf8(Gloss(name)), example,
-                    heard && !example.empty() ? heard(example) : "",
-                    Delivery(name), Note(name)});
-    if (!sound.ok()) {
-      rows.back().note = "no file: " + sound.problem + " (see the list below)";
+    auto [at, fresh] = take_of.emplace(TakeKey(name), takes.size());
+    if (fresh) {
+      std::string example = ExampleOf(name);
+      takes.push_back({static_cast<int>(takes.size()) + 1,
+                       ToUtf8(Gloss(name)),
+                       Delivery(name),
+                       example,
+                       heard && !example.empty() ? heard(example) : "",
+                       Note(name),
+                       {},
+                       {}});
     }
+    ScriptTake& take = takes[at->second];
+    take.names.push_back(ToUtf8(name));
+    take.files.push_back(FileFor(name));
   }
-  return rows;
+  return takes;
 }
 
 std::string CsvField(std::string_view text) {
@@ -294,48 +345,72 @@ std::string CsvField(std::string_view text) {
   return out + "\"";
 }
 
-std::string ScriptCsv(const std::vector<std::u16string>& names,
-                      const HeardWords& heard) {
-  std::string out = "\xEF\xBB\xBF";
-  auto row = [&out](std::initializer_list<std::string_view> fields) {
-    bool first = true;
-    for (std::string_view field : fields) {
-      if (!first) out += ",";
-      out += CsvField(field);
-      first = false;
-    }
-    out += "\r\n";
+ScriptFiles Script(const std::vector<std::u16string>& names,
+                   const HeardWords& heard) {
+  ScriptFiles files;
+  std::vector<ScriptTake> takes = ScriptTakes(names, heard);
+  files.table = "\xEF\xBB\xBF" + CsvRow({"take", "words", "delivery", "example",
+                                         "heard", "files", "names", "note"});
+  auto joined = [](const std::vector<std::string>& parts) {
+    std::string out;
+    for (const std::string& part : parts)
+      out += (out.empty() ? "" : " ") + part;
+    return out;
   };
-  row({"name", "file", "words", "example", "heard", "delivery", "note"});
-  for (const ScriptRow& r : ScriptRows(names, heard)) {
-    row({r.name, r.file, r.words, r.example, r.heard, r.delivery, r.note});
+  for (const ScriptTake& t : takes) {
+    files.table +=
+        CsvRow({std::to_string(t.number), t.words, t.delivery, t.example,
+                t.heard, joined(t.files), joined(t.names), t.note});
   }
-  out += "\r\n";
-  row({"name", "file", "problem"});
+
+  files.names = "\xEF\xBB\xBF" + CsvRow({"name", "file", "problem"});
   for (const std::u16string& name : names) {
-    SoundFile sound = FileOf(name);
-    if (!sound.ok()) {
-      row({ToUtf8(name), "",
-           "cannot be a file: " + sound.problem +
-               "; bank make makes no sound for it"});
+    SoundFile own = FileOf(name);
+    if (!own.ok()) {
+      files.names += CsvRow(
+          {ToUtf8(name), FileFor(name),
+           "kan geen bestand zijn (" + own.problem + "): de opname heet " +
+               FileFor(name) +
+               "; een host op Windows vindt haar niet onder de eigen naam"});
     }
   }
   for (const std::vector<std::u16string>& group : CaseCollisions(names)) {
-    for (const std::u16string& name : group) {
-      std::string others;
-      for (const std::u16string& other : group) {
-        if (other == name) continue;
-        others += (others.empty() ? "" : " and ") + ToUtf8(other);
-      }
-      row({ToUtf8(name), FileOf(name).Relative(),
-           "differs only in letter case from " + others +
-               ": one file on a case-insensitive file system (Windows)"});
+    for (std::size_t i = 1; i < group.size(); ++i) {
+      files.names += CsvRow(
+          {ToUtf8(group[i]), FileFor(group[i]),
+           "verschilt alleen in hoofdletters van " + ToUtf8(group[0]) +
+               ": de opname heet " + FileFor(group[i]) +
+               "; een host op Windows zoekt " + FileOf(group[i]).Relative() +
+               " en vindt dan " + FileOf(group[0]).Relative()});
     }
   }
-  out += "\r\n";
-  row({"what the readings fix"});
-  for (std::string_view note : kDesignNotes) row({note});
-  return out;
+
+  int hours_tenths = static_cast<int>((takes.size() * kSecondsPerTake + 179) /
+                                      360);  // rounded up
+  std::string& notes = files.notes;
+  notes = "\xEF\xBB\xBFOpnamescript: " + std::to_string(takes.size()) + " opnames voor " +
+          std::to_string(names.size()) + " fragmentnamen, ongeveer " +
+          std::to_string(hours_tenths / 10) + "," +
+          std::to_string(hours_tenths % 10) + " uur opnemen (" +
+          std::to_string(kSecondsPerTake) +
+          " s per opname: aankondigen, twee keer zeggen, kiezen).\r\n\r\n";
+  notes +=
+      "Levering: WAV, 16-bit PCM, mono, 22050 Hz (8000, 11025, 16000, 32000, "
+      "44100 of 48000 Hz, mono of stereo mag ook, als de hele bank één "
+      "formaat heeft). Niveau: RMS -18 dBFS per opname (binnen 6 dB van de "
+      "rest), pieken onder -1 dBFS, ruisvloer onder -60 dBFS, geen brom. Ten "
+      "hoogste 150 ms stilte voor en na het woord. Eén woord per bestand: "
+      "geen adem, klik of tweede woord. speak bank check controleert dit "
+      "alles.\r\n\r\n";
+  notes += "Per map:\r\n";
+  for (const FolderHint& hint : kFolderHints) {
+    notes += "- " + std::string(hint.hint) + "\r\n";
+  }
+  notes += "\r\nWat de lezingen vastleggen:\r\n";
+  for (std::string_view note : kDesignNotes) {
+    notes += "- " + std::string(note) + "\r\n";
+  }
+  return files;
 }
 
 }  // namespace dutch::speak::bank

@@ -1,7 +1,7 @@
-// The recording script of a sound bank: one row per fragment name, with
-// the file a studio saves it as, the Dutch words to say, a formula in
-// which a pupil hears it and how to say it; then the names that cannot be
-// files and the names that differ only in letter case.
+// The recording script of a sound bank: one row per take a studio records
+// (names said alike share one), with the Dutch words, how to say them, a
+// formula in which a pupil hears it and the files the take is saved as;
+// beside it the names that need care and the notes for the session.
 #ifndef TOOLS_SPEAK_BANK_SCRIPT_H_
 #define TOOLS_SPEAK_BANK_SCRIPT_H_
 
@@ -12,25 +12,30 @@
 
 namespace dutch::speak::bank {
 
-struct ScriptRow {
-  std::string name;      // the fragment name, UTF-8
-  std::string file;      // "Znaki/pl.wav"; empty when it cannot be a file
+// One take a studio records: what to say and how, and every name whose
+// take it is, with the file the editor saves it as for each.
+struct ScriptTake {
+  int number = 0;        // 1, 2, ...: the take's number in the session
   std::string words;     // the Dutch words to say
+  std::string delivery;  // how to say them (Dutch), from the names' form
   std::string example;   // a formula (speak's notation) in which it is heard
   std::string heard;     // the whole example as it is heard, in words
-  std::string delivery;  // how to say it, from the name's form
-  std::string note;      // what the form means, where a studio cannot guess
+  std::string note;      // what the first name means, where a studio
+                         // cannot guess (Dutch)
+  std::vector<std::string> names;  // UTF-8, in script order
+  std::vector<std::string> files;  // "Znaki/pl.wav", one per name
 };
 
 // The words heard for a formula in speak's notation (the glosses of its
 // fragments, one after another), or empty.
 using HeardWords = std::function<std::string(const std::string& formula)>;
 
-// The rows of `names` by folder (in the order the folders first appear),
-// then by value (number words by their number), else in the order given;
-// `heard`, when given, fills each row's heard words.
-std::vector<ScriptRow> ScriptRows(const std::vector<std::u16string>& names,
-                                  const HeardWords& heard = nullptr);
+// The takes of `names`: names said with the same words and delivery share
+// one, ordered by folder (in the order the folders first appear), then by
+// value (number words by their number), else in the order given; `heard`,
+// when given, fills each take's heard words.
+std::vector<ScriptTake> ScriptTakes(const std::vector<std::u16string>& names,
+                                    const HeardWords& heard = nullptr);
 
 // A formula in speak's notation in which `name` is heard, or empty.
 std::string ExampleOf(std::u16string_view name);
@@ -40,13 +45,23 @@ std::string ExampleOf(std::u16string_view name);
 // outer space.
 std::string CsvField(std::string_view text);
 
-// The whole script as a CSV file: UTF-8 with a byte order mark, CRLF line
-// ends, a header row and one row per name; after an empty row, a second
-// section lists the names that cannot be files and the case collisions,
-// each with the reason; after another, a third holds what the readings
-// fix and a studio cannot change.
-std::string ScriptCsv(const std::vector<std::u16string>& names,
-                      const HeardWords& heard = nullptr);
+// The recording script: three texts, each UTF-8 with a byte order mark and
+// CRLF line ends.
+struct ScriptFiles {
+  // The one table a studio records from: a header row and a row per take
+  // (take, words, delivery, example, heard, files, names, note), with
+  // nothing else, so that a CSV loader reads only takes.
+  std::string table;
+  // The names that need care (name, file, problem): those that cannot be
+  // files and those that differ from another only in letter case, with
+  // their delivery files.
+  std::string names;
+  // The notes: the number of takes and the session's length, the delivery
+  // format and level, each folder's hint once, and what the readings fix.
+  std::string notes;
+};
+ScriptFiles Script(const std::vector<std::u16string>& names,
+                   const HeardWords& heard = nullptr);
 
 }  // namespace dutch::speak::bank
 

@@ -18,6 +18,10 @@ namespace dutch::speak::bank {
 // a word or two; far larger files are refused before they are read.
 inline constexpr int64_t kMaxSoundFileBytes = int64_t{16} << 20;
 
+// The loudest sample of a sound that counts as silent: -60 dBFS. The
+// checks call such a take silent, and the placeholders give up on it.
+inline constexpr int kSilentPeak = 33;
+
 // WAVE format tags (the fmt chunk's first field).
 inline constexpr int kTagPcm = 1;
 inline constexpr int kTagFloat = 3;

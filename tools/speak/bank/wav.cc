@@ -1,6 +1,7 @@
 // The backend-independent half of the WAV interface: formats as text, and
 // reading a file safely, so that both builds open, bound and refuse files
 // alike.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -63,142 +64,330 @@ std::string SystemMessage(DWORD code) {
 }
 #endif
 
-// Reads the file at `path` whole into `*bytes` when it is a regular file of
-// 1 to kMaxSoundFileBytes bytes. A FIFO, a device or a folder is never
-// opened for reading (so nothing waits for a writer), and the size is
-// taken from the open file, so that what is read is what was measured.
-ReadResult LoadFile(const std::filesystem::path& path, std::string* bytes,
-                    std::string* error) {
-  int64_t size = 0;
+// A sound file opened for reading: a regular file of 1 to
+// kMaxSoundFileBytes bytes, read piece by piece at given offsets, so that
+// the header can be judged without reading the samples. A FIFO, a device
+// or a folder is never opened for reading (so nothing waits for a
+// writer), and the size is taken from the open file, so that what is read
+// is what was measured.
+class TakeFile {
+ public:
+  TakeFile() = default;
+  TakeFile(const TakeFile&) = delete;
+  TakeFile& operator=(const TakeFile&) = delete;
+  ~TakeFile() {
 #if defined(_WIN32)
-  DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    DWORD code = GetLastError();
-    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
-      *error = "no such file";
-      return ReadResult::kMissing;
+    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+#else
+    if (fd_ >= 0) close(fd_);
+#endif
+  }
+
+  ReadResult Open(const std::filesystem::path& path, std::string* error) {
+#if defined(_WIN32)
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      DWORD code = GetLastError();
+      if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+        *error = "no such file";
+        return ReadResult::kMissing;
+      }
+      // Wine answers so for a FIFO; Windows for names it cannot open.
+      if (code == ERROR_INVALID_PARAMETER) {
+        *error = "not a regular file";
+        return ReadResult::kUnreadable;
+      }
+    } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+      *error = "a folder, not a file";
+      return ReadResult::kUnreadable;
     }
-    // Wine answers so for a FIFO; Windows for names it cannot open.
-    if (code == ERROR_INVALID_PARAMETER) {
+    file_ = CreateFileW(path.c_str(), GENERIC_READ,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file_ == INVALID_HANDLE_VALUE) {
+      DWORD code = GetLastError();
+      if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+        *error = "no such file";
+        return ReadResult::kMissing;
+      }
+      *error = "cannot be opened (" + SystemMessage(code) + ")";
+      return ReadResult::kUnreadable;
+    }
+    LARGE_INTEGER length{};
+    if (GetFileType(file_) != FILE_TYPE_DISK ||
+        !GetFileSizeEx(file_, &length)) {
       *error = "not a regular file";
       return ReadResult::kUnreadable;
     }
-  } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-    *error = "a folder, not a file";
-    return ReadResult::kUnreadable;
-  }
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    DWORD code = GetLastError();
-    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
-      *error = "no such file";
-      return ReadResult::kMissing;
-    }
-    *error = "cannot be opened (" + SystemMessage(code) + ")";
-    return ReadResult::kUnreadable;
-  }
-  struct Closer {
-    HANDLE handle;
-    ~Closer() { CloseHandle(handle); }
-  } closer{file};
-  LARGE_INTEGER length{};
-  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &length)) {
-    *error = "not a regular file";
-    return ReadResult::kUnreadable;
-  }
-  size = length.QuadPart;
+    size_ = length.QuadPart;
 #else
-  // The 64-bit calls: a 32-bit process would fail to open or to measure a
-  // file of 2 GiB or more, where it should refuse it by its size.
-  int fd = open64(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) {
-      *error = "no such file";
-      return ReadResult::kMissing;
+    // The 64-bit calls: a 32-bit process would fail to open or to measure
+    // a file of 2 GiB or more, where it should refuse it by its size.
+    fd_ = open64(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) {
+      if (errno == ENOENT) {
+        *error = "no such file";
+        return ReadResult::kMissing;
+      }
+      *error = std::string("cannot be opened (") + std::strerror(errno) + ")";
+      return ReadResult::kUnreadable;
     }
-    *error = std::string("cannot be opened (") + std::strerror(errno) + ")";
-    return ReadResult::kUnreadable;
-  }
-  struct Closer {
-    int fd;
-    ~Closer() { close(fd); }
-  } closer{fd};
-  struct stat64 status {};
-  if (fstat64(fd, &status) != 0) {
-    *error = std::string("cannot be opened (") + std::strerror(errno) + ")";
-    return ReadResult::kUnreadable;
-  }
-  if (S_ISDIR(status.st_mode)) {
-    *error = "a folder, not a file";
-    return ReadResult::kUnreadable;
-  }
-  if (!S_ISREG(status.st_mode)) {
-    *error = S_ISFIFO(status.st_mode) ? "not a regular file (a FIFO)"
-                                      : "not a regular file";
-    return ReadResult::kUnreadable;
-  }
-  size = status.st_size;
+    struct stat64 status {};
+    if (fstat64(fd_, &status) != 0) {
+      *error = std::string("cannot be opened (") + std::strerror(errno) + ")";
+      return ReadResult::kUnreadable;
+    }
+    if (S_ISDIR(status.st_mode)) {
+      *error = "a folder, not a file";
+      return ReadResult::kUnreadable;
+    }
+    if (!S_ISREG(status.st_mode)) {
+      *error = S_ISFIFO(status.st_mode) ? "not a regular file (a FIFO)"
+                                        : "not a regular file";
+      return ReadResult::kUnreadable;
+    }
+    size_ = status.st_size;
 #endif
-  if (size == 0) {
-    *error = "0 bytes";
-    return ReadResult::kEmpty;
+    if (size_ == 0) {
+      *error = "0 bytes";
+      return ReadResult::kEmpty;
+    }
+    if (size_ > kMaxSoundFileBytes) {
+      *error = Mib(size_) + ", larger than any fragment needs (the bound is " +
+               Mib(kMaxSoundFileBytes) + ")";
+      return ReadResult::kUnreadable;
+    }
+    return ReadResult::kRead;
   }
-  if (size > kMaxSoundFileBytes) {
-    *error = Mib(size) + ", larger than any fragment needs (the bound is " +
-             Mib(kMaxSoundFileBytes) + ")";
-    return ReadResult::kUnreadable;
-  }
-  bytes->assign(static_cast<std::size_t>(size), '\0');
-  std::size_t got = 0;
-  while (got < bytes->size()) {
+
+  int64_t size() const { return size_; }
+
+  // The `count` bytes at `offset` (which lie inside the file), or false
+  // with `*error`.
+  bool ReadAt(int64_t offset, std::size_t count, std::string* out,
+              std::string* error) {
+    out->assign(count, '\0');
+    std::size_t got = 0;
 #if defined(_WIN32)
-    DWORD n = 0;
-    if (!ReadFile(file, bytes->data() + got,
-                  static_cast<DWORD>(bytes->size() - got), &n, nullptr)) {
-      n = 0;
-    }
-#else
-    ssize_t n = read(fd, bytes->data() + got, bytes->size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) n = 0;
+    LARGE_INTEGER to{};
+    to.QuadPart = offset;
+    if (!SetFilePointerEx(file_, to, nullptr, FILE_BEGIN)) count = 0;
 #endif
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
+    while (got < count) {
+#if defined(_WIN32)
+      DWORD n = 0;
+      if (!ReadFile(file_, out->data() + got, static_cast<DWORD>(count - got),
+                    &n, nullptr)) {
+        n = 0;
+      }
+#else
+      ssize_t n = pread64(fd_, out->data() + got, count - got,
+                          offset + static_cast<int64_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) n = 0;
+#endif
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    if (got != out->size()) {
+      *error = "cannot be read to its end";
+      return false;
+    }
+    return true;
   }
-  if (got != bytes->size()) {
-    *error = "cannot be read to its end";
-    return ReadResult::kUnreadable;
-  }
-  return ReadResult::kRead;
+
+ private:
+#if defined(_WIN32)
+  HANDLE file_ = INVALID_HANDLE_VALUE;
+#else
+  int fd_ = -1;
+#endif
+  int64_t size_ = 0;
+};
+
+uint16_t Le16(std::string_view bytes, std::size_t at) {
+  return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                               static_cast<unsigned char>(bytes[at + 1]) << 8);
 }
 
-// What the RIFF header must say before a backend sees the file: "RIFF",
-// the size of the rest of the file, "WAVE".
-bool CheckRiff(std::string_view bytes, std::string* error) {
-  if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" ||
-      bytes.substr(8, 4) != "WAVE") {
-    *error = bytes.substr(0, 4) == "RF64"
+// What the RIFF header must say: "RIFF", the size of the rest of the file,
+// "WAVE".
+bool CheckRiff(std::string_view head, int64_t size, std::string* error) {
+  if (head.size() < 12 || head.substr(0, 4) != "RIFF" ||
+      head.substr(8, 4) != "WAVE") {
+    *error = head.substr(0, 4) == "RF64"
                  ? "not a plain WAV file (RF64)"
                  : "not a WAV file (no RIFF WAVE header)";
     return false;
   }
-  uint64_t stated = uint64_t{Le32(bytes, 4)} + 8;
+  int64_t stated = int64_t{Le32(head, 4)} + 8;
   // One byte either way is allowed: some writers pad a chunk of odd
   // length but leave the RIFF size as it was, or count the pad byte that
   // they leave out.
-  if (stated > bytes.size() + 1) {
+  if (stated > size + 1) {
     *error = "cut short: the RIFF header states " + std::to_string(stated) +
-             " bytes, the file holds " + std::to_string(bytes.size());
+             " bytes, the file holds " + std::to_string(size);
     return false;
   }
-  if (stated + 1 < bytes.size()) {
+  if (stated + 1 < size) {
     *error = "the RIFF header states " + std::to_string(stated) +
-             " bytes, the file holds " + std::to_string(bytes.size()) +
+             " bytes, the file holds " + std::to_string(size) +
              " (more after its end)";
     return false;
   }
+  return true;
+}
+
+// Where a WAV file's parts lie, found by walking its chunks.
+struct Layout {
+  std::string fmt;           // the fmt chunk's body
+  int64_t data_offset = -1;  // the data chunk's body
+  int64_t data_bytes = 0;
+  std::string info;  // the body of the LIST chunk of type INFO, if any
+};
+
+// The chunks of a whole WAV file: exactly one fmt chunk, before exactly
+// one data chunk, each chunk inside the file (a chunk of odd length is
+// followed by a pad byte, which the last chunk may lack). Other chunks
+// are passed over; an INFO list of up to 64 KiB is kept for its texts.
+bool WalkChunks(TakeFile& file, Layout* layout, std::string* error) {
+  constexpr std::size_t kMaxKept = 65536;
+  int64_t at = 12;
+  int64_t end = file.size();
+  std::string header;
+  while (end - at >= 8) {
+    if (!file.ReadAt(at, 8, &header, error)) return false;
+    std::string id = header.substr(0, 4);
+    int64_t size = Le32(header, 4);
+    int64_t body = at + 8;
+    std::string shown;  // the id as text, for messages
+    for (char c : id) shown += c >= 0x20 && c < 0x7F ? c : '?';
+    if (body + size > end) {
+      *error = "cut short: the " +
+               std::string(id == "data" ? "data" : "\"" + shown + "\"") +
+               " chunk ends before its stated length";
+      return false;
+    }
+    if (id == "fmt ") {
+      if (!layout->fmt.empty()) {
+        *error = "not a WAV file as players read it: two fmt chunks";
+        return false;
+      }
+      if (layout->data_offset >= 0) {
+        *error =
+            "not a WAV file as players read it: the data chunk comes "
+            "before the fmt chunk";
+        return false;
+      }
+      if (size < 16) {
+        *error = "not a WAV file: a fmt chunk of " + std::to_string(size) +
+                 " bytes (16 at least)";
+        return false;
+      }
+      if (!file.ReadAt(body,
+                       static_cast<std::size_t>(std::min<int64_t>(size, 40)),
+                       &layout->fmt, error)) {
+        return false;
+      }
+    } else if (id == "data") {
+      if (layout->data_offset >= 0) {
+        *error = "not a WAV file as players read it: two data chunks";
+        return false;
+      }
+      if (layout->fmt.empty()) {
+        *error =
+            "not a WAV file as players read it: the data chunk comes "
+            "before the fmt chunk";
+        return false;
+      }
+      layout->data_offset = body;
+      layout->data_bytes = size;
+    } else if (id == "LIST" && size >= 4 && size <= int64_t{kMaxKept} &&
+               layout->info.empty()) {
+      std::string list;
+      if (!file.ReadAt(body, static_cast<std::size_t>(size), &list, error)) {
+        return false;
+      }
+      if (list.substr(0, 4) == "INFO") layout->info = list.substr(4);
+    }
+    at = body + size + (size % 2);
+  }
+  if (layout->fmt.empty()) {
+    *error = "not a WAV file: no fmt chunk";
+    return false;
+  }
+  if (layout->data_offset < 0) {
+    *error = "not a WAV file: no data chunk";
+    return false;
+  }
+  return true;
+}
+
+// The text of the INFO entry `id` ("ISFT") in an INFO list's body, or
+// empty.
+std::string InfoText(std::string_view info, std::string_view id) {
+  std::size_t at = 0;
+  while (info.size() - at >= 8) {
+    std::size_t size = Le32(info, at + 4);
+    if (size > info.size() - at - 8) break;
+    if (info.substr(at, 4) == id) {
+      std::string text(info.substr(at + 8, size));
+      while (!text.empty() && text.back() == '\0') text.pop_back();
+      return text;
+    }
+    at += 8 + size + size % 2;
+  }
+  return "";
+}
+
+// The highest rate taken as a sound's: far above any recording's.
+constexpr uint32_t kMaxRate = 1000000;
+
+// The format of a fmt chunk's body, with the rules that make it a sound
+// at all: some channels, a rate, and for PCM and float a sample width
+// and a frame size that agree. A format that can be read but not played
+// (8-bit, A-law, MP3) passes: it is judged as a format.
+bool ReadFormat(std::string_view fmt, Format* format, int* block,
+                std::string* error) {
+  uint32_t tag = Le16(fmt, 0);
+  uint32_t channels = Le16(fmt, 2);
+  uint32_t rate = Le32(fmt, 4);
+  uint32_t block_align = Le16(fmt, 12);
+  uint32_t bits = Le16(fmt, 14);
+  bool extensible = false;
+  if (tag == 0xFFFE) {
+    if (fmt.size() < 40) {
+      *error = "not a WAV file: an extensible fmt chunk of " +
+               std::to_string(fmt.size()) + " bytes (40 needed)";
+      return false;
+    }
+    extensible = true;
+    tag = Le16(fmt, 24);
+  }
+  if (channels == 0) {
+    *error = "not a sound: 0 channels";
+    return false;
+  }
+  if (rate == 0 || rate > kMaxRate) {
+    *error = "not a sound: a rate of " + std::to_string(rate) + " Hz";
+    return false;
+  }
+  if (tag == kTagPcm || tag == kTagFloat) {
+    if (bits == 0) {
+      *error = "not a sound: 0 bits per sample";
+      return false;
+    }
+    uint32_t frame = channels * ((bits + 7) / 8);
+    if (block_align != frame) {
+      *error = "not a sound: frames of " + std::to_string(block_align) +
+               " bytes where " + std::to_string(channels) + " channels of " +
+               std::to_string(bits) + " bits take " + std::to_string(frame);
+      return false;
+    }
+  }
+  *format = {static_cast<int>(rate), static_cast<int>(channels),
+             static_cast<int>(bits), static_cast<int>(tag), extensible};
+  *block = static_cast<int>(block_align);
   return true;
 }
 
@@ -299,13 +488,37 @@ ReadResult ReadSoundFile(const std::filesystem::path& path, Sound* sound,
                          WavInfo* info, std::string* error) {
   try {
     *info = WavInfo{};
-    std::string bytes;
-    ReadResult result = LoadFile(path, &bytes, error);
+    TakeFile file;
+    ReadResult result = file.Open(path, error);
     if (result != ReadResult::kRead) return result;
-    info->bytes = static_cast<int64_t>(bytes.size());
-    if (!CheckRiff(bytes, error)) return ReadResult::kUnreadable;
-    if (!DecodeWav(bytes, sound, info, error)) return ReadResult::kUnreadable;
-    info->bytes = static_cast<int64_t>(bytes.size());
+    info->bytes = file.size();
+    std::string head;
+    if (!file.ReadAt(
+            0, static_cast<std::size_t>(std::min<int64_t>(12, file.size())),
+            &head, error) ||
+        !CheckRiff(head, file.size(), error)) {
+      return ReadResult::kUnreadable;
+    }
+    Layout layout;
+    int block = 0;
+    if (!WalkChunks(file, &layout, error) ||
+        !ReadFormat(layout.fmt, &info->format, &block, error)) {
+      return ReadResult::kUnreadable;
+    }
+    info->frames = block > 0 ? layout.data_bytes / block : 0;
+    info->software = InfoText(layout.info, "ISFT");
+    info->comment = InfoText(layout.info, "ICMT");
+    if (sound == nullptr) return ReadResult::kRead;
+    sound->format = info->format;
+    sound->samples.clear();
+    if (!info->format.Decodable()) return ReadResult::kRead;
+    std::string data;
+    if (!file.ReadAt(layout.data_offset,
+                     static_cast<std::size_t>(info->frames * block), &data,
+                     error) ||
+        !DecodeSamples(info->format, data, &sound->samples, error)) {
+      return ReadResult::kUnreadable;
+    }
     return ReadResult::kRead;
   } catch (const std::exception& failure) {
     *error = std::string("cannot be read (") + failure.what() + ")";

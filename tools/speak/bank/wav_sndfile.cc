@@ -1,5 +1,7 @@
-// The Linux backend of the WAV interface: libsndfile reading a file held in
-// memory (its virtual I/O), so that it never opens a path itself.
+// The Linux backend of the WAV interface: libsndfile decoding a data
+// chunk's samples, read as a raw file from memory (its virtual I/O), so
+// that it never opens a path itself and never judges a header (wav.cc
+// does, as in the Windows build).
 #include <sndfile.h>
 
 #include <cstring>
@@ -16,12 +18,12 @@ struct Closer {
 using SoundFilePtr = std::unique_ptr<SNDFILE, Closer>;
 
 struct Memory {
-  const std::string* bytes;
+  std::string_view bytes;
   sf_count_t at = 0;
 };
 
 sf_count_t Length(void* user) {
-  return static_cast<sf_count_t>(static_cast<Memory*>(user)->bytes->size());
+  return static_cast<sf_count_t>(static_cast<Memory*>(user)->bytes.size());
 }
 sf_count_t Seek(sf_count_t offset, int whence, void* user) {
   auto* memory = static_cast<Memory*>(user);
@@ -38,7 +40,7 @@ sf_count_t Read(void* out, sf_count_t count, void* user) {
   sf_count_t left = Length(user) - memory->at;
   if (count > left) count = left;
   if (count <= 0) return 0;
-  std::memcpy(out, memory->bytes->data() + memory->at,
+  std::memcpy(out, memory->bytes.data() + memory->at,
               static_cast<std::size_t>(count));
   memory->at += count;
   return count;
@@ -46,84 +48,59 @@ sf_count_t Read(void* out, sf_count_t count, void* user) {
 sf_count_t Write(const void*, sf_count_t, void*) { return 0; }
 sf_count_t Tell(void* user) { return static_cast<Memory*>(user)->at; }
 
-struct Encoding {
-  int subformat;
-  int tag;
-  int bits;
-};
-constexpr Encoding kEncodings[] = {
-    {SF_FORMAT_PCM_U8, kTagPcm, 8},
-    {SF_FORMAT_PCM_S8, kTagPcm, 8},
-    {SF_FORMAT_PCM_16, kTagPcm, 16},
-    {SF_FORMAT_PCM_24, kTagPcm, 24},
-    {SF_FORMAT_PCM_32, kTagPcm, 32},
-    {SF_FORMAT_FLOAT, kTagFloat, 32},
-    {SF_FORMAT_DOUBLE, kTagFloat, 64},
-    {SF_FORMAT_ALAW, 6, 8},
-    {SF_FORMAT_ULAW, 7, 8},
-    {SF_FORMAT_MS_ADPCM, 2, 4},
-    {SF_FORMAT_IMA_ADPCM, 0x11, 4},
-    {SF_FORMAT_GSM610, 0x31, 0},
-    {SF_FORMAT_MPEG_LAYER_III, 0x55, 0},
-};
+// libsndfile's raw encoding of a Decodable format.
+int Subformat(const Format& format) {
+  if (format.tag == kTagFloat) {
+    return format.bits == 32 ? SF_FORMAT_FLOAT : SF_FORMAT_DOUBLE;
+  }
+  switch (format.bits) {
+    case 8:
+      return SF_FORMAT_PCM_U8;  // a WAV file's 8-bit samples are unsigned
+    case 16:
+      return SF_FORMAT_PCM_16;
+    case 24:
+      return SF_FORMAT_PCM_24;
+    default:
+      return SF_FORMAT_PCM_32;
+  }
+}
 
 }  // namespace
 
-bool DecodeWav(std::string& bytes, Sound* sound, WavInfo* info,
-               std::string* error) {
-  Memory memory{&bytes};
+bool DecodeSamples(const Format& format, std::string_view data,
+                   std::vector<int16_t>* samples, std::string* error) {
+  samples->clear();
+  int width = (format.bits + 7) / 8;
+  sf_count_t frames =
+      static_cast<sf_count_t>(data.size() / (width * format.channels));
+  if (frames == 0) return true;
+  Memory memory{data};
   SF_VIRTUAL_IO io = {Length, Seek, Read, Write, Tell};
   SF_INFO sf_info{};
+  sf_info.samplerate = format.rate;
+  sf_info.channels = format.channels;
+  sf_info.format = SF_FORMAT_RAW | Subformat(format) | SF_ENDIAN_LITTLE;
   SoundFilePtr file(sf_open_virtual(&io, SFM_READ, &sf_info, &memory));
   if (file == nullptr) {
-    *error =
-        std::string("not a readable WAV file (") + sf_strerror(nullptr) + ")";
+    *error = std::string("samples not readable (") + sf_strerror(nullptr) + ")";
     return false;
   }
-  int major = sf_info.format & SF_FORMAT_TYPEMASK;
-  if (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX) {
-    *error = "not a WAV file";
-    return false;
-  }
-  // libsndfile reads a file cut short up to where it ends; its log says
-  // that the data chunk is shorter than its header claims.
-  char log[4096] = {};
-  sf_command(file.get(), SFC_GET_LOG_INFO, log, sizeof(log));
-  for (const char* line = log; *line != '\0';) {
-    const char* end = std::strchr(line, '\n');
-    std::string text(line, end != nullptr ? end - line : std::strlen(line));
-    if (text.rfind("data", 0) == 0 &&
-        text.find("should be") != std::string::npos) {
-      *error = "cut short: the data chunk ends before its stated length";
-      return false;
+  std::size_t count = static_cast<std::size_t>(frames) * format.channels;
+  sf_count_t got = 0;
+  if (format.tag == kTagFloat) {
+    // Read as they are and scaled here: libsndfile's own float-to-short
+    // reading does not scale at all, or scales by the file's peak.
+    std::vector<double> values(count);
+    got = sf_readf_double(file.get(), values.data(), frames);
+    samples->resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      (*samples)[i] = FloatSample(values[i]);
     }
-    if (end == nullptr) break;
-    line = end + 1;
+  } else {
+    samples->resize(count);
+    got = sf_readf_short(file.get(), samples->data(), frames);
   }
-  Format& format = info->format;
-  format = {sf_info.samplerate, sf_info.channels, 0, 0,
-            major == SF_FORMAT_WAVEX};
-  for (const Encoding& encoding : kEncodings) {
-    if (encoding.subformat == (sf_info.format & SF_FORMAT_SUBMASK)) {
-      format.tag = encoding.tag;
-      format.bits = encoding.bits;
-    }
-  }
-  info->frames = sf_info.frames;
-  const char* software = sf_get_string(file.get(), SF_STR_SOFTWARE);
-  const char* comment = sf_get_string(file.get(), SF_STR_COMMENT);
-  info->software = software != nullptr ? software : "";
-  info->comment = comment != nullptr ? comment : "";
-  if (sound == nullptr) return true;
-  sound->format = format;
-  sound->samples.clear();
-  if (!format.Decodable()) return true;
-  sf_command(file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
-  sound->samples.assign(
-      static_cast<std::size_t>(sf_info.frames) * sf_info.channels, 0);
-  sf_count_t got =
-      sf_readf_short(file.get(), sound->samples.data(), sf_info.frames);
-  if (got != sf_info.frames) {
+  if (got != frames) {
     *error = "cut short: fewer frames than its header states";
     return false;
   }

@@ -8,7 +8,7 @@ namespace {
 // Every message speak shows a teacher or a program, by key. The Dutch is
 // what a Dutch mathematics teacher reads on the preview page: plain words,
 // the place and the fix; the notation's own spelling ({...}, \frac) stays.
-constexpr std::array<MessageText, 41> kMessages{{
+constexpr std::array<MessageText, 43> kMessages{{
     // The notation (NOTATION.md).
     {"notation.invalid_utf8", "not valid UTF-8", "geen geldige UTF-8"},
     {"notation.control_character", "control character {1}",
@@ -106,6 +106,11 @@ constexpr std::array<MessageText, 41> kMessages{{
      "the sound would last {1} s; the sound of one request lasts at most "
      "{2} s",
      "het geluid zou {1} s duren; één geluid duurt hoogstens {2} s"},
+    {"sound.too_long_bound",
+     "{1}; the sound of one request lasts at most {2} s",
+     "{1}; één geluid duurt hoogstens {2} s"},
+    {"sound.busy", "too many sounds are being made at once; try again",
+     "er worden te veel geluiden tegelijk gemaakt; probeer het opnieuw"},
     // The command line.
     {"cli.parse_error", "{1}, column {2}: {3}", "{1}, kolom {2}: {3}"},
     {"cli.formula", "formula {1}", "formule {1}"},

@@ -197,6 +197,11 @@ void AddReadOptions(CLI::App* command, ReadOptions* options) {
       ->type_name("MS")
       ->check(CLI::Range(0.0, 10000.0).description(""))
       ->needs(bank);
+  command
+      ->add_flag("--any-format", options->any_format,
+                 "with --bank: also play 8-bit, 24-bit and float takes that "
+                 "bank check rejects, with a warning for each")
+      ->needs(bank);
   command->add_flag("--inventory", options->inventory,
                     "the same as `speak inventory`");
   AddTriadsOption(command, &options->triads);
@@ -352,8 +357,8 @@ int RunRead(const ReadOptions& options) {
   status = FinishOutput(status);
   if (status != kSuccess || options.print_mathml) return status;
   if (!options.bank.empty()) {
-    return bank::PlayFromBank(options.bank, heard, options.gap_ms, options.wav,
-                              options.json);
+    return bank::PlayFromBank(options.bank, heard, options.gap_ms,
+                              options.any_format, options.wav, options.json);
   }
   if (!options.wav.empty()) return bank::WriteWav(options.wav, spoken);
   return kSuccess;

@@ -24,6 +24,7 @@ struct ReadOptions {
   std::string wav;
   std::string bank;  // play the fragments from this sound bank
   double gap_ms = 40;
+  bool any_format = false;  // with bank: also takes outside the delivery format
   // Kept from before there were subcommands: `--inventory` and
   // `--check-sounds DIR` do what `speak inventory` and `speak bank check` do.
   bool inventory = false;

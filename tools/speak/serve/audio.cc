@@ -21,33 +21,36 @@ class Espeak final : public SoundSource {
  public:
   std::string Kind() const override { return "espeak-ng"; }
 
-  bool Play(const std::vector<std::u16string>& heard, Audio* audio,
-            std::string* error) override {
+  SoundResult Play(const std::vector<std::u16string>& heard, double max_seconds,
+                   Audio* audio, std::string* error) override {
     std::vector<std::shared_ptr<const bank::Sound>> sounds;
+    std::vector<const bank::Sound*> parts;
+    int64_t frames = 0;
     for (const std::u16string& name : heard) {
       if (stopped_) {
         *error = "the server is stopping";
-        return false;
+        return SoundResult::kFailed;
       }
       std::shared_ptr<const bank::Sound> sound = SoundOf(name, error);
-      if (sound == nullptr) return false;
+      if (sound == nullptr) return SoundResult::kFailed;
+      // Judged as it grows: espeak-ng's sounds have no length before they
+      // are made.
+      frames += sound->frames();
+      if (static_cast<double>(frames) / sound->format.rate > max_seconds) {
+        *error = "the sound would last over " +
+                 std::to_string(static_cast<long>(max_seconds)) + " s";
+        return SoundResult::kTooLong;
+      }
+      parts.push_back(sound.get());
       sounds.push_back(std::move(sound));
     }
-    bank::Playback playback;
-    playback.sound.format =
-        sounds.empty() ? bank::BankFormat() : sounds.front()->format;
-    playback.gap =
-        bank::FramesOf(bank::kDefaultGapMs, playback.sound.format.rate);
-    std::vector<int16_t>& all = playback.sound.samples;
-    int channels = playback.sound.format.channels;
-    for (std::size_t i = 0; i < sounds.size(); ++i) {
-      if (i > 0) all.resize(all.size() + playback.gap * channels, 0);
-      playback.segments.push_back(
-          {heard[i], playback.sound.frames(), sounds[i]->frames()});
-      all.insert(all.end(), sounds[i]->samples.begin(),
-                 sounds[i]->samples.end());
-    }
-    return ToAudio(playback, audio, error);
+    bank::Playback playback = bank::Assemble(
+        heard, parts,
+        bank::FramesOf(bank::kDefaultGapMs, sounds.empty()
+                                                ? bank::BankFormat().rate
+                                                : sounds.front()->format.rate));
+    return ToAudio(playback, audio, error) ? SoundResult::kMade
+                                           : SoundResult::kFailed;
   }
 
   void Stop() override { stopped_ = true; }
@@ -66,27 +69,24 @@ class Espeak final : public SoundSource {
     // an unpredictable name, readable by this user alone), which no other
     // user can plant a link in.
     static std::atomic<int> counter{0};
-    std::error_code ignored;
     std::filesystem::path folder = tools::PrivateFolder(error);
     if (folder.empty()) return nullptr;
     std::filesystem::path path =
         folder / ("sound-" + std::to_string(counter++) + ".wav");
     std::string gloss = host::ToUtf8(Gloss(name));
-    bool not_installed = false;
-    *error = bank::Synthesize(gloss, path, &not_installed);
+    bool not_installed = false, silent = false;
     auto sound = std::make_shared<bank::Sound>();
-    bank::WavInfo info;
-    bool made =
-        error->empty() && bank::ReadWav(path, sound.get(), &info, error);
-    std::filesystem::remove(path, ignored);
-    if (!made) {
-      *error = "espeak-ng cannot say \"" + gloss + "\": " + *error;
-      return nullptr;
-    }
-    if (!bank::Finish(sound.get())) {
+    *error =
+        bank::MakePlaceholder(name, path, sound.get(), &not_installed, &silent);
+    if (silent) {
       // Nothing audible: a short silence keeps the fragment's place.
       sound->samples.assign(
           bank::FramesOf(100, sound->format.rate) * sound->format.channels, 0);
+      error->clear();
+    }
+    if (!error->empty()) {
+      *error = "espeak-ng cannot say \"" + gloss + "\": " + *error;
+      return nullptr;
     }
     std::lock_guard<std::mutex> lock(mutex_);
     return sounds_.emplace(name, std::move(sound)).first->second;

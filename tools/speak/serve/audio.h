@@ -26,6 +26,14 @@ struct Audio {
   std::vector<FragmentTime> fragments;  // one per heard fragment, in order
 };
 
+// How making a sound ended.
+enum class SoundResult {
+  kMade,
+  kTooLong,  // it would last more than was allowed
+  kBusy,     // too many sounds are being made at once
+  kFailed,   // some fragment has no sound
+};
+
 // Where sounds come from: recordings of a bank folder, or espeak-ng's
 // Dutch voice saying each fragment's gloss. Safe to use from many threads.
 class SoundSource {
@@ -33,10 +41,12 @@ class SoundSource {
   virtual ~SoundSource() = default;
   // "bank" or "espeak-ng".
   virtual std::string Kind() const = 0;
-  // The sound of `heard`. False with `*error` (one line) when some
-  // fragment has no sound.
-  virtual bool Play(const std::vector<std::u16string>& heard, Audio* audio,
-                    std::string* error) = 0;
+  // The sound of `heard`, of at most `max_seconds`: a bank judges the
+  // length from its files' headers before it reads a sound. Anything but
+  // kMade comes with `*error` (one line).
+  virtual SoundResult Play(const std::vector<std::u16string>& heard,
+                           double max_seconds, Audio* audio,
+                           std::string* error) = 0;
   // Makes Play calls under way, and later ones, give up soon: the server
   // is stopping. Safe from any thread.
   virtual void Stop() {}

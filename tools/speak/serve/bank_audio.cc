@@ -14,11 +14,19 @@ class Bank final : public SoundSource {
   explicit Bank(std::filesystem::path folder) : folder_(std::move(folder)) {}
   std::string Kind() const override { return "bank"; }
 
-  bool Play(const std::vector<std::u16string>& heard, Audio* audio,
-            std::string* error) override {
+  SoundResult Play(const std::vector<std::u16string>& heard, double max_seconds,
+                   Audio* audio, std::string* error) override {
     bank::Playback playback;
-    return bank::Play(folder_, heard, bank::kDefaultGapMs, &playback, error) &&
-           ToAudio(playback, audio, error);
+    bank::PlayOptions options;
+    options.max_seconds = max_seconds;
+    bank::PlayRefusal refusal = bank::PlayRefusal::kNone;
+    if (!bank::Play(folder_, heard, options, &playback, error, &refusal)) {
+      return refusal == bank::PlayRefusal::kTooLong ? SoundResult::kTooLong
+             : refusal == bank::PlayRefusal::kBusy  ? SoundResult::kBusy
+                                                    : SoundResult::kFailed;
+    }
+    return ToAudio(playback, audio, error) ? SoundResult::kMade
+                                           : SoundResult::kFailed;
   }
 
  private:

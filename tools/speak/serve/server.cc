@@ -246,19 +246,22 @@ class Api {
     }
     Audio audio;
     std::string error;
-    if (!sound_->Play(answer.heard, &audio, &error)) {
-      // The bank lacks a sound, or espeak-ng cannot be run: the request
-      // is fine, the server cannot answer it.
-      return JsonReply(
-          500, Problem(SoundProblem(answer.heard, error, language), language));
-    }
-    if (audio.seconds > limits_.audio_seconds) {
-      return JsonReply(
-          413,
-          Problem({"sound.too_long",
-                   {std::to_string(static_cast<long>(audio.seconds)),
-                    std::to_string(static_cast<long>(limits_.audio_seconds))}},
-                  language));
+    switch (sound_->Play(answer.heard, limits_.audio_seconds, &audio, &error)) {
+      case SoundResult::kMade:
+        break;
+      case SoundResult::kTooLong:
+        return JsonReply(413, Problem({"sound.too_long_bound",
+                                       {error, std::to_string(static_cast<long>(
+                                                   limits_.audio_seconds))}},
+                                      language));
+      case SoundResult::kBusy:
+        return JsonReply(503, Problem({"sound.busy"}, language));
+      case SoundResult::kFailed:
+        // The bank lacks a sound, or espeak-ng cannot be run: the request
+        // is fine, the server cannot answer it.
+        return JsonReply(
+            500,
+            Problem(SoundProblem(answer.heard, error, language), language));
     }
     // Where every heard fragment lies in the sound: [start, duration]
     // in seconds, in the order heard.
@@ -291,7 +294,7 @@ class Api {
       for (const std::u16string& name : heard) {
         if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
         seen.push_back(name);
-        bank::SoundFile file = bank::FileOf(name);
+        bank::SoundFile file = bank::TakeIn(std::filesystem::path(bank_), name);
         std::error_code ignored;
         if (file.ok() && std::filesystem::exists(
                              file.In(std::filesystem::path(bank_)), ignored)) {
