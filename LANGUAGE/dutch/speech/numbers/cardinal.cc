@@ -183,20 +183,11 @@ void WriteCardinal(std::u16string_view digits, InPlace& out) {
     if (digits.size() <= 3) out.Put(kZeroThenComma, kZeroThenComma.size());
     return;
   }
-  ScaleNumber scale((digits.size() + 2) / 3);
+  ScaleWordThenComma scale((digits.size() + 2) / 3);
   EachTriad(digits, found, [&](std::uint32_t value, bool last) {
     if (value != 0) {
       WriteTriad(value, out);
-      const char16_t end_form = last ? u'b' : u'p';
-      if (scale.OneDigit()) {
-        if (scale.last() != u'1') WriteScaleWord(scale.last(), end_form, out);
-      } else {
-        out.Put(kScaleFolder);
-        out.Put(scale.view());
-        out.Put(u'_');
-        out.Put(end_form);
-        out.Put(u',');
-      }
+      if (scale.Spoken()) scale.Write(last ? u'b' : u'p', out);
     }
     if (!last) scale.Decrement();
   });
