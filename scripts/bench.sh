@@ -6,12 +6,17 @@
 #
 #   scripts/bench.sh [linux|windows|both] [ROUNDS]   times (both by default)
 #   scripts/bench.sh callgrind [MODULE]              instructions a unit
+#   scripts/bench.sh flags [linux|windows] [ROUNDS]  each code generation
+#                                                    option tried, timed
 #
 # The runs are pinned to one core (DUTCH_BENCH_CORE, the last by default),
 # and the load average is printed before and after each: on a shared
 # machine the times move with it, the ratios much less and the instruction
 # counts not at all. callgrind counts the Linux build's module, or the
 # libdutch.so given, inside its exports, and the floor inside its walk.
+# flags builds the module once for each set of options below (in
+# build/flags/, through DUTCH_MODULE_OPTIONS) and times each with the
+# preset's own driver, in turn.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -83,6 +88,42 @@ overview 1 200 400
 TABLE
 }
 
+# name and options of each module tried
+flag_sets() {
+  cat <<'SETS'
+base
+O3 -O3
+lto -flto -ffat-lto-objects
+sse2 -msse2 -mfpmath=sse
+lto+sse2 -flto -ffat-lto-objects -msse2 -mfpmath=sse
+O3+lto+sse2 -O3 -flto -ffat-lto-objects -msse2 -mfpmath=sse
+SETS
+}
+
+try_flags() {
+  local preset=$1 rounds=$2
+  build "$preset"
+  local driver=build/$preset/bin/dutch_module_benchmark
+  local module=libdutch.so
+  if [ "$preset" = windows ]; then
+    driver="scripts/wine-run $driver.exe"
+    module=dutch.dll
+    scripts/wine-run --session-start
+  fi
+  while read -r name options; do
+    local dir=build/flags/$preset-$name
+    cmake --preset "$preset" -B "$dir" -DDUTCH_MODULE_OPTIONS="$options" \
+      >/dev/null
+    cmake --build "$dir" -j 4 --target dutch >/dev/null
+    echo "== $preset $name: ${options:-no options beside the build type}"
+    load
+    taskset -c "$core" $driver --rounds "$rounds" --module "$dir/bin/$module" |
+      tail -n +2
+  done < <(flag_sets)
+  load
+  if [ "$preset" = windows ]; then scripts/wine-run --session-end; fi
+}
+
 case "$what" in
   linux | windows) time_preset "$what" "${2:-11}" ;;
   both)
@@ -90,8 +131,12 @@ case "$what" in
     time_preset windows "${2:-11}"
     ;;
   callgrind) count_preset "${2:-}" ;;
+  flags)
+    try_flags "${2:-linux}" "${3:-7}"
+    ;;
   *)
-    echo "usage: scripts/bench.sh [linux|windows|both] [ROUNDS] | callgrind [MODULE]" >&2
+    echo "usage: scripts/bench.sh [linux|windows|both] [ROUNDS]" \
+      "| callgrind [MODULE] | flags [linux|windows] [ROUNDS]" >&2
     exit 2
     ;;
 esac

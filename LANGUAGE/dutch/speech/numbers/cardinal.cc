@@ -183,14 +183,21 @@ void WriteCardinal(std::u16string_view digits, InPlace& out) {
     if (digits.size() <= 3) out.Put(kZeroThenComma, kZeroThenComma.size());
     return;
   }
+  // The writer is worked on as a copy of its own, in the walk's frame: the
+  // table copies may write any byte as far as the compiler knows, and the
+  // caller's writer would be read again from memory after each.
+  InPlace local = out;
   ScaleWordThenComma scale((digits.size() + 2) / 3);
-  EachTriad(digits, found, [&](std::uint32_t value, bool last) {
-    if (value != 0) {
-      WriteTriad(value, out);
-      if (scale.Spoken()) scale.Write(last ? u'b' : u'p', out);
-    }
-    if (!last) scale.Decrement();
-  });
+  EachTriad(
+      digits, found,
+      [&](std::uint32_t value, bool last) __attribute__((always_inline)) {
+        if (value != 0) {
+          WriteTriad(value, local);
+          if (scale.Spoken()) scale.Write(last ? u'b' : u'p', local);
+        }
+        if (!last) scale.Decrement();
+      });
+  out = local;
 }
 
 template <typename Out>
