@@ -95,8 +95,9 @@ base
 O3 -O3
 lto -flto -ffat-lto-objects
 sse2 -msse2 -mfpmath=sse
-lto+sse2 -flto -ffat-lto-objects -msse2 -mfpmath=sse
-O3+lto+sse2 -O3 -flto -ffat-lto-objects -msse2 -mfpmath=sse
+sse2+args -msse2 -mfpmath=sse -maccumulate-outgoing-args
+O3+sse2+args -O3 -msse2 -mfpmath=sse -maccumulate-outgoing-args
+lto+sse2+args -flto -ffat-lto-objects -msse2 -mfpmath=sse -maccumulate-outgoing-args
 SETS
 }
 
@@ -118,7 +119,7 @@ try_flags() {
     echo "== $preset $name: ${options:-no options beside the build type}"
     load
     taskset -c "$core" $driver --rounds "$rounds" --module "$dir/bin/$module" |
-      tail -n +2
+      tail -n +2 || true
   done < <(flag_sets)
   load
   if [ "$preset" = windows ]; then scripts/wine-run --session-end; fi

@@ -195,18 +195,13 @@ inline constexpr std::array<char16_t, 13> kZeroThenComma = {
 std::size_t CardinalWritten(std::u16string_view digits);
 void WriteCardinal(std::u16string_view digits, InPlace& out);
 
-// The characters that one move of the widest registers the build has
-// copies: 16 bytes where it may use SSE2, else 4. Table entries are padded
-// to a multiple of it, so that the writer copies one whole in full moves
-// and no odd tail.
-#if defined(__SSE2__)
+// The characters of one 16-byte move, the widest that both builds make
+// (with SSE2). Table entries are padded to a multiple of it, so that the
+// writer copies one whole in full moves and no odd tail. The same in every
+// translation unit, whatever its flags: the tables are shared.
 inline constexpr std::size_t kMoveCharacters = 8;
-#else
-inline constexpr std::size_t kMoveCharacters = 2;
-#endif
 constexpr std::size_t PaddedEntry(std::size_t characters) {
-  return (characters + kMoveCharacters - 1) / kMoveCharacters *
-         kMoveCharacters;
+  return (characters + kMoveCharacters - 1) / kMoveCharacters * kMoveCharacters;
 }
 
 // Up to N / 13 number words in that form. The tables below hold the
@@ -263,14 +258,20 @@ static_assert(kScaleEndThenAt < InPlace::kMostFilledIn);
 // A scale word takes "M_GN_P\", its number, "_", the end form and ",".
 inline constexpr std::size_t kScaleWordWritten = kScaleFolder.size() + 3;
 
-// Writes the words of the triad of value 0 to 999 (none for 0).
-inline void WriteTriad(std::uint32_t value, InPlace& out) {
-  const std::uint32_t rest = value % 100;
-  const HundredsThenComma& hundreds =
-      kHundredsThenComma[2 * (value / 100) + (rest == 0)];
-  out.Put(hundreds.text, hundreds.length);
+// Writes the words of the triad of hundreds digit `hundreds` (0 to 9) and
+// tens and units `rest` (0 to 99), none for 000.
+inline void WriteTriad(std::uint32_t hundreds, std::uint32_t rest,
+                       InPlace& out) {
+  const HundredsThenComma& hundreds_word =
+      kHundredsThenComma[2 * hundreds + (rest == 0)];
+  out.Put(hundreds_word.text, hundreds_word.length);
   const TensAndUnitsThenComma& tens_and_units = kTensAndUnitsThenComma[rest];
   out.Put(tens_and_units.text, tens_and_units.length);
+}
+
+// The same for the triad of value 0 to 999.
+inline void WriteTriad(std::uint32_t value, InPlace& out) {
+  WriteTriad(value / 100, value % 100, out);
 }
 
 // Writes the scale word of a one-digit scale number.
@@ -309,6 +310,11 @@ class ScaleWordThenComma {
 
   // Number minus one; the number must be at least 1.
   void Decrement() {
+    // Nine triads in ten change the units digit only.
+    if (char16_t& units = text_[kDigitsEnd - 1]; units != u'0') [[likely]] {
+      --units;
+      return;
+    }
     std::size_t at = kDigitsEnd - 1;
     while (text_[at] == u'0') text_[at--] = u'9';
     --text_[at];
