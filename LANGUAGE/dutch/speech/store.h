@@ -76,7 +76,8 @@ inline void StoreWritten(model::HostObject* record, TextFields fields,
 // and its terminator within `capacity` characters, or an empty text when
 // they do not fit there (numbers_internal::InPlace does both), so that a
 // host that lowered the size between the passes still gets no character
-// at or past it.
+// at or past it. Behind the terminator, within the size, characters may
+// be overwritten: a host that raised the size keeps none of them.
 template <typename Length, typename Write>
 inline void StoreWrittenWithin(model::HostObject* record, TextFields fields,
                                int32_t pass, Length length, Write write) {
