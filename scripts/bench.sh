@@ -62,6 +62,10 @@ instructions() {
 
 count_preset() {
   local module=${1:-build/linux/bin/libdutch.so}
+  if ! command -v valgrind >/dev/null; then
+    echo "bench: valgrind is missing: apt-get install valgrind" >&2
+    exit 1
+  fi
   build linux
   echo "instructions a unit, $module (callgrind)"
   printf '%-20s %12s %12s %8s\n' measure module floor ratio
