@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "benchmarks/workloads.h"
 #include "speech/fragment_list.h"
 #include "speech/numbers/cardinal.h"
 #include "speech/numbers/decimal.h"
@@ -14,18 +15,7 @@
 namespace dutch::speech {
 namespace {
 
-// `count` digits cycling through every digit, with zero triads among them
-// (so that both forms of the scale word occur) and a last digit that is not
-// "0".
-std::u16string Digits(std::size_t count) {
-  static constexpr char16_t kCycle[] = u"123456789000405060700890";
-  std::u16string digits(count, u'0');
-  for (std::size_t i = 0; i < count; ++i) {
-    digits[i] = kCycle[i % (sizeof kCycle / sizeof kCycle[0] - 1)];
-  }
-  digits.back() = u'7';
-  return digits;
-}
+std::u16string Digits(std::size_t count) { return bench::CycledDigits(count); }
 
 void ReportPerDigit(benchmark::State& state, std::size_t digits) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * digits));

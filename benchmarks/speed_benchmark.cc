@@ -29,11 +29,12 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "benchmarks/floor.h"
+#include "benchmarks/workloads.h"
 #include "exports/exports.h"
 #include "host/formula.h"
 #include "model/host_records.h"
@@ -119,37 +120,12 @@ double Seconds(Clock::duration duration) {
 
 constexpr int kNumberCount = 100000;
 
-struct NumberSet {
-  std::vector<std::u16string> digits;  // what the module reads
-  std::vector<std::int64_t> values;    // what ICU formats
-};
-
-// kNumberCount numbers whose lengths are spread evenly over `min_digits` to
-// `max_digits`, with a first digit that is not 0 (except the number 0
-// itself). The same seed gives the same set on every run and platform.
-NumberSet MakeNumbers(int min_digits, int max_digits) {
-  std::mt19937 random(20240501u + static_cast<unsigned>(max_digits));
-  NumberSet set;
-  for (int i = 0; i < kNumberCount; ++i) {
-    const int length =
-        min_digits + static_cast<int>(random() % (max_digits - min_digits + 1));
-    std::u16string digits;
-    std::int64_t value = 0;
-    for (int d = 0; d < length; ++d) {
-      const int digit = static_cast<int>(d == 0 && length > 1 ? 1 + random() % 9
-                                                              : random() % 10);
-      digits.push_back(static_cast<char16_t>(u'0' + digit));
-      value = value * 10 + digit;
-    }
-    set.digits.push_back(std::move(digits));
-    set.values.push_back(value);
-  }
-  return set;
-}
+using bench::NumberSet;
 
 const NumberSet& Numbers(int max_digits) {
-  static const NumberSet short_numbers = MakeNumbers(1, 9);
-  static const NumberSet long_numbers = MakeNumbers(16, 18);
+  static const NumberSet short_numbers = bench::MakeNumbers(1, 9, kNumberCount);
+  static const NumberSet long_numbers =
+      bench::MakeNumbers(16, 18, kNumberCount);
   return max_digits <= 9 ? short_numbers : long_numbers;
 }
 
@@ -296,13 +272,7 @@ struct DigitRun {
   std::vector<std::u16string> texts;
 
   DigitRun() {
-    static constexpr char16_t kCycle[] = u"123456789000405060700890";
-    std::u16string digits(kRunDigits, u'0');
-    for (std::size_t i = 0; i < kRunDigits; ++i) {
-      digits[i] = kCycle[i % (std::size(kCycle) - 1)];
-    }
-    digits.back() = u'7';
-    line = formula.Text(digits);
+    line = formula.Text(bench::CycledDigits(kRunDigits));
     formula.Speak(line, PrepareSound, Sound);
     for (const host::Record& record : formula.records()) {
       if (formula.HasText(&record)) texts.push_back(formula.TextOf(&record));
@@ -618,160 +588,93 @@ BENCHMARK(BM_FormulaLinearity)
 //
 // What a host pays: PrepareSound then Sound on records in place, buffers
 // given. Each row times the module and the floor of the same records in
-// the same run, in turn. The floor is what any module must do: two walks
-// over the records that ask each its kind through the virtual call and
-// read its character (once a pass), and one copy of the texts the passes
-// produce into the host's buffers.
+// the same run, in turn (bench::Floor): two walks over the records that ask
+// each its kind through the host's virtual call and read its character
+// (once a pass), and one copy of the texts the passes produce into the
+// host's buffers. The floor that sees the host's record type, and reads
+// the kind without the call, is timed beside them to show what that call
+// costs.
 
-// The records of a formula and its texts after one request, for the floor.
-struct Floor {
-  std::vector<model::HostObject*> records;
-  struct Text {
-    char16_t* buffer;
-    std::u16string text;
-  };
-  std::vector<Text> texts;
-  std::size_t text_characters = 0;
-
-  // Adds every record of `formula`, in the order the host made them, and
-  // every text the last request gave it.
-  void Add(const Formula& formula) {
-    for (const host::Record& record : formula.records()) {
-      auto* object = const_cast<host::Record*>(&record);
-      records.push_back(object);
-      const std::pair<host::Slot, model::Field<char16_t*>> slots[] = {
-          {host::Slot::kOwn, model::common::kTextBuffer},
-          {host::Slot::kOpen, model::bracket::kOpenBuffer},
-          {host::Slot::kClose, model::bracket::kCloseBuffer}};
-      for (const auto& [slot, field] : slots) {
-        if (!formula.HasText(&record, slot)) continue;
-        texts.push_back(
-            {model::Get(object, field), formula.TextOf(&record, slot)});
-        text_characters += texts.back().text.size();
-      }
-    }
-  }
-
-  // Not inlined, so that callgrind can count it apart.
-  __attribute__((noinline)) void Run() const {
-    uint32_t sum = 0;
-    for (int pass = 0; pass < 2; ++pass) {
-      for (model::HostObject* record : records) {
-        sum += static_cast<uint32_t>(model::KindOf(record)) +
-               model::Get(record, model::character::kCharacter);
-      }
-    }
-    benchmark::DoNotOptimize(sum);
-    for (const Text& text : texts) {
-      std::copy(text.text.begin(), text.text.end(), text.buffer);
-      text.buffer[text.text.size()] = u'\0';
-    }
-    benchmark::ClobberMemory();
-  }
-};
-
-// Times `module` and `floor` in turn, `repeat` times each per iteration;
-// the iteration time is the module's. Counters: both per `unit` (items of
-// one repeat: numbers, elements) in ns, and their ratio.
-template <typename Module, typename FloorRun>
+// Times `module`, the floor and the floor that sees the records in turn,
+// `repeat` times each per iteration; the iteration time is the module's.
+// Counters: each per `unit` (items of one repeat: numbers, elements) in ns,
+// and the module's time over each floor's.
+template <typename Module>
 void BesideFloor(benchmark::State& state, double units, int repeat,
-                 Module module, FloorRun floor) {
+                 Module module, const bench::Floor& floor) {
   double module_seconds = 0;
   double floor_seconds = 0;
+  double seen_seconds = 0;
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < repeat; ++i) module();
     const Clock::time_point middle = Clock::now();
-    for (int i = 0; i < repeat; ++i) floor();
+    for (int i = 0; i < repeat; ++i) floor.Run();
+    const Clock::time_point after_floor = Clock::now();
+    for (int i = 0; i < repeat; ++i) floor.RunSeeingRecords();
     const double seconds = Seconds(middle - start);
     module_seconds += seconds;
-    floor_seconds += Seconds(Clock::now() - middle);
+    floor_seconds += Seconds(after_floor - middle);
+    seen_seconds += Seconds(Clock::now() - after_floor);
     state.SetIterationTime(seconds);
   }
   const double n = static_cast<double>(state.iterations()) * repeat * units;
   state.counters["module_ns"] = 1e9 * module_seconds / n;
   state.counters["floor_ns"] = 1e9 * floor_seconds / n;
   state.counters["over_floor"] = module_seconds / floor_seconds;
+  state.counters["seen_floor_ns"] = 1e9 * seen_seconds / n;
+  state.counters["over_seen_floor"] = module_seconds / seen_seconds;
 }
 
-constexpr int kLineNumbers = 1000;
-
-// kLineNumbers numbers of 1 to 9 digits (the first of the ICU set), each a
-// line of its digits, spoken once so that their buffers are in place.
+// `count` numbers of 1 to 9 digits (the first of the ICU set), each a line
+// of its digits, spoken once so that their buffers are in place.
 struct NumberLines {
   Formula formula;
   std::vector<Node> lines;
-  std::vector<std::int64_t> values;
-  Floor floor;
+  bench::Floor floor;
 
-  NumberLines() {
+  explicit NumberLines(int count) {
     const NumberSet& set = Numbers(9);
-    for (int i = 0; i < kLineNumbers; ++i) {
+    for (int i = 0; i < count; ++i)
       lines.push_back(formula.Text(set.digits[i]));
-      values.push_back(set.values[i]);
-    }
     for (Node line : lines) formula.Speak(line, PrepareSound, Sound);
     floor.Add(formula);
   }
 };
 
-// 1,000 numbers read 100 times through the exports, beside their floor and
-// ICU's spell-out of the same numbers in the same run (targets: within 2.5
-// times the floor, at least 8 times faster than ICU).
-void BM_ExportsNumbers(benchmark::State& state) {
-  NumberLines numbers;
-  icu::RuleBasedNumberFormat& format = DutchSpellOut();
-  constexpr int kReads = 100;
-  double icu_seconds = 0;
-  double module_seconds = 0;
-  double floor_seconds = 0;
-  for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    for (int r = 0; r < kReads; ++r) {
-      for (Node line : numbers.lines) {
-        PrepareSound(line);
-        Sound(line);
-      }
-    }
-    const Clock::time_point after_module = Clock::now();
-    for (int r = 0; r < kReads; ++r) numbers.floor.Run();
-    const Clock::time_point after_floor = Clock::now();
-    for (int r = 0; r < kReads; ++r) {
-      for (std::int64_t value : numbers.values) {
-        icu::UnicodeString text;
-        format.format(value, text);
-        benchmark::DoNotOptimize(text.getBuffer());
-      }
-    }
-    const double seconds = Seconds(after_module - start);
-    module_seconds += seconds;
-    floor_seconds += Seconds(after_floor - after_module);
-    icu_seconds += Seconds(Clock::now() - after_floor);
-    state.SetIterationTime(seconds);
-  }
-  const double n =
-      static_cast<double>(state.iterations()) * kReads * kLineNumbers;
-  state.counters["module_ns"] = 1e9 * module_seconds / n;
-  state.counters["floor_ns"] = 1e9 * floor_seconds / n;
-  state.counters["icu_ns"] = 1e9 * icu_seconds / n;
-  state.counters["over_floor"] = module_seconds / floor_seconds;
-  state.counters["icu_over_module"] = icu_seconds / module_seconds;
+// Numbers read through the exports, beside their floor (target: within 2.5
+// times the fair floor), in `count` lines: 100 lines are about 160 KB of
+// records, which stay in a core's L2 cache; 1,000 are about 1.6 MB, which
+// do not, so that row measures the memory as much as the module.
+void ExportsNumbers(benchmark::State& state, int count) {
+  NumberLines numbers(count);
+  BesideFloor(
+      state, count, 100000 / count,
+      [&numbers] {
+        for (Node line : numbers.lines) {
+          PrepareSound(line);
+          Sound(line);
+        }
+      },
+      numbers.floor);
+}
+
+void BM_ExportsNumbersInCache(benchmark::State& state) {
+  ExportsNumbers(state, 100);
+}
+
+void BM_ExportsNumbersFromMemory(benchmark::State& state) {
+  ExportsNumbers(state, 1000);
 }
 
 // One run of `digits` digits, its floor beside it (targets: within 2.5
 // times at 10^3 in cache, within 1.5 times at 10^6).
 void BM_ExportsDigitRun(benchmark::State& state) {
   const std::size_t digits = static_cast<std::size_t>(state.range(0));
-  static constexpr char16_t kCycle[] = u"123456789000405060700890";
-  std::u16string text(digits, u'0');
-  for (std::size_t i = 0; i < digits; ++i) {
-    text[i] = kCycle[i % (std::size(kCycle) - 1)];
-  }
-  text.back() = u'7';
   Formula formula;
-  Node line = formula.Text(text);
+  Node line = formula.Text(bench::CycledDigits(digits));
   formula.Speak(line, PrepareSound, Sound);
-  Floor floor;
+  bench::Floor floor;
   floor.Add(formula);
   const int repeat = digits >= 100000 ? 1 : static_cast<int>(100000 / digits);
   BesideFloor(
@@ -780,15 +683,15 @@ void BM_ExportsDigitRun(benchmark::State& state) {
         PrepareSound(line);
         Sound(line);
       },
-      [&floor] { floor.Run(); });
-  state.counters["text_chars"] = static_cast<double>(floor.text_characters);
+      floor);
+  state.counters["text_chars"] = static_cast<double>(floor.text_characters());
 }
 
 // Formulas of mixed kinds, both passes, per element beside the floor
 // (target: time per element within 1.3 times from 10^2 to 10^4).
 void BM_ExportsFormula(benchmark::State& state) {
   MixedFormula mixed(static_cast<std::size_t>(state.range(0)));
-  Floor floor;
+  bench::Floor floor;
   floor.Add(mixed.formula);
   const double elements = static_cast<double>(mixed.formula.size());
   const int repeat = static_cast<int>(std::max(1.0, 100000 / elements));
@@ -798,22 +701,18 @@ void BM_ExportsFormula(benchmark::State& state) {
         PrepareSound(mixed.root);
         Sound(mixed.root);
       },
-      [&floor] { floor.Run(); });
+      floor);
   state.counters["elements"] = elements;
 }
 
 // The overview formula 2 3/4 + x^2: numbering and both passes, beside the
-// floor of its records and texts.
+// floor of its records and texts (target: within 3 times).
 void BM_ExportsOverview(benchmark::State& state) {
   Formula formula;
-  Node root =
-      formula.Line({formula.Character(u'2'),
-                    formula.Fraction(formula.Text(u"3"), formula.Text(u"4")),
-                    formula.Character(u'+'), formula.Character(u'x'),
-                    formula.Power(formula.Text(u"2"))});
+  Node root = bench::AddOverview(formula);
   OrderFormula(root);
   formula.Speak(root, PrepareSound, Sound);
-  Floor floor;
+  bench::Floor floor;
   floor.Add(formula);
   BesideFloor(
       state, 1, 1000,
@@ -822,7 +721,7 @@ void BM_ExportsOverview(benchmark::State& state) {
         PrepareSound(root);
         Sound(root);
       },
-      [&floor] { floor.Run(); });
+      floor);
   state.counters["records"] = static_cast<double>(formula.size());
 }
 
@@ -831,14 +730,10 @@ void BM_ExportsOverview(benchmark::State& state) {
 // run of 255 digits is the longest kept on the stack, the run of 1,000
 // digits goes past it and is counted to show the difference).
 void BM_ExportsAllocations(benchmark::State& state) {
-  NumberLines numbers;
+  NumberLines numbers(1000);
   MixedFormula mixed(10000);
   Formula overview;
-  Node overview_root = overview.Line(
-      {overview.Character(u'2'),
-       overview.Fraction(overview.Text(u"3"), overview.Text(u"4")),
-       overview.Character(u'+'), overview.Character(u'x'),
-       overview.Power(overview.Text(u"2"))});
+  Node overview_root = bench::AddOverview(overview);
   OrderFormula(overview_root);
   overview.Speak(overview_root, PrepareSound, Sound);
   Formula runs;
@@ -877,7 +772,12 @@ void BM_ExportsAllocations(benchmark::State& state) {
   state.counters["run1000_allocs"] = run1000_blocks;
 }
 
-BENCHMARK(BM_ExportsNumbers)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportsNumbersInCache)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportsNumbersFromMemory)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportsDigitRun)
     ->Arg(1000)
     ->Arg(1000000)

@@ -178,6 +178,56 @@ TEST(DigitRunTest, LongRunsAreReadWhole) {
   }
 }
 
+// The fill pass writes a run's text from the size the measure pass left,
+// without measuring it again: a host that lowers that size between the
+// passes gets an empty text and nothing at or past the size; one that
+// raises it (with a buffer of that size) gets the whole text. Runs read
+// from their value and from their characters, in each reading.
+TEST(DigitRunTest, FillPassWritesARunWithinTheSizeTheHostLeft) {
+  const struct {
+    const char* name;
+    std::u16string run;
+    int32_t style;
+  } runs[] = {
+      {"short decimal", u"120", 0},
+      {"short digit groups", u"7", model::character::kDigitGroupsStyle},
+      {"long decimal", u"3,25", 0},
+      {"long digit groups", u"1,20,300", model::character::kDigitGroupsStyle},
+      {"past the stack chunk", u"9" + std::u16string(300, u'0') + u"1", 0},
+  };
+  host::Module& module = host::SharedModule();
+  constexpr char16_t kGuard = u'#';
+  for (const auto& r : runs) {
+    Formula reference;
+    Node reference_line = reference.Text(r.run, r.style);
+    reference.Speak(reference_line, module.PrepareSound, module.Sound);
+    const std::u16string text = reference.TextOf(
+        At(reference_line, static_cast<int>(r.run.size()) - 1));
+    for (const int32_t change : {-1, +1, +40}) {
+      SCOPED_TRACE(std::string(r.name) + ", size changed by " +
+                   std::to_string(change));
+      Formula f;
+      Node line = f.Text(r.run, r.style);
+      Node last = At(line, static_cast<int>(r.run.size()) - 1);
+      f.ResetSpeech();
+      module.PrepareSound(line);
+      const int32_t measured = last->Get(model::common::kTextSize);
+      ASSERT_EQ(measured, static_cast<int32_t>(text.size() + 1));
+      const auto size = static_cast<std::size_t>(measured + change);
+      std::u16string buffer(size + 8, kGuard);
+      last->Set(model::common::kTextBuffer, buffer.data());
+      last->Set(model::common::kTextSize, measured + change);
+      module.Sound(line);
+      if (change < 0) {
+        EXPECT_EQ(buffer[0], u'\0');
+      } else {
+        EXPECT_EQ(buffer.substr(0, text.size() + 1), text + u'\0');
+      }
+      EXPECT_EQ(buffer.substr(size), std::u16string(8, kGuard));
+    }
+  }
+}
+
 // A run, then a fraction or another element; checks the run's last element
 // and, where given, the fraction's line texts.
 TEST(DigitRunTest, MixedNumbersAndTheirNeighbours) {

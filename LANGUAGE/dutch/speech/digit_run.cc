@@ -83,13 +83,15 @@ RunReading ReadingOf(model::HostObject* last, bool mixed) {
   }
   const RunReading reading = ReadingOf(last, mixed);
   // The text that the reader would return, measured from the word tables
-  // and in the fill pass written straight into the host's buffer: it is
-  // never built anywhere else. The fill pass measures too, to test the
-  // buffer's size before it writes a character.
-  const std::size_t length = RunTextLength(run, first_comma, reading);
-  StoreWritten(last, kOwnText, length, pass, [&](char16_t* buffer) {
-    WriteRunText(run, first_comma, reading, buffer, length);
-  });
+  // in the measure pass and in the fill pass written straight into the
+  // host's buffer, within the size the measure pass left there: it is never
+  // built anywhere else, nor measured twice.
+  StoreWrittenWithin(
+      last, kOwnText, pass,
+      [&] { return RunTextLength(run, first_comma, reading); },
+      [&](char16_t* buffer, std::size_t capacity) {
+        WriteRunTextWithin(run, first_comma, reading, buffer, capacity);
+      });
 }
 
 }  // namespace
@@ -101,10 +103,12 @@ void StoreShortRun(model::HostObject* line, int32_t next, std::uint32_t value,
       next_kind == model::kFraction && IsDigitFraction(ElementAt(line, next));
   const RunReading reading = ReadingOf(last, mixed);
   const auto places = static_cast<std::size_t>(digits);
-  const std::size_t length = ShortRunTextLength(value, places, reading);
-  StoreWritten(last, kOwnText, length, pass, [&](char16_t* buffer) {
-    WriteShortRunText(value, places, reading, buffer, length);
-  });
+  StoreWrittenWithin(
+      last, kOwnText, pass,
+      [&] { return ShortRunTextLength(value, places, reading); },
+      [&](char16_t* buffer, std::size_t capacity) {
+        WriteShortRunTextWithin(value, places, reading, buffer, capacity);
+      });
 }
 
 int32_t SpeakLongRun(model::HostObject* line, int32_t first, int32_t pass) {

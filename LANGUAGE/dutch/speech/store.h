@@ -69,6 +69,29 @@ inline void StoreWritten(model::HostObject* record, TextFields fields,
   }
 }
 
+// Stores a text in either pass, measuring it in the measure pass only: the
+// measure pass stores the size of `length()` characters; the fill pass
+// calls `write(buffer, capacity)` with the host's buffer and size, where
+// the buffer is not null and its size at least 1. `write` writes the text
+// and its terminator within `capacity` characters, or an empty text when
+// they do not fit there (numbers_internal::InPlace does both), so that a
+// host that lowered the size between the passes still gets no character
+// at or past it. Behind the terminator, within the size, characters may
+// be overwritten: a host that raised the size keeps none of them.
+template <typename Length, typename Write>
+inline void StoreWrittenWithin(model::HostObject* record, TextFields fields,
+                               int32_t pass, Length length, Write write) {
+  if (pass == kMeasurePass) {
+    StoreSize(record, fields, length());
+    return;
+  }
+  char16_t* const buffer = model::Get(record, fields.buffer);
+  const int32_t capacity = model::Get(record, fields.size);
+  if (buffer != nullptr && capacity >= 1) {
+    write(buffer, static_cast<std::size_t>(capacity));
+  }
+}
+
 inline void StoreText(model::HostObject* record, TextFields fields,
                       std::u16string_view text, int32_t pass) {
   StoreWritten(record, fields, text.size(), pass, [text](char16_t* buffer) {

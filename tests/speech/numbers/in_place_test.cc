@@ -155,6 +155,33 @@ std::vector<std::u16string> Runs() {
   return runs;
 }
 
+// A text written without measuring it first, `write(buffer, capacity)`,
+// for the capacities a host may leave: the text's own (length + 1) and more
+// give the text; less gives an empty text and false. Either way no
+// character at or past the capacity is written.
+template <typename Write>
+void ExpectWrittenWithin(Write write, const std::u16string& expected,
+                         const std::string& name) {
+  constexpr char16_t kGuard = u'#';
+  const std::size_t exact = expected.size() + 1;
+  for (const std::size_t capacity :
+       {exact, exact + 1, exact + 40, exact - 1, std::size_t{1}}) {
+    if (capacity == 0) continue;  // the fill pass writes into none
+    SCOPED_TRACE(name + ", capacity " + std::to_string(capacity) + " for " +
+                 std::to_string(exact));
+    std::u16string buffer(exact + 48, kGuard);
+    const bool fits = capacity >= exact;
+    EXPECT_EQ(write(buffer.data(), capacity), fits);
+    if (fits) {
+      EXPECT_EQ(std::u16string(buffer.c_str()), expected);
+    } else {
+      EXPECT_EQ(buffer[0], u'\0');
+    }
+    EXPECT_EQ(buffer.substr(capacity),
+              std::u16string(buffer.size() - capacity, kGuard));
+  }
+}
+
 // The run's text measured and written in place, against the reader that
 // builds it in the list: the same length, and exactly the text and its
 // terminator in a buffer of that size, nothing written past it.
@@ -184,6 +211,11 @@ void ExpectRunText(const std::u16string& run, RunReading reading) {
   EXPECT_EQ(buffer, expected + u'\0' + std::u16string(3, kGuard))
       << name << " of " << PrintToString(run);
   EXPECT_TRUE(Fragments().empty()) << name << " of " << PrintToString(run);
+  ExpectWrittenWithin(
+      [&](char16_t* to, std::size_t capacity) {
+        return WriteRunTextWithin(run, run.find(u','), reading, to, capacity);
+      },
+      expected, name + (" of " + PrintToString(run)));
 
   // A short run without a separator also reads from its value.
   if (run.empty() || run.size() > 9 || run.find(u',') != std::u16string::npos) {
@@ -197,6 +229,12 @@ void ExpectRunText(const std::u16string& run, RunReading reading) {
   WriteShortRunText(value, run.size(), reading, short_buffer.data(), length);
   EXPECT_EQ(short_buffer, expected + u'\0' + std::u16string(3, kGuard))
       << name << " of the value of " << PrintToString(run);
+  ExpectWrittenWithin(
+      [&](char16_t* to, std::size_t capacity) {
+        return WriteShortRunTextWithin(value, run.size(), reading, to,
+                                       capacity);
+      },
+      expected, name + (" of the value of " + PrintToString(run)));
 }
 
 TEST_F(InPlaceTest, RunTextsMeasureAndWriteLikeTheReaders) {

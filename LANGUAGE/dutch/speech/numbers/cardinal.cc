@@ -119,10 +119,11 @@ inline void Triad(Out& out, char16_t h, char16_t t, char16_t u,
             scaled && (zero_scale || h != u'0' || t != u'0' || u != u'0'));
 }
 
-// Calls visit(value, last) for each triad of `digits` ("0" to "9" only)
-// from the first to the last that holds a digit other than "0", which is
-// `found` - 1 (so `found` is at least 1): its value 0 to 999, and whether it
-// is that last triad. The triads after it are silent.
+// Calls visit(hundreds, rest, last) for each triad of `digits` ("0" to "9"
+// only) from the first to the last that holds a digit other than "0", which
+// is `found` - 1 (so `found` is at least 1): its hundreds digit 0 to 9, the
+// value 0 to 99 of its tens and units, and whether it is that last triad.
+// The triads after it are silent.
 template <typename Visit>
 inline void EachTriad(std::u16string_view digits, std::size_t found,
                       Visit visit) {
@@ -131,15 +132,14 @@ inline void EachTriad(std::u16string_view digits, std::size_t found,
   const std::size_t pad = (3 - head) % 3;
   std::size_t left = (pad + found - 1) / 3 + 1;
   if (head != 0) {
-    const std::uint32_t value =
+    const std::uint32_t rest =
         head == 1 ? at[0] - u'0' : 10 * (at[0] - u'0') + (at[1] - u'0');
-    visit(value, left == 1);
+    visit(0, rest, left == 1);
     at += head;
     --left;
   }
   for (; left != 0; --left, at += 3) {
-    visit(100 * (at[0] - u'0') + 10 * (at[1] - u'0') + (at[2] - u'0'),
-          left == 1);
+    visit(at[0] - u'0', 10 * (at[1] - u'0') + (at[2] - u'0'), left == 1);
   }
 }
 
@@ -165,14 +165,17 @@ std::size_t CardinalWritten(std::u16string_view digits) {
     ++scale_digits;
   }
   std::size_t written = 0;
-  EachTriad(digits, found, [&](std::uint32_t value, bool) {
-    written += kTriadWritten[value];
-    if (value != 0 && scale >= 2) written += kScaleWordWritten + scale_digits;
-    if (--scale < power && power > 1) {
-      power /= 10;
-      --scale_digits;
-    }
-  });
+  EachTriad(digits, found,
+            [&](std::uint32_t hundreds, std::uint32_t rest, bool) {
+              const std::uint32_t value = 100 * hundreds + rest;
+              written += kTriadWritten[value];
+              if (value != 0 && scale >= 2)
+                written += kScaleWordWritten + scale_digits;
+              if (--scale < power && power > 1) {
+                power /= 10;
+                --scale_digits;
+              }
+            });
   return written;
 }
 
@@ -183,23 +186,22 @@ void WriteCardinal(std::u16string_view digits, InPlace& out) {
     if (digits.size() <= 3) out.Put(kZeroThenComma, kZeroThenComma.size());
     return;
   }
-  ScaleNumber scale((digits.size() + 2) / 3);
-  EachTriad(digits, found, [&](std::uint32_t value, bool last) {
-    if (value != 0) {
-      WriteTriad(value, out);
-      const char16_t end_form = last ? u'b' : u'p';
-      if (scale.OneDigit()) {
-        if (scale.last() != u'1') WriteScaleWord(scale.last(), end_form, out);
-      } else {
-        out.Put(kScaleFolder);
-        out.Put(scale.view());
-        out.Put(u'_');
-        out.Put(end_form);
-        out.Put(u',');
-      }
-    }
-    if (!last) scale.Decrement();
-  });
+  // The writer is worked on as a copy of its own, in the walk's frame: the
+  // table copies may write any byte as far as the compiler knows, and the
+  // caller's writer would be read again from memory after each.
+  InPlace local = out;
+  ScaleWordThenComma scale((digits.size() + 2) / 3);
+  EachTriad(
+      digits, found,
+      [&](std::uint32_t hundreds, std::uint32_t rest, bool last)
+          __attribute__((always_inline)) {
+            if (hundreds != 0 || rest != 0) {
+              WriteTriad(hundreds, rest, local);
+              if (scale.Spoken()) scale.Write(last ? u'b' : u'p', local);
+            }
+            if (!last) scale.Decrement();
+          });
+  out = local;
 }
 
 template <typename Out>

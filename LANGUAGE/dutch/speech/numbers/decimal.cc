@@ -78,6 +78,7 @@ inline constexpr std::array<char16_t, 13> kFractionDigitThenComma = {
     u'M', u'_', u'M', u'N', u'_', u'C', u'\\',
     u'0', u'0', u'0', u'_', u'p', u','};
 inline constexpr std::size_t kFractionDigitAt = 9;
+static_assert(kFractionDigitAt < InPlace::kMostFilledIn);
 static_assert(kCommaWord.size() + 1 == kCommaWordThenComma.size());
 
 // `number` read as a decimal: its whole part without its leading zeros,
@@ -176,10 +177,10 @@ std::size_t RunTextLength(std::u16string_view run, std::size_t first_comma,
   return written == 0 ? 0 : written - 1;
 }
 
-void WriteRunText(std::u16string_view run, std::size_t first_comma,
-                  RunReading reading, char16_t* buffer, std::size_t length) {
-  // The in-place form takes the text and one more character.
-  InPlace out(buffer, buffer + length + 1);
+bool WriteRunTextWithin(std::u16string_view run, std::size_t first_comma,
+                        RunReading reading, char16_t* buffer,
+                        std::size_t capacity) {
+  InPlace out(buffer, buffer + capacity);
   switch (reading) {
     case RunReading::kDecimal:
       WriteDecimal(run, first_comma, out);
@@ -191,8 +192,7 @@ void WriteRunText(std::u16string_view run, std::size_t first_comma,
       numbers_internal::WriteCardinal(run, out);
       break;
   }
-  // Over the last word's ",", or the first character of an empty text.
-  buffer[length] = u'\0';
+  return out.Finish(buffer);
 }
 
 void AppendDecimal(std::u16string_view text) {

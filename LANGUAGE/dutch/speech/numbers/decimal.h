@@ -54,15 +54,25 @@ enum class RunReading { kDecimal, kDigitGroups, kWholeNumber };
 std::size_t RunTextLength(std::u16string_view run, std::size_t first_comma,
                           RunReading reading);
 
-// Writes the run's text, of `length` (RunTextLength) characters, and its
-// terminator into `buffer`, which holds at least length + 1 characters:
-// exactly those characters, straight from the word tables.
-void WriteRunText(std::u16string_view run, std::size_t first_comma,
-                  RunReading reading, char16_t* buffer, std::size_t length);
+// Writes the run's text and its terminator into `buffer`, which holds
+// `capacity` characters (at least 1), without measuring it first: returns
+// true when they fit, and false, leaving an empty text, when they do not.
+// Nothing is written at or past buffer + capacity.
+bool WriteRunTextWithin(std::u16string_view run, std::size_t first_comma,
+                        RunReading reading, char16_t* buffer,
+                        std::size_t capacity);
+
+// The same into a buffer of exactly RunTextLength's `length` + 1
+// characters.
+inline void WriteRunText(std::u16string_view run, std::size_t first_comma,
+                         RunReading reading, char16_t* buffer,
+                         std::size_t length) {
+  WriteRunTextWithin(run, first_comma, reading, buffer, length + 1);
+}
 
 // A run of one to nine digits and no ",", given by its value and its
-// number of digits: RunTextLength and WriteRunText from the value alone,
-// which the walk over the run reads on its way.
+// number of digits: RunTextLength and WriteRunText(Within) from the value
+// alone, which the walk over the run reads on its way.
 inline std::size_t ShortRunTextLength(std::uint32_t value, std::size_t digits,
                                       RunReading reading) {
   // Leading zeros change nothing but the number zero: a decimal (or a
@@ -78,11 +88,10 @@ inline std::size_t ShortRunTextLength(std::uint32_t value, std::size_t digits,
   return written == 0 ? 0 : written - 1;
 }
 
-inline void WriteShortRunText(std::uint32_t value, std::size_t digits,
-                              RunReading reading, char16_t* buffer,
-                              std::size_t length) {
-  // The in-place form takes the text and one more character.
-  numbers_internal::InPlace out(buffer, buffer + length + 1);
+inline bool WriteShortRunTextWithin(std::uint32_t value, std::size_t digits,
+                                    RunReading reading, char16_t* buffer,
+                                    std::size_t capacity) {
+  numbers_internal::InPlace out(buffer, buffer + capacity);
   if (value != 0) {
     numbers_internal::WriteSmallCardinal(value, out);
   } else if (reading != RunReading::kWholeNumber || digits <= 3) {
@@ -90,7 +99,13 @@ inline void WriteShortRunText(std::uint32_t value, std::size_t digits,
             numbers_internal::kZeroThenComma.size());
   }
   if (reading == RunReading::kDigitGroups) out.Put(u',');
-  buffer[length] = u'\0';
+  return out.Finish(buffer);
+}
+
+inline void WriteShortRunText(std::uint32_t value, std::size_t digits,
+                              RunReading reading, char16_t* buffer,
+                              std::size_t length) {
+  WriteShortRunTextWithin(value, digits, reading, buffer, length + 1);
 }
 
 }  // namespace dutch::speech

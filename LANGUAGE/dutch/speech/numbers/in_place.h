@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <type_traits>
 
@@ -104,35 +105,83 @@ inline void CopyText(const char16_t* from, std::size_t count, char16_t* to) {
 //
 // The writer copies a table entry whole while the buffer has room for it,
 // so that the choice of words costs no branch, and only the entry's own
-// characters near the buffer's end: it never writes at or past `end`.
+// characters near the buffer's end: it never writes at or past `end`. A
+// text that turns out longer than the room is not written on: the writer
+// notes it, and Finish leaves an empty text. So the fill pass can write a
+// text within the size the host gave without measuring it first.
 class InPlace {
  public:
   InPlace(char16_t* at, char16_t* end) : at_(at), end_(end) {}
 
   // Writes the first `length` characters of `text` and returns where they
-  // start, for the caller to fill in variable characters.
+  // start, for the caller to fill in variable characters (at most
+  // kMostFilledIn from the start).
   template <std::size_t N>
   char16_t* Put(const std::array<char16_t, N>& text, std::size_t length) {
+    return Put<N>(text.data(), length);
+  }
+  // The same for N characters at `text`, of which the first `length` are
+  // written.
+  template <std::size_t N>
+  char16_t* Put(const char16_t* text, std::size_t length) {
     char16_t* const start = at_;
-    if (static_cast<std::size_t>(end_ - at_) >= N) {
-      std::copy(text.begin(), text.end(), at_);
+    const auto room = static_cast<std::size_t>(end_ - at_);
+    if (room >= N) [[likely]] {
+      std::memcpy(at_, text, N * sizeof(char16_t));
+    } else if (room >= length) {
+      CopyText(text, length, at_);
     } else {
-      CopyText(text.data(), length, at_);
+      return Overflow();
     }
     at_ += length;
     return start;
   }
   void Put(std::u16string_view text) {
+    if (static_cast<std::size_t>(end_ - at_) < text.size()) {
+      Overflow();
+      return;
+    }
     CopyText(text.data(), text.size(), at_);
     at_ += text.size();
   }
-  void Put(char16_t ch) { *at_++ = ch; }
+  void Put(char16_t ch) {
+    if (at_ == end_) {
+      Overflow();
+      return;
+    }
+    *at_++ = ch;
+  }
 
   char16_t* at() const { return at_; }
 
+  // Ends the text that starts at `buffer` (where the writer started, with
+  // room for at least one character): its terminator over the last word's
+  // ",", or alone for a text of no words. Returns false, and leaves an
+  // empty text, when the text did not fit.
+  bool Finish(char16_t* buffer) {
+    if (overflowed_) [[unlikely]] {
+      *buffer = u'\0';
+      return false;
+    }
+    *(at_ == buffer ? at_ : at_ - 1) = u'\0';
+    return true;
+  }
+
+  static constexpr std::size_t kMostFilledIn = 16;
+
  private:
+  // What a Put that does not fit returns: characters filled in there go
+  // nowhere, and every later Put finds no room.
+  char16_t* Overflow() {
+    overflowed_ = true;
+    at_ = end_;
+    return spare_.data();
+  }
+
   char16_t* at_;
   char16_t* end_;
+  bool overflowed_ = false;
+  std::array<char16_t, kMostFilledIn> spare_;
 };
 
 // The zero word in that form.
@@ -145,6 +194,15 @@ inline constexpr std::array<char16_t, 13> kZeroThenComma = {
 // from per-triad tables without building a word, and the words written.
 std::size_t CardinalWritten(std::u16string_view digits);
 void WriteCardinal(std::u16string_view digits, InPlace& out);
+
+// The characters of one 16-byte move, the widest that both builds make
+// (with SSE2). Table entries are padded to a multiple of it, so that the
+// writer copies one whole in full moves and no odd tail. The same in every
+// translation unit, whatever its flags: the tables are shared.
+inline constexpr std::size_t kMoveCharacters = 8;
+constexpr std::size_t PaddedEntry(std::size_t characters) {
+  return (characters + kMoveCharacters - 1) / kMoveCharacters * kMoveCharacters;
+}
 
 // Up to N / 13 number words in that form. The tables below hold the
 // hundreds word by hundreds digit and whether the tens and units are both
@@ -168,10 +226,12 @@ struct WordsThenComma {
   }
 };
 
-inline constexpr std::array<WordsThenComma<13>, 20> kHundredsThenComma =
-    MakeHundredsTable<WordsThenComma<13>>();
-inline constexpr std::array<WordsThenComma<26>, 100> kTensAndUnitsThenComma =
-    MakeTensAndUnitsTable<WordsThenComma<26>>();
+using HundredsThenComma = WordsThenComma<PaddedEntry(13)>;
+using TensAndUnitsThenComma = WordsThenComma<PaddedEntry(26)>;
+inline constexpr std::array<HundredsThenComma, 20> kHundredsThenComma =
+    MakeHundredsTable<HundredsThenComma>();
+inline constexpr std::array<TensAndUnitsThenComma, 100> kTensAndUnitsThenComma =
+    MakeTensAndUnitsTable<TensAndUnitsThenComma>();
 
 // The characters that the words of the triad of value v take, commas
 // included, so that a text's length needs no word built.
@@ -193,18 +253,25 @@ inline constexpr std::array<char16_t, 11> kScaleWordThenComma = {
     u'M', u'_', u'G', u'N', u'_', u'P', u'\\', u'2', u'_', u'b', u','};
 inline constexpr std::size_t kScaleNumberThenAt = 7;
 inline constexpr std::size_t kScaleEndThenAt = 9;
+static_assert(kScaleEndThenAt < InPlace::kMostFilledIn);
 
 // A scale word takes "M_GN_P\", its number, "_", the end form and ",".
 inline constexpr std::size_t kScaleWordWritten = kScaleFolder.size() + 3;
 
-// Writes the words of the triad of value 0 to 999 (none for 0).
-inline void WriteTriad(std::uint32_t value, InPlace& out) {
-  const std::uint32_t rest = value % 100;
-  const WordsThenComma<13>& hundreds =
-      kHundredsThenComma[2 * (value / 100) + (rest == 0)];
-  out.Put(hundreds.text, hundreds.length);
-  const WordsThenComma<26>& tens_and_units = kTensAndUnitsThenComma[rest];
+// Writes the words of the triad of hundreds digit `hundreds` (0 to 9) and
+// tens and units `rest` (0 to 99), none for 000.
+inline void WriteTriad(std::uint32_t hundreds, std::uint32_t rest,
+                       InPlace& out) {
+  const HundredsThenComma& hundreds_word =
+      kHundredsThenComma[2 * hundreds + (rest == 0)];
+  out.Put(hundreds_word.text, hundreds_word.length);
+  const TensAndUnitsThenComma& tens_and_units = kTensAndUnitsThenComma[rest];
   out.Put(tens_and_units.text, tens_and_units.length);
+}
+
+// The same for the triad of value 0 to 999.
+inline void WriteTriad(std::uint32_t value, InPlace& out) {
+  WriteTriad(value / 100, value % 100, out);
 }
 
 // Writes the scale word of a one-digit scale number.
@@ -214,6 +281,65 @@ inline void WriteScaleWord(char16_t number, char16_t end_form, InPlace& out) {
   word[kScaleNumberThenAt] = number;
   word[kScaleEndThenAt] = end_form;
 }
+
+// The scale word of any scale number in that form, "M_GN_P\" + number +
+// "_" + end form + ",", kept whole as its number counts down from triad to
+// triad, so that each is written as one padded entry.
+class ScaleWordThenComma {
+ public:
+  explicit ScaleWordThenComma(std::size_t number) {
+    do {
+      text_[--begin_] = DigitChar(static_cast<int>(number % 10));
+      number /= 10;
+    } while (number != 0);
+    text_[kDigitsEnd] = u'_';
+    text_[kDigitsEnd + 2] = u',';
+    PutFolder();
+  }
+
+  // Scale number 1 has no word.
+  bool Spoken() const {
+    return begin_ + 1 != kDigitsEnd || text_[begin_] != u'1';
+  }
+
+  void Write(char16_t end_form, InPlace& out) {
+    text_[kDigitsEnd + 1] = end_form;
+    const std::size_t start = begin_ - kScaleFolder.size();
+    out.Put<kEntry>(text_.data() + start, kDigitsEnd + 3 - start);
+  }
+
+  // Number minus one; the number must be at least 1.
+  void Decrement() {
+    // Nine triads in ten change the units digit only.
+    if (char16_t& units = text_[kDigitsEnd - 1]; units != u'0') [[likely]] {
+      --units;
+      return;
+    }
+    std::size_t at = kDigitsEnd - 1;
+    while (text_[at] == u'0') text_[at--] = u'9';
+    --text_[at];
+    if (at == begin_ && text_[at] == u'0' && begin_ + 1 != kDigitsEnd) {
+      ++begin_;
+      PutFolder();
+    }
+  }
+
+ private:
+  void PutFolder() {
+    std::copy(kScaleFolder.begin(), kScaleFolder.end(),
+              text_.begin() + (begin_ - kScaleFolder.size()));
+  }
+
+  // The digits of the largest scale number, that of a number of
+  // std::size_t's largest count of digits.
+  static constexpr std::size_t kMostDigits =
+      std::numeric_limits<std::size_t>::digits10 + 1;
+  static constexpr std::size_t kDigitsEnd = kScaleFolder.size() + kMostDigits;
+  // Characters copied for every word: the longest, padded.
+  static constexpr std::size_t kEntry = PaddedEntry(kDigitsEnd + 3);
+  std::array<char16_t, kDigitsEnd + kEntry> text_{};
+  std::size_t begin_ = kDigitsEnd;
+};
 
 // The same for a number of value 1 to 999,999,999, given by its value.
 inline std::size_t SmallCardinalWritten(std::uint32_t value) {
@@ -228,7 +354,7 @@ inline std::size_t SmallCardinalWritten(std::uint32_t value) {
 inline void WriteSmallCardinal(std::uint32_t value, InPlace& out) {
   if (value < 100) {
     // No hundreds word: the tens or teen word and the units word only.
-    const WordsThenComma<26>& tens_and_units = kTensAndUnitsThenComma[value];
+    const TensAndUnitsThenComma& tens_and_units = kTensAndUnitsThenComma[value];
     out.Put(tens_and_units.text, tens_and_units.length);
     return;
   }
@@ -310,6 +436,7 @@ inline constexpr std::array<char16_t, 13> kOrdinalThenComma = {
     u'0', u'0', u'0', u'_', u'1', u','};
 inline constexpr std::size_t kOrdinalPlacesAt = 7;
 inline constexpr std::size_t kOrdinalEndAt = 11;
+static_assert(kOrdinalEndAt < InPlace::kMostFilledIn);
 inline constexpr std::array<char16_t, 10> kEmptyOrdinalThenComma = {
     u'M', u'_', u'M', u'N', u'_', u'O', u'\\', u'_', u'1', u','};
 
