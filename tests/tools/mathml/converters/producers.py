@@ -78,7 +78,9 @@ def pandoc(texs):
 
 def latexml_one(tex):
     # On standard input: a formula such as -7 is no option.
-    run = subprocess.run(['latexmlmath', '--quiet', '--pmml=-', '-'],
+    run = subprocess.run(['latexmlmath', '--quiet', '--preload=amsmath',
+                          '--preload=amssymb', '--preload=cancel',
+                          '--pmml=-', '-'],
                          input=tex, text=True, capture_output=True)
     if run.returncode != 0 or '<math' not in run.stdout:
         return failed('latexml', tex, run.stderr.strip().splitlines()[-1:])
