@@ -46,6 +46,10 @@ constexpr std::array<char32_t, 4> kPrimes = {0x2032, 0x2033, 0x2034, 0x2057};
 // them is one formula.
 constexpr std::u32string_view kRelations = U"=<>\u2264\u2265\u2260\u2248";
 
+// The mark the author's TeX leaves on a comma operator that is a decimal
+// comma: no name an XML document can hold.
+constexpr char kDecimalMark[] = "#decimal-comma";
+
 // ASCII signs that an <mi> holds only when a tool wrote an operator there.
 constexpr std::u32string_view kAsciiSigns = U"+-=<>,;:/()[]{}|!*";
 
@@ -567,6 +571,108 @@ void TokenMeaning(Node* token) {
   }
 }
 
+// --- The author's TeX as a witness ---
+
+// The TeX a tool kept of the formula: the alttext of <math>, or an
+// annotation in TeX of its semantics; empty when there is none.
+std::string_view AuthorTex(const Node& math) {
+  if (const std::string* alttext = math.Attribute("alttext")) return *alttext;
+  for (const Node& kid : math.children) {
+    if (!IsMathmlElement(&kid, "semantics")) continue;
+    for (const Node& note : kid.children) {
+      const std::string* encoding = note.Attribute("encoding");
+      if (IsMathmlElement(&note, "annotation") && encoding != nullptr &&
+          (*encoding == "application/x-tex" || *encoding == "TeX" ||
+           *encoding == "application/x-latex")) {
+        for (const Node& text : note.children) {
+          if (!text.IsElement()) return text.text;
+        }
+      }
+    }
+  }
+  return {};
+}
+
+// For each comma between two digits of `tex`, in order, whether it is a
+// decimal comma: TeX writes one as {,}, a separator as a bare comma. "\,"
+// is a thin space, no comma.
+std::vector<bool> TexCommas(std::string_view tex) {
+  std::vector<bool> commas;
+  auto digit_before = [&](std::size_t at) {
+    while (at > 0 && tex[at - 1] == ' ') --at;
+    return at > 0 && tex[at - 1] >= '0' && tex[at - 1] <= '9';
+  };
+  auto digit_after = [&](std::size_t at) {
+    while (at < tex.size() && tex[at] == ' ') ++at;
+    return at < tex.size() && tex[at] >= '0' && tex[at] <= '9';
+  };
+  for (std::size_t i = 0; i < tex.size(); ++i) {
+    if (tex[i] == '\\') {
+      ++i;  // a command's first character, "\," among them
+    } else if (tex.substr(i, 3) == "{,}") {
+      if (digit_before(i) && digit_after(i + 3)) commas.push_back(true);
+      i += 2;
+    } else if (tex[i] == ',' && digit_before(i) && digit_after(i + 1)) {
+      commas.push_back(false);
+    }
+  }
+  return commas;
+}
+
+// The tokens under `node` in document order.
+void Tokens(Node* node, std::vector<Node*>* tokens) {
+  if (!node->IsElement()) return;
+  if (Among(node->LocalName(), kTokenElements)) {
+    tokens->push_back(node);
+    return;
+  }
+  if (IsMathmlElement(node, "annotation") ||
+      IsMathmlElement(node, "annotation-xml")) {
+    return;
+  }
+  for (Node& kid : node->children) Tokens(&kid, tokens);
+}
+
+// Where the author's TeX tells a decimal comma from a separator, the
+// commas between numbers that it writes {,} are marked, so that the row
+// rules join their numbers. The commas between digits of the MathML (in
+// number tokens and as operators between numbers) are matched one for one
+// with those of the TeX; where the counts differ the TeX is not the same
+// formula's and says nothing.
+void MarkWitnessedDecimalCommas(Node* math) {
+  std::vector<bool> tex = TexCommas(AuthorTex(*math));
+  if (tex.empty()) return;
+  std::vector<Node*> tokens;
+  Tokens(math, &tokens);
+  std::vector<std::pair<Node*, bool>> commas;  // (operator or null, ...)
+  auto number_ends = [&](std::size_t at, bool first) {
+    std::u32string text;
+    if (!PlainToken(*tokens[at], "mn", &text) || text.empty()) return false;
+    return IsDigitChar(first ? text.front() : text.back());
+  };
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    std::u32string text;
+    if (PlainToken(*tokens[i], "mn", &text)) {
+      for (std::size_t c = 1; c + 1 < text.size(); ++c) {
+        if (text[c] == U',' && IsDigitChar(text[c - 1]) &&
+            IsDigitChar(text[c + 1])) {
+          commas.emplace_back(nullptr, false);
+        }
+      }
+    } else if (IsOperatorText(*tokens[i], U",") && i > 0 &&
+               i + 1 < tokens.size() && number_ends(i - 1, false) &&
+               number_ends(i + 1, true)) {
+      commas.emplace_back(tokens[i], false);
+    }
+  }
+  if (commas.size() != tex.size()) return;
+  for (std::size_t i = 0; i < commas.size(); ++i) {
+    if (commas[i].first != nullptr && tex[i]) {
+      commas[i].first->attributes.emplace_back(kDecimalMark, "");
+    }
+  }
+}
+
 void Canonicalize(Node* node);
 
 // A menclose that is decoration (any notation but a radical).
@@ -615,9 +721,10 @@ void Gather(std::vector<Node>& kids, std::vector<Node>* row,
       }
       continue;
     }
+    bool witnessed = kid.IsElement() && kid.Attribute(kDecimalMark) != nullptr;
     Canonicalize(&kid);
     row->push_back(std::move(kid));
-    marks->push_back(false);
+    marks->push_back(witnessed);
   }
 }
 
@@ -779,6 +886,9 @@ bool IsSystemRow(const Node& row) {
   return kids.size() == 2 || (FenceOf(kids[2], &c, &loose) && c == 0);
 }
 
-void CanonicalizeMathml(Node* math) { Canonicalize(math); }
+void CanonicalizeMathml(Node* math) {
+  MarkWitnessedDecimalCommas(math);
+  Canonicalize(math);
+}
 
 }  // namespace dutch::speak
