@@ -340,6 +340,147 @@ TEST(FromMathmlTest, UndoesConverterHabits) {
   }
 }
 
+// What document tools write for one meaning, read as that meaning (the
+// forms of pandoc, LaTeXML and LibreOffice among them), with the near
+// forms that mean something else beside them.
+TEST(FromMathmlTest, ReadsEachIdiomByItsMeaning) {
+  const Case cases[] = {
+      // A function name in any token.
+      {"function name in mo", "<mo>cos</mo><mi>x</mi>", "[fn31pow[][x]]"},
+      {"function name in mo with a power",
+       "<msup><mo lspace=\"0em\" rspace=\"0em\">sin</mo><mn>2</mn></msup>"
+       "<mi>x</mi>",
+       "[fn30pow[2][x]]"},
+      {"other name in mo stays letters", "<mo>max</mo>", "[max]"},
+      // f's parentheses, whatever their form.
+      {"stretchy parentheses after f",
+       "<mi>f</mi><mrow><mo stretchy=\"true\" form=\"prefix\">(</mo><mi>x</mi>"
+       "<mo stretchy=\"true\" form=\"postfix\">)</mo></mrow>",
+       "[fnf[x]]"},
+      {"fence parentheses after f in nested rows",
+       "<mrow><mi>f</mi><mrow><mrow><mo fence=\"true\" stretchy=\"true\">(</mo>"
+       "<mrow><mi>x</mi></mrow><mo fence=\"true\" stretchy=\"true\">)</mo>"
+       "</mrow><mo>=</mo><mn>3</mn></mrow></mrow>",
+       "[fnf[x]=3]"},
+      {"invisible times between f and its parentheses",
+       "<mrow><mi>f</mi><mo>&#x2062;</mo><mrow><mo stretchy=\"false\">(</mo>"
+       "<mi>x</mi><mo stretchy=\"false\">)</mo></mrow></mrow>",
+       "[fnf[x]]"},
+      {"invisible times after a primed letter",
+       "<msup><mi>g</mi><mo>&#x2032;</mo></msup><mo>&#x2062;</mo><mrow>"
+       "<mo stretchy=\"false\">(</mo><mi>x</mi><mo stretchy=\"false\">)</mo>"
+       "</mrow>",
+       "[fng[′][x]]"},
+      {"prime as an identifier in the power",
+       "<msup><mi>f</mi><mi>&#x2032;</mi></msup><mrow>"
+       "<mo stretchy=\"true\">(</mo><mi>x</mi><mo stretchy=\"true\">)</mo>"
+       "</mrow>",
+       "[fnf[′][x]]"},
+      {"double prime as an identifier after the letter",
+       "<mi>f</mi><mi>&#x2033;</mi><mrow><mo>(</mo><mi>x</mi><mo>)</mo></mrow>",
+       "[fnf[′′][x]]"},
+      {"other letter keeps its bracket group",
+       "<mi>a</mi><mrow><mo>(</mo><mi>b</mi><mo>)</mo></mrow>", "[abr[b]]"},
+      {"other letter after invisible times",
+       "<mi>a</mi><mo>&#x2062;</mo><mrow><mo>(</mo><mi>b</mi><mo>)</mo></mrow>",
+       "[abr[b]]"},
+      // Signs in mi, look-alikes.
+      {"operators in mi",
+       "<mn>4</mn><mi>&#x22C5;</mi><mn>6</mn><mi>&#x2212;</mi>"
+       "<mn>1</mn><mi>&#xD7;</mi><mn>2</mn>",
+       "[4*6-1*2]"},
+      {"comma in mi after a number is a separator",
+       "<mn>3</mn><mi>,</mi><mn>5</mn>", "[3single[,]5]"},
+      {"small element-of", "<mi>x</mi><mo>&#x220A;</mo><mi>A</mi>", "[x∈A]"},
+      {"backslash operator is the set minus", "<mi>A</mi><mo>\\</mo><mi>B</mi>",
+       "[A∖B]"},
+      // Scripts on nothing.
+      {"ring on nothing after a number",
+       "<mn>60</mn><msup><mi></mi>"
+       "<mo>&#x2218;</mo></msup>",
+       "[60°]"},
+      {"ring on nothing after a letter stays a power",
+       "<mi>f</mi><msup><mrow/><mo>&#x2218;</mo></msup>", "[fpow[∘]]"},
+      {"superscript on nothing before log is its base",
+       "<msup><mrow></mrow><mn>2</mn></msup><mo>log</mo><mrow>"
+       "<mo stretchy=\"true\">(</mo><mn>8</mn><mo stretchy=\"true\">)</mo>"
+       "</mrow>",
+       "[fn27pow[][2]br[8]]"},
+      {"log with a prescript",
+       "<mmultiscripts><mi>log</mi><mprescripts/><mrow/><mn>2</mn>"
+       "</mmultiscripts><mo>&#x2061;</mo><mrow><mo stretchy=\"false\">(</mo>"
+       "<mn>8</mn><mo stretchy=\"false\">)</mo></mrow>",
+       "[fn27pow[][2]br[8]]"},
+      {"superscript on nothing before a letter stays a power",
+       "<msup><mrow/><mn>2</mn></msup><mi>x</mi>", "[pow[2]x]"},
+      {"empty scripts of multiscripts are none",
+       "<mmultiscripts><mi>C</mi><mi>k</mi><mrow/><mprescripts/><mi>n</mi>"
+       "<mrow/></mmultiscripts>",
+       "[two[n][]Ctwo[k][]]"},
+      {"invisible times inside a function's argument",
+       "<mi>sin</mi><mo>&#x2061;</mo><mn>2</mn><mo>&#x2062;</mo><mi>x</mi>"
+       "<mo>+</mo><mn>1</mn>",
+       "[fn30pow[][2x]+1]"},
+      // MathJax's decimal comma before a script.
+      {"decimal comma of a script's base",
+       "<mn>1</mn><mrow data-mjx-texclass=\"ORD\"><mo>,</mo></mrow>"
+       "<msup><mn>05</mn><mn>3</mn></msup>",
+       "[1,05pow[3]]"},
+  };
+  for (const Case& c : cases) {
+    host::Formula formula;
+    MathmlError error;
+    host::Formula::Node root = FromMathml(Math(c.mathml), formula, &error);
+    ASSERT_NE(root, nullptr) << c.name << ": " << error.line << ":"
+                             << error.column << ": " << error.message;
+    EXPECT_EQ(Picture(root), c.records) << c.name;
+  }
+}
+
+// The TeX a tool keeps beside its MathML tells a decimal comma ({,}) from a
+// separator, and says nothing where it is not the same formula's.
+TEST(FromMathmlTest, TakesTheAuthorsTexAsWitnessOfTheDecimalComma) {
+  const Case cases[] = {
+      {"alttext",
+       "<math alttext=\"3{,}5\"><mn>3</mn><mo>,</mo><mn>5</mn></math>",
+       "[3,5]"},
+      {"TeX annotation, a separator and a decimal comma",
+       "<math><semantics><mrow><mi>f</mi><mo>(</mo><mn>2</mn><mo>,</mo>"
+       "<mn>5</mn><mo>)</mo><mo>=</mo><mn>3</mn><mo>,</mo><mn>5</mn></mrow>"
+       "<annotation encoding=\"application/x-tex\">f(2,5)=3{,}5</annotation>"
+       "</semantics></math>",
+       "[fnf[2single[,]5]=3,5]"},
+      {"number in a token counts in the matching",
+       "<math alttext=\"2{,}5+0{,}5\"><mn>2,5</mn><mo>+</mo><mn>0</mn>"
+       "<mo>,</mo><mn>5</mn></math>",
+       "[2,5+0,5]"},
+      {"decimal comma before a script",
+       "<math alttext=\"1{,}05^{3}\"><mn>1</mn><mo>,</mo><msup><mn>05</mn>"
+       "<mn>3</mn></msup></math>",
+       "[1,05pow[3]]"},
+      {"thin space is no comma",
+       "<math alttext=\"1\\,000{,}5\"><mn>1</mn><mspace width=\"0.17em\"/>"
+       "<mn>000</mn><mo>,</mo><mn>5</mn></math>",
+       "[1000,5]"},
+      {"another formula's TeX says nothing",
+       "<math alttext=\"3{,}5\"><mn>1</mn><mo>,</mo><mn>2</mn><mo>,</mo>"
+       "<mn>3</mn></math>",
+       "[1single[,]2single[,]3]"},
+      {"annotation in another notation says nothing",
+       "<math><semantics><mrow><mn>3</mn><mo>,</mo><mn>5</mn></mrow>"
+       "<annotation encoding=\"StarMath 5.0\">3{,}5</annotation></semantics>"
+       "</math>",
+       "[3single[,]5]"},
+  };
+  for (const Case& c : cases) {
+    host::Formula formula;
+    MathmlError error;
+    host::Formula::Node root = FromMathml(c.mathml, formula, &error);
+    ASSERT_NE(root, nullptr) << c.name << ": " << error.message;
+    EXPECT_EQ(Picture(root), c.records) << c.name;
+  }
+}
+
 TEST(FromMathmlTest, TakesDocumentsAsToolsWriteThem) {
   const char* documents[] = {
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

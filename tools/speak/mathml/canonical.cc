@@ -526,7 +526,7 @@ void ScriptRules(Node* script) {
 }
 
 // <mmultiscripts> with an odd number of scripts on a side: the missing
-// superscript is <none/>.
+// superscript is <none/>; so is an empty script.
 void MultiscriptRules(Node* node) {
   std::vector<Node>& kids = node->children;
   std::size_t count = 0;  // scripts on the current side
@@ -551,6 +551,9 @@ void MultiscriptRules(Node* node) {
       base = false;
     } else {
       ++count;
+      // An empty script (<mrow/>, as LaTeXML writes the gap of {}_{n}C) is
+      // the script that is not there.
+      if (IsEmptyElement(kids[i])) Rename(&kids[i], "none");
     }
   }
 }

@@ -536,9 +536,11 @@ class Converter {
     if (ParenGroup(kids, next, true, &argument, &after_group, &after)) {
       next = after_group;
     } else {
-      // Without parentheses the argument runs to the next operator.
+      // Without parentheses the argument runs to the next operator; an
+      // invisible times is a product within it (sin 2⁢x).
       Head other;
-      while (next < kids.size() && !failed_ && !Is(kids[next], "mo") &&
+      while (next < kids.size() && !failed_ &&
+             (!Is(kids[next], "mo") || IsOperator(kids[next], 0x2062)) &&
              !HeadOf(kids[next], &other)) {
         next = Item(kids, next, argument);
       }
