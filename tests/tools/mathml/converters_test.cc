@@ -33,6 +33,24 @@ constexpr std::array<const char*, 5> kProducers = {"katex", "temml", "pandoc",
 constexpr const char* kTemmlJoins =
     "one number token for digits, comma, digits";
 
+// pandoc's TeX reader (texmath) knows no \cancel and leaves the TeX as
+// text; the .docx that LibreOffice opens comes from pandoc too.
+constexpr const char* kNotConverted = "the tool cannot convert the LaTeX";
+// LibreOffice writes every comma between numbers as <mi>,</mi> and keeps
+// no TeX (its annotation is StarMath), so nothing tells 3{,}5 from the
+// separator of [2,5]: a comma between numbers is read as a separator.
+constexpr const char* kNoWitness = "decimal comma without the author's TeX";
+// LibreOffice changes the closing fence of |x| and [0,10] (and of a
+// brace's system) into ")".
+constexpr const char* kClosingChanged = "the closing bracket changed to )";
+// LibreOffice writes \mathbb{R} as a plain R.
+constexpr const char* kSetLost = "the number set became a plain letter";
+// LibreOffice drops part of the formula: the half-open intervals whole,
+// \setminus and its set, \lvert \rvert, the = of an aligned row.
+constexpr const char* kPartLost = "part of the formula lost";
+// LibreOffice writes \tfrac{1}{2} as 1/2 on the line.
+constexpr const char* kSlashFraction = "a fraction written with a slash";
+
 // The formulas a producer writes as another formula (or cannot write), by
 // its LaTeX, with the reason.
 struct Difference {
@@ -58,6 +76,46 @@ constexpr Difference kDifferences[] = {
     {"temml", "\\left[0,10\\right]", kTemmlJoins},
     {"temml", "[-1,1]", kTemmlJoins},
     {"temml", "(1,2)+(3,4)", kTemmlJoins},
+    {"pandoc", "\\cancel{x}", kNotConverted},
+    {"libreoffice", "3{,}5", kNoWitness},
+    {"libreoffice", "0{,}25", kNoWitness},
+    {"libreoffice", "\\pi\\approx 3{,}14", kNoWitness},
+    {"libreoffice", "1{,}5\\cdot 10^{3}", kNoWitness},
+    {"libreoffice", "6{,}02\\cdot 10^{23}", kNoWitness},
+    {"libreoffice", "10^{-3}=0{,}001", kNoWitness},
+    {"libreoffice", "1{,}05^{3}", kNoWitness},
+    {"libreoffice", "1000\\cdot 1{,}08^t", kNoWitness},
+    {"libreoffice", "\\tfrac{1}{2}x", kSlashFraction},
+    {"libreoffice", "\\frac{3}{4}=0{,}75", kNoWitness},
+    {"libreoffice", "\\sqrt{2}\\approx 1{,}41", kNoWitness},
+    {"libreoffice", "\\begin{cases}x+y=5\\\\x-y=1\\end{cases}",
+     kClosingChanged},
+    {"libreoffice", "\\begin{aligned}2x&=8\\end{aligned}", kPartLost},
+    {"libreoffice", "\\cos(60^\\circ)=0{,}5", kNoWitness},
+    {"libreoffice", "|x|", kClosingChanged},
+    {"libreoffice", "|-5|=5", kClosingChanged},
+    {"libreoffice", "|x-1|=3", kClosingChanged},
+    {"libreoffice", "\\left|x+1\\right|", kClosingChanged},
+    {"libreoffice", "|x-1|=|x+1|", kClosingChanged},
+    {"libreoffice", "|a|\\cdot|b|=|ab|", kClosingChanged},
+    {"libreoffice", "\\lvert x\\rvert", kPartLost},
+    {"libreoffice", "|x|<2", kClosingChanged},
+    {"libreoffice", "x\\in\\mathbb{R}", kSetLost},
+    {"libreoffice", "\\mathbb{N}\\subset\\mathbb{Z}", kSetLost},
+    {"libreoffice", "A\\setminus B", kPartLost},
+    {"libreoffice", "\\{x\\in\\mathbb{R}\\mid x>0\\}", kSetLost},
+    {"libreoffice", "[0,10]", kClosingChanged},
+    {"libreoffice", "[2,5]", kClosingChanged},
+    {"libreoffice", "[0,1)", kPartLost},
+    {"libreoffice", "(-\\infty,3]", kPartLost},
+    {"libreoffice", "x\\in[0,10]", kClosingChanged},
+    {"libreoffice", "\\left[0,10\\right]", kClosingChanged},
+    {"libreoffice", "[-1,1]", kClosingChanged},
+    {"libreoffice", "[0, 10]", kClosingChanged},
+    {"libreoffice", "[0;10]", kClosingChanged},
+    {"libreoffice", "\\{x\\in\\mathbb{Z}\\mid 0\\leq x\\leq 5\\}", kSetLost},
+    {"libreoffice", "9{,}81\\,\\text{m/s}^2", kNoWitness},
+    {"libreoffice", "\\cancel{x}", kNotConverted},
 };
 
 bool Listed(std::string_view producer, std::string_view formula) {

@@ -411,6 +411,10 @@ TEST(FromMathmlTest, ReadsEachIdiomByItsMeaning) {
        "</mmultiscripts><mo>&#x2061;</mo><mrow><mo stretchy=\"false\">(</mo>"
        "<mn>8</mn><mo stretchy=\"false\">)</mo></mrow>",
        "[fn27pow[][2]br[8]]"},
+      {"placeholder base before log",
+       "<msup><mi mathvariant=\"normal\">&#x2751;</mi><mn>2</mn></msup>"
+       "<mi>log</mi><mi>x</mi>",
+       "[fn27pow[][2]br[x]]"},
       {"superscript on nothing before a letter stays a power",
        "<msup><mrow/><mn>2</mn></msup><mi>x</mi>", "[pow[2]x]"},
       {"empty scripts of multiscripts are none",

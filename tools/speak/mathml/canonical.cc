@@ -46,6 +46,10 @@ constexpr std::array<char32_t, 4> kPrimes = {0x2032, 0x2033, 0x2034, 0x2057};
 // them is one formula.
 constexpr std::u32string_view kRelations = U"=<>\u2264\u2265\u2260\u2248";
 
+// The boxes editors show in a slot left empty: ❑ (LibreOffice's <?>), ⬚
+// (Word's).
+constexpr std::array<char32_t, 2> kPlaceholders = {0x2751, 0x2B1A};
+
 // The mark the author's TeX leaves on a comma operator that is a decimal
 // comma: no name an XML document can hold.
 constexpr char kDecimalMark[] = "#decimal-comma";
@@ -560,14 +564,17 @@ void MultiscriptRules(Node* node) {
 
 // A token is read by what it holds, whichever token element holds it: a
 // function name in <mo> or <mtext> (<mo>cos</mo>) is the named function of
-// <mi>, and a sign in <mi> (<mi>−</mi>, <mi>,</mi>) the operator of <mo>.
+// <mi>, a sign in <mi> (<mi>−</mi>, <mi>,</mi>) the operator of <mo>, and
+// an editor's placeholder for an empty slot is empty.
 void TokenMeaning(Node* token) {
   std::u32string text;
   if (ElementCount(*token) != 0) return;
   text = TrimMathmlSpace(DecodeMathmlText(TokenString(*token)));
   std::string_view local = token->LocalName();
-  if ((local == "mo" || local == "mtext") &&
-      FindNamedFunction(EncodeMathmlText(text)) != nullptr) {
+  if (text.size() == 1 && Among(text[0], kPlaceholders)) {
+    SetTokenText(token, U"");
+  } else if ((local == "mo" || local == "mtext") &&
+             FindNamedFunction(EncodeMathmlText(text)) != nullptr) {
     Rename(token, "mi");
   } else if (local == "mi" && text.size() == 1 && IsSignCharacter(text[0])) {
     Rename(token, "mo");
