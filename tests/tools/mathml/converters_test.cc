@@ -1,7 +1,8 @@
-// The school formulas of fixtures/formulas.tsv as MathJax 3, KaTeX and
-// Temml write them (converters/convert.cjs made the fixtures): the three
-// converters' MathML of a formula is heard alike, and every fragment heard
-// is one a sound bank holds.
+// The school formulas of fixtures/formulas.tsv as six tools write them
+// (converters/convert.cjs and converters/producers.py made the fixtures):
+// each tool's MathML of a formula is heard as MathJax's is, but for the
+// differences listed with their reason, and every fragment heard is one a
+// sound bank holds.
 #include <algorithm>
 #include <array>
 #include <cstdio>
