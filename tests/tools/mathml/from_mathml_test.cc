@@ -3,11 +3,14 @@
 // round trip notation -> MathML -> records over the notation's formulas.
 #include "tools/speak/mathml/from_mathml.h"
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "host/formula.h"
 #include "tests/tools/notation/notation_cases.h"
+#include "tools/speak/mathml/lenient.h"
 #include "tools/speak/mathml/to_mathml.h"
 #include "tools/speak/notation/notation.h"
 #include "tools/speak/notation/picture.h"
@@ -485,6 +488,84 @@ TEST(FromMathmlTest, TakesTheAuthorsTexAsWitnessOfTheDecimalComma) {
   }
 }
 
+// Malformed MathML that editors write is read by its evident meaning with
+// one warning naming its form; with `strict` it is refused.
+TEST(FromMathmlTest, ReadsMalformedFormsLenientlyWithAWarning) {
+  struct Lenient {
+    const char* name;
+    const char* mathml;
+    const char* records;
+    const char* key;
+    int column;  // of the warning
+  };
+  const Lenient cases[] = {
+      {"invisible operator as an extra script child",
+       "<msup><mi>f</mi><mo>&#x2061;</mo><mi>&#x2032;</mi></msup><mo>(</mo>"
+       "<mi>x</mi><mo>)</mo>",
+       "[fnf[′][x]]", "mathml.extra-invisible-child", 7},
+      {"cells without mtd",
+       "<mrow><mo>(</mo><mtable><mtr><mn>1</mn><mn>2</mn></"
+       "mtr><mtr><mtd><mn>3</mn>"
+       "</mtd><mtd><mn>4</mn></mtd></mtr></mtable><mo>)</mo></mrow>",
+       "[br[grid2x2{[1][2][3][4]}]]", "mathml.cell-without-mtd", 31},
+      {"bare text in mover", "<mover><mi>v</mi>&#x2192;</mover>", "[vtwo[][→]]",
+       "mathml.bare-text", 7},
+      {"bare text in munderover",
+       "<munderover>&#x2211;<mi>i</mi><mi>n</mi></munderover>", "[∑two[i][n]]",
+       "mathml.bare-text", 7},
+      {"msup of one child", "<msup><mi>x</mi></msup><mo>+</mo><mn>1</mn>",
+       "[x+1]", "mathml.script-without-script", 7},
+      {"empty merror for a tag", "<mi>x</mi><mo>=</mo><mn>2</mn><merror/>",
+       "[x=2]", "mathml.empty-merror", 37},
+  };
+  std::set<std::string> keys;
+  for (const Lenient& c : cases) {
+    host::Formula formula;
+    MathmlError error;
+    std::vector<MathmlWarning> warnings;
+    host::Formula::Node root =
+        FromMathml(Math(c.mathml), formula, &error, {}, &warnings);
+    ASSERT_NE(root, nullptr) << c.name << ": " << error.message;
+    EXPECT_EQ(Picture(root), c.records) << c.name;
+    ASSERT_EQ(warnings.size(), 1u) << c.name;
+    EXPECT_EQ(warnings[0].key, c.key) << c.name;
+    EXPECT_EQ(warnings[0].line, 1) << c.name;
+    EXPECT_EQ(warnings[0].column, c.column) << c.name;
+    const LenientForm* form = FindLenientForm(c.key);
+    ASSERT_NE(form, nullptr) << c.name;
+    EXPECT_NE(warnings[0].message.find(form->assumed), std::string::npos)
+        << warnings[0].message;
+    keys.insert(c.key);
+
+    MathmlOptions strict;
+    strict.strict = true;
+    host::Formula again;
+    EXPECT_EQ(FromMathml(Math(c.mathml), again, &error, strict), nullptr)
+        << c.name;
+  }
+  EXPECT_EQ(keys.size(), kLenientForms.size()) << "a form without a case";
+
+  // What has no evident meaning is still refused, leniently too.
+  const char* refused[] = {
+      "<merror><mtext>undefined \\foo</mtext></merror>",
+      "<mover>&#x2192;</mover>",
+      "<mfrac><mn>1</mn><mn>2</mn><mn>3</mn></mfrac>",
+      "<semantics><mrow/><annotation encoding=\"application/x-tex\">"
+      "</annotation></semantics>",
+  };
+  for (const char* mathml : refused) {
+    host::Formula formula;
+    MathmlError error;
+    std::vector<MathmlWarning> warnings;
+    EXPECT_EQ(FromMathml(Math(mathml), formula, &error, {}, &warnings), nullptr)
+        << mathml;
+  }
+  host::Formula formula;
+  MathmlError error;
+  FromMathml(Math("<semantics><mrow/></semantics>"), formula, &error);
+  EXPECT_EQ(error.message, "the formula is empty: nothing to read");
+}
+
 TEST(FromMathmlTest, TakesDocumentsAsToolsWriteThem) {
   const char* documents[] = {
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -611,8 +692,11 @@ TEST(FromMathmlTest, RefusesBadInputNamingTheElementAndItsPlace) {
 TEST(FromMathmlTest, KeepsToItsLimits) {
   auto nested = [](int depth) {
     std::string text = "<math>";  // the <math> element counts one
-    for (int i = 1; i < depth; ++i) text += "<mrow>";
-    for (int i = 1; i < depth; ++i) text += "</mrow>";
+    // Rows, and a letter as the innermost element: a formula has something
+    // to read.
+    for (int i = 2; i < depth; ++i) text += "<mrow>";
+    text += "<mi>x</mi>";
+    for (int i = 2; i < depth; ++i) text += "</mrow>";
     return text + "</math>";
   };
   host::Formula formula;
@@ -671,8 +755,9 @@ TEST(FromMathmlTest, SplitsAStreamIntoItsFormulas) {
   ASSERT_EQ(pieces.size(), 8u);
   const int lines[] = {1, 2, 5, 6, 7, 8, 9, 10};
   const int columns[] = {1, 1, 10, 1, 1, 1, 1, 1};
-  const char* records[] = {"[a]", "[b]",   "[]",  nullptr,
-                           "[c]", nullptr, "[d]", "[e]"};
+  // <math/> has nothing to read.
+  const char* records[] = {"[a]", "[b]",   nullptr, nullptr,
+                           "[c]", nullptr, "[d]",   "[e]"};
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     EXPECT_EQ(pieces[i].line, lines[i]) << i << ": " << pieces[i].text;
     EXPECT_EQ(pieces[i].column, columns[i]) << i << ": " << pieces[i].text;
@@ -760,6 +845,11 @@ TEST(FromMathmlTest, NotationThroughMathmlBuildsTheSameRecords) {
       host::Formula again;
       MathmlError error;
       host::Formula::Node back = FromMathml(mathml, again, &error);
+      if (Picture(root) == "[]") {
+        // MathML with nothing to read is an error, not silence.
+        EXPECT_EQ(back, nullptr) << c.name;
+        continue;
+      }
       ASSERT_NE(back, nullptr) << c.name << ": " << error.message << "\n"
                                << mathml;
       EXPECT_EQ(Picture(back), Picture(root)) << c.name << "\n" << mathml;

@@ -13,6 +13,7 @@
 #include "tools/speak/mathml/characters.h"
 #include "tools/speak/mathml/entities.h"
 #include "tools/speak/mathml/fold.h"
+#include "tools/speak/mathml/lenient.h"
 #include "tools/speak/mathml/xml.h"
 #include "tools/speak/notation/named_functions.h"
 #include "tools/speak/notation/notation.h"
@@ -214,6 +215,9 @@ class Converter {
   Node Convert(Xml math) {
     std::vector<Node> elements;
     Row(KidsOf(math), elements);
+    if (!failed_ && elements.empty()) {
+      Fail(math, "the formula is empty: nothing to read");
+    }
     if (failed_) return nullptr;
     return f_.Line(std::move(elements));
   }
@@ -1028,7 +1032,8 @@ bool IsSpaceByte(char c) {
 
 host::Formula::Node FromMathml(std::string_view document,
                                host::Formula& formula, MathmlError* error,
-                               const MathmlOptions& options) {
+                               const MathmlOptions& options,
+                               std::vector<MathmlWarning>* warnings) {
   Locator locator(document);
   if (document.size() > kMaxMathmlBytes) {
     Refuse(locator, 0,
@@ -1086,6 +1091,17 @@ host::Formula::Node FromMathml(std::string_view document,
     converter.Fail(
         root, "not MathML: the document is <" + root->name + ">, not <math>");
     return nullptr;
+  }
+  if (!options.strict) {
+    std::vector<LenientReading> readings;
+    ReadLeniently(root, &readings);
+    for (const LenientReading& reading : readings) {
+      if (warnings == nullptr) break;
+      MathmlError place;
+      locator.Place(locator.Original(reading.offset), &place);
+      warnings->push_back({place.line, place.column,
+                           std::string(reading.form->key), reading.Message()});
+    }
   }
   CanonicalizeMathml(root);
   return converter.Convert(root);

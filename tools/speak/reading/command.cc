@@ -150,6 +150,9 @@ void AddReadOptions(CLI::App* command, ReadOptions* options) {
                     "standard input one after another, across lines)");
   command->add_flag("--print-mathml", options->print_mathml,
                     "print each formula as MathML instead of reading it");
+  command->add_flag("--strict", options->strict,
+                    "with --mathml: refuse malformed MathML that is otherwise "
+                    "read by its evident meaning with a warning");
   AddModuleOption(command, &options->module);
   command
       ->add_option("--wav", options->wav,
@@ -225,12 +228,27 @@ int RunRead(const ReadOptions& options) {
     host::Formula formula;
     host::Formula::Node root = nullptr;
     ParseError error;
-    int line = 0;  // of a MathML error
+    int line = 0;                         // of a MathML error
+    std::vector<MathmlWarning> warnings;  // malformed MathML read leniently
     if (options.mathml) {
       MathmlOptions mathml_options;
       mathml_options.style = parse_options.style;
+      mathml_options.strict = options.strict;
       MathmlError mathml_error;
-      root = FromMathml(input.text, formula, &mathml_error, mathml_options);
+      root = FromMathml(input.text, formula, &mathml_error, mathml_options,
+                        &warnings);
+      // Line and column of a place in the formula, in the whole input.
+      auto place = [&](int at_line, int at_column) {
+        return std::to_string(input.line + at_line - 1) + ", column " +
+               std::to_string(at_line == 1 ? input.column + at_column - 1
+                                           : at_column);
+      };
+      for (const MathmlWarning& warning : warnings) {
+        std::string where = input.where.empty() ? "" : input.where + ", ";
+        std::fprintf(stderr, "speak: warning: %sline %s: %s\n", where.c_str(),
+                     place(warning.line, warning.column).c_str(),
+                     warning.message.c_str());
+      }
       if (root == nullptr) {
         // Line and column in the whole input, not in the formula alone.
         line = input.line + mathml_error.line - 1;
@@ -295,6 +313,12 @@ int RunRead(const ReadOptions& options) {
     }
     if (options.json) {
       Json json = JsonReport(reading, options.gloss);
+      for (const MathmlWarning& warning : warnings) {
+        json["warnings"].push_back({{"key", warning.key},
+                                    {"message", warning.message},
+                                    {"line", input.line + warning.line - 1},
+                                    {"column", warning.column}});
+      }
       if (!too_long.empty()) json["error"] = {{"message", too_long}};
       Print(JsonLine(json));
     } else {

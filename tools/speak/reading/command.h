@@ -19,6 +19,7 @@ struct ReadOptions {
   bool digit_groups = false;
   bool mathml = false;        // the formulas are MathML
   bool print_mathml = false;  // print each formula's MathML, not its reading
+  bool strict = false;  // refuse malformed MathML rather than read it leniently
   std::string module;
   std::string wav;
   std::string bank;  // play the fragments from this sound bank
