@@ -646,6 +646,13 @@ TEST(FromMathmlTest, RefusesBadInputNamingTheElementAndItsPlace) {
        "\"&\" begins no entity"},
       {"declared entity", "<!DOCTYPE math [<!ENTITY a \"b\">]><math/>", 1, 17,
        "declares an entity"},
+      {"declared entity after a quoted ]>",
+       "<!DOCTYPE math [<!ATTLIST math a CDATA \"]>\"><!ENTITY b \"c\">]>"
+       "<math><mi>&b;</mi></math>",
+       1, 45, "declares an entity"},
+      {"declared entity after a comment holding ]>",
+       "<!DOCTYPE math [<!-- ]> --><!ENTITY b \"c\">]><math/>", 1, 28,
+       "declares an entity"},
       {"place after an entity",
        "<math><mi>&InvisibleTimes;&ApplyFunction;</mi><mfrac/></math>", 1, 47,
        "<mfrac> needs 2"},

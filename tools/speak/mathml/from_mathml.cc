@@ -91,6 +91,36 @@ void Refuse(const Locator& locator, std::size_t original, std::string message,
   error->message = std::move(message);
 }
 
+// The ">" that ends the DOCTYPE starting at `at` (or the end of `in`): the
+// first one outside its internal subset, with quoted literals ("]>" in an
+// attribute's default) and comments passed over as the parser passes over
+// them. `*entity` takes the place of the first <!ENTITY declaration.
+std::size_t DoctypeEnd(std::string_view in, std::size_t at,
+                       std::size_t* entity) {
+  bool subset = false;
+  for (std::size_t i = at + 1; i < in.size(); ++i) {
+    char c = in[i];
+    if (c == '"' || c == '\'') {
+      std::size_t close = in.find(c, i + 1);
+      if (close == std::string_view::npos) return in.size();
+      i = close;
+    } else if (subset && in.substr(i).starts_with("<!--")) {
+      std::size_t close = in.find("-->", i + 4);
+      if (close == std::string_view::npos) return in.size();
+      i = close + 2;
+    } else if (subset && in.substr(i).starts_with("<!ENTITY")) {
+      if (*entity == std::string_view::npos) *entity = i;
+    } else if (c == '[') {
+      subset = true;
+    } else if (c == ']') {
+      subset = false;
+    } else if (c == '>' && !subset) {
+      return i;
+    }
+  }
+  return in.size();
+}
+
 // Copies `in` into `out` with every named entity that XML itself does not
 // know replaced by its character. Comments, CDATA sections and processing
 // instructions are copied as they stand. Refuses an unknown entity, a lone
@@ -113,18 +143,11 @@ bool ResolveEntities(std::string_view in, std::string* out, Locator* locator,
     } else if (rest.starts_with("<?")) {
       copy_through(i, "?>");
     } else if (rest.starts_with("<!DOCTYPE")) {
-      // The declaration runs to the ">" outside its internal subset.
-      std::size_t end = i;
-      bool subset = false;
-      for (; end < in.size(); ++end) {
-        if (in[end] == '[') subset = true;
-        if (in[end] == ']') subset = false;
-        if (in[end] == '>' && !subset) break;
-      }
+      std::size_t entity = std::string_view::npos;
+      std::size_t end = DoctypeEnd(in, i, &entity);
       std::string_view doctype = in.substr(i, end - i);
-      std::size_t entity = doctype.find("<!ENTITY");
       if (entity != std::string_view::npos) {
-        Refuse(*locator, i + entity,
+        Refuse(*locator, entity,
                "the DOCTYPE declares an entity (<!ENTITY ...>); speak "
                "expands no declared entity",
                error);
