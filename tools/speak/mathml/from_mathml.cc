@@ -1060,8 +1060,8 @@ host::Formula::Node FromMathml(std::string_view document,
   Locator locator(document);
   if (document.size() > kMaxMathmlBytes) {
     Refuse(locator, 0,
-           "the document takes " + std::to_string(document.size()) +
-               " bytes; speak reads MathML of at most 1 MiB",
+           "the document takes more than 1 MiB; speak reads MathML of at "
+           "most 1 MiB (" + std::to_string(kMaxMathmlBytes) + " bytes)",
            error);
     return nullptr;
   }
@@ -1128,112 +1128,6 @@ host::Formula::Node FromMathml(std::string_view document,
   }
   CanonicalizeMathml(root);
   return converter.Convert(root);
-}
-
-std::vector<MathmlPiece> SplitMathml(std::string_view input) {
-  std::vector<MathmlPiece> pieces;
-  int line = 1;
-  int column = 1;
-  std::size_t counted = 0;
-  // Line and column of `offset`, counted on from the last call.
-  auto advance = [&](std::size_t offset) {
-    for (; counted < offset; ++counted) {
-      unsigned char byte = static_cast<unsigned char>(input[counted]);
-      if (byte == '\n') {
-        ++line;
-        column = 1;
-      } else if ((byte & 0xC0) != 0x80) {
-        ++column;
-      }
-    }
-  };
-  // Whether a tag named math (any prefix) starts at `at`: "<math" or
-  // "</math", then a character that ends the name.
-  auto math_tag = [&](std::size_t at, bool closing) {
-    std::size_t i = at + (closing ? 2 : 1);
-    if (input.substr(at, closing ? 2 : 1) != (closing ? "</" : "<")) {
-      return false;
-    }
-    std::size_t name_end = i;
-    while (name_end < input.size() &&
-           (std::isalnum(static_cast<unsigned char>(input[name_end])) ||
-            input[name_end] == ':' || input[name_end] == '-' ||
-            input[name_end] == '_' || input[name_end] == '.')) {
-      ++name_end;
-    }
-    std::string_view name = input.substr(i, name_end - i);
-    std::size_t colon = name.rfind(':');
-    if (colon != std::string_view::npos) name = name.substr(colon + 1);
-    return name == "math";
-  };
-  // The ">" that ends the tag starting at `at`, past any ">" inside a
-  // quoted attribute value (alttext="x/>y"); npos when there is none.
-  auto tag_end = [&](std::size_t at) {
-    char quote = 0;
-    for (std::size_t j = at; j < input.size(); ++j) {
-      if (quote != 0) {
-        if (input[j] == quote) quote = 0;
-      } else if (input[j] == '"' || input[j] == '\'') {
-        quote = input[j];
-      } else if (input[j] == '>') {
-        return j;
-      }
-    }
-    return std::string_view::npos;
-  };
-  std::size_t i = 0;
-  if (input.starts_with("\xEF\xBB\xBF")) i = 3;
-  while (i < input.size()) {
-    while (i < input.size() && IsSpaceByte(input[i])) ++i;
-    if (i >= input.size()) break;
-    std::size_t start = i;
-    bool inside = false;
-    std::size_t end = input.size();
-    while (i < input.size()) {
-      std::string_view rest = input.substr(i);
-      if (rest.starts_with("<!--") || rest.starts_with("<![CDATA[")) {
-        std::string_view close = rest[2] == '-' ? "-->" : "]]>";
-        std::size_t stop = input.find(close, i);
-        i = stop == std::string_view::npos ? input.size() : stop + close.size();
-        continue;
-      }
-      if (!inside && input[i] == '<' && i > start && input[start] != '<') {
-        // Stray text before a tag is a piece of its own.
-        end = i;
-        break;
-      }
-      if (math_tag(i, false)) {
-        if (inside) {  // a new formula: the open one is never closed
-          end = i;
-          break;
-        }
-        inside = true;
-        std::size_t close = tag_end(i);
-        if (close == std::string_view::npos) {
-          i = input.size();
-          break;
-        }
-        i = close + 1;
-        if (input[close - 1] == '/') {  // <math/>
-          end = i;
-          break;
-        }
-        continue;
-      }
-      if (inside && math_tag(i, true)) {
-        std::size_t close = tag_end(i);
-        end = close == std::string_view::npos ? input.size() : close + 1;
-        i = end;
-        break;
-      }
-      ++i;
-    }
-    advance(start);
-    pieces.push_back(
-        {std::string(input.substr(start, end - start)), line, column});
-    i = end;
-  }
-  return pieces;
 }
 
 std::string OneLine(std::string_view document) {

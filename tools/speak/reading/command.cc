@@ -8,6 +8,7 @@
 #include "tools/speak/bank/command.h"
 #include "tools/speak/bank/espeak.h"
 #include "tools/speak/mathml/from_mathml.h"
+#include "tools/speak/mathml/stream.h"
 #include "tools/speak/mathml/to_mathml.h"
 #include "tools/speak/notation/notation.h"
 #include "tools/speak/reading/reading.h"
@@ -48,7 +49,7 @@ class Formulas {
         from_input_(options.formulas.empty() && !StandardInputIsTerminal()) {
     if (!options.mathml) return;
     if (from_input_) {
-      AddPieces(ReadStandardInput(), "");
+      stream_ = std::make_unique<MathmlStream>(stdin);
     } else {
       for (std::size_t i = 0; i < options.formulas.size(); ++i) {
         AddPieces(UnmarkFormula(options.formulas[i]),
@@ -59,6 +60,13 @@ class Formulas {
 
   // The next formula; false after the last.
   bool Next(Input* input) {
+    if (stream_ != nullptr) {
+      // Standard input: each formula as it arrives, within its limit.
+      MathmlPiece piece;
+      if (!stream_->Next(&piece)) return false;
+      *input = {std::move(piece.text), "", piece.line, piece.column};
+      return true;
+    }
     if (options_.mathml) {
       if (next_ >= pieces_.size()) return false;
       *input = std::move(pieces_[next_++]);
@@ -93,7 +101,8 @@ class Formulas {
   const ReadOptions& options_;
   const bool from_input_;
   std::size_t next_ = 0;
-  std::vector<Input> pieces_;  // MathML: split up front, taken one by one
+  std::vector<Input> pieces_;             // MathML arguments: split up front
+  std::unique_ptr<MathmlStream> stream_;  // MathML on standard input
   InputLines lines_;
   int line_ = 0;
 };
