@@ -110,6 +110,12 @@ constexpr char32_t OperatorMeaningOf(char32_t c) {
   return sign != nullptr ? sign->to : c;
 }
 
+// The sign characters that the notation, typed, reads as the host's
+// character of their row (− as -, × as *); the other look-alikes typed in
+// the notation stay themselves, signs with fragments of their own.
+inline constexpr std::array<char32_t, 5> kTypedSigns = {0x00B7, 0x00D7, 0x00F7,
+                                                        0x2212, 0x22C5};
+
 // The number sets keep their double-struck letters (the fold leaves ℂ ℕ ℚ ℝ
 // ℤ alone: they have words of their own). MathJax and KaTeX write \mathbb{R}
 // as the letter R with mathvariant="double-struck", Temml as ℝ: the set for
