@@ -28,6 +28,19 @@ std::string Math(const std::string& body) {
   return "<math>" + body + "</math>";
 }
 
+// Each case's MathML, in a <math> element, builds its records.
+template <std::size_t N>
+void ExpectRecords(const Case (&cases)[N]) {
+  for (const Case& c : cases) {
+    host::Formula formula;
+    MathmlError error;
+    host::Formula::Node root = FromMathml(Math(c.mathml), formula, &error);
+    ASSERT_NE(root, nullptr) << c.name << ": " << error.line << ":"
+                             << error.column << ": " << error.message;
+    EXPECT_EQ(Picture(root), c.records) << c.name;
+  }
+}
+
 TEST(FromMathmlTest, ConvertsEveryElementAsTheTableSays) {
   const Case cases[] = {
       // Tokens.
@@ -210,14 +223,7 @@ TEST(FromMathmlTest, ConvertsEveryElementAsTheTableSays) {
        "<mn>2</mn>",
        "[1²,²2]"},
   };
-  for (const Case& c : cases) {
-    host::Formula formula;
-    MathmlError error;
-    host::Formula::Node root = FromMathml(Math(c.mathml), formula, &error);
-    ASSERT_NE(root, nullptr) << c.name << ": " << error.line << ":"
-                             << error.column << ": " << error.message;
-    EXPECT_EQ(Picture(root), c.records) << c.name;
-  }
+  ExpectRecords(cases);
 }
 
 // The canonical form: what MathJax, KaTeX and Temml write differently for
@@ -333,14 +339,7 @@ TEST(FromMathmlTest, UndoesConverterHabits) {
       {"number sets",
        "<mi mathvariant=\"double-struck\">R</mi><mi>&#x2124;</mi>", "[ℝℤ]"},
   };
-  for (const Case& c : cases) {
-    host::Formula formula;
-    MathmlError error;
-    host::Formula::Node root = FromMathml(Math(c.mathml), formula, &error);
-    ASSERT_NE(root, nullptr) << c.name << ": " << error.line << ":"
-                             << error.column << ": " << error.message;
-    EXPECT_EQ(Picture(root), c.records) << c.name;
-  }
+  ExpectRecords(cases);
 }
 
 // What document tools write for one meaning, read as that meaning (the
@@ -434,14 +433,7 @@ TEST(FromMathmlTest, ReadsEachIdiomByItsMeaning) {
        "<msup><mn>05</mn><mn>3</mn></msup>",
        "[1,05pow[3]]"},
   };
-  for (const Case& c : cases) {
-    host::Formula formula;
-    MathmlError error;
-    host::Formula::Node root = FromMathml(Math(c.mathml), formula, &error);
-    ASSERT_NE(root, nullptr) << c.name << ": " << error.line << ":"
-                             << error.column << ": " << error.message;
-    EXPECT_EQ(Picture(root), c.records) << c.name;
-  }
+  ExpectRecords(cases);
 }
 
 // The TeX a tool keeps beside its MathML tells a decimal comma ({,}) from a
