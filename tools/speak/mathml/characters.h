@@ -26,7 +26,7 @@ struct SignCharacter {
 // Sorted by `from`. Not mapped, on purpose: ∥ (U+2225), which every
 // converter writes for \parallel and KaTeX also for the norm bars \|, and ‖
 // (U+2016): they stay two signs; … and ⋯, which mean different dots.
-inline constexpr std::array<SignCharacter, 38> kSignCharacters{{
+inline constexpr std::array<SignCharacter, 39> kSignCharacters{{
     {0x005C, u'\u2216', SignScope::kOperator},  // backslash as an operator:
                                                 // the set minus (pandoc)
     {0x00B7, u'*', SignScope::kOperator},       // middle dot
@@ -56,6 +56,8 @@ inline constexpr std::array<SignCharacter, 38> kSignCharacters{{
     {0x2212, u'-', SignScope::kOperator},       // minus sign
     {0x2215, u'/', SignScope::kOperator},       // division slash
     {0x2217, u'*', SignScope::kOperator},       // asterisk operator
+    {0x2219, u'*', SignScope::kOperator},       // bullet operator, as
+                                                // editors write \cdot
     {0x2223, u'|', SignScope::kToken},          // divides: KaTeX's |, \vert,
                                                 // \left|; MathJax's \mid
     {0x2236, u':', SignScope::kOperator},       // ratio

@@ -624,7 +624,9 @@ class Converter {
     if (!applied && primes == 0 && !letter) return at;
     std::vector<Node> argument, after;
     std::size_t end;
-    if (!ParenGroup(kids, next, applied, &argument, &end, &after)) return at;
+    // A group in parentheses (an <mfenced>, as Word writes f(x)) is the
+    // argument of f, g, h and of a primed letter as much as loose ones.
+    if (!ParenGroup(kids, next, true, &argument, &end, &after)) return at;
     int32_t style = StyleOf(Is(kid, "msup") ? KidsOf(kid)[0] : kid);
     Node name_node = f_.Character(name, style);
     Node argument_node = f_.Argument(std::move(argument));
@@ -1061,7 +1063,8 @@ host::Formula::Node FromMathml(std::string_view document,
   if (document.size() > kMaxMathmlBytes) {
     Refuse(locator, 0,
            "the document takes more than 1 MiB; speak reads MathML of at "
-           "most 1 MiB (" + std::to_string(kMaxMathmlBytes) + " bytes)",
+           "most 1 MiB (" +
+               std::to_string(kMaxMathmlBytes) + " bytes)",
            error);
     return nullptr;
   }
