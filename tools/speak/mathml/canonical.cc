@@ -567,9 +567,8 @@ void MultiscriptRules(Node* node) {
 // <mi>, a sign in <mi> (<mi>−</mi>, <mi>,</mi>) the operator of <mo>, and
 // an editor's placeholder for an empty slot is empty.
 void TokenMeaning(Node* token) {
-  std::u32string text;
   if (ElementCount(*token) != 0) return;
-  text = TrimMathmlSpace(DecodeMathmlText(TokenString(*token)));
+  std::u32string text = TrimMathmlSpace(DecodeMathmlText(TokenString(*token)));
   std::string_view local = token->LocalName();
   if (text.size() == 1 && Among(text[0], kPlaceholders)) {
     SetTokenText(token, U"");
