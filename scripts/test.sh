@@ -2,11 +2,12 @@
 # Sets up the machine, builds both modules and runs every test: natively for
 # libdutch.so, under Wine for dutch.dll, the unit tests again under
 # AddressSanitizer and UBSan, the preview page in headless Chromium (from
-# both builds), the release packages (scripts/package.sh), the formula
-# fuzzer for a minute and the MathML fuzzer for half a minute.
+# both builds), the release packages (scripts/package.sh), and the fuzzers
+# in a minute and a half between them: the formula fuzzer 45 s, the MathML
+# fuzzer 25 s, the XML readers' fuzzer 20 s.
 #
 #   DUTCH_SKIP_SANITIZE=1  DUTCH_SKIP_PACKAGE=1  DUTCH_SKIP_FUZZ=1
-#   DUTCH_FUZZ_SECONDS=N  DUTCH_MATHML_FUZZ_SECONDS=N
+#   DUTCH_FUZZ_SECONDS=N  DUTCH_MATHML_FUZZ_SECONDS=N  DUTCH_XML_FUZZ_SECONDS=N
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 jobs=$(nproc)
@@ -48,9 +49,11 @@ if [ "${DUTCH_SKIP_PACKAGE:-0}" != 1 ]; then
   stage "release packages" bash scripts/package.sh
 fi
 if [ "${DUTCH_SKIP_FUZZ:-0}" != 1 ]; then
-  stage "formula fuzzer" bash scripts/fuzz.sh "${DUTCH_FUZZ_SECONDS:-60}"
+  stage "formula fuzzer" bash scripts/fuzz.sh "${DUTCH_FUZZ_SECONDS:-45}"
   stage "MathML fuzzer" bash scripts/fuzz_mathml.sh \
-    "${DUTCH_MATHML_FUZZ_SECONDS:-30}"
+    "${DUTCH_MATHML_FUZZ_SECONDS:-25}"
+  stage "XML readers fuzzer" bash scripts/fuzz_xml.sh \
+    "${DUTCH_XML_FUZZ_SECONDS:-20}"
 fi
 
 echo "stages: $passed passed, $failed failed"

@@ -673,5 +673,31 @@ TEST(SpeakTest, MathmlAcrossLinesWithABadFormulaAmongThem) {
   EXPECT_NE(args.out.find("Bukvi\\x_b"), std::string::npos);
 }
 
+// Malformed MathML read leniently: a warning line on standard error at the
+// place in the whole input, status 0, the warning in --json; --strict
+// refuses it.
+TEST(SpeakTest, MathmlReadLenientlyWarnsAndStrictRefuses) {
+  const std::string input =
+      "<math><mi>y</mi></math>\n"
+      "<math>\n  <msup><mi>x</mi></msup>\n</math>\n";
+  Result result = Speak({"--mathml", "--json"}, input);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(Lines(result.err),
+            (std::vector<std::string>{
+                "speak: warning: line 3, column 3: <msup> holds its base "
+                "only: read as the base without a script"}));
+  std::vector<Json> readings = Readings(result.out);
+  ASSERT_EQ(readings.size(), 2u);
+  EXPECT_FALSE(readings[0].contains("warnings"));
+  EXPECT_EQ(readings[1]["warnings"][0]["key"], "mathml.script-without-script");
+  EXPECT_EQ(readings[1]["warnings"][0]["line"], 3);
+
+  Result strict = Speak({"--mathml", "--strict"}, input);
+  EXPECT_EQ(strict.status, 2);
+  EXPECT_NE(strict.err.find("speak: line 3, column 3: <msup> needs 2"),
+            std::string::npos)
+      << strict.err;
+}
+
 }  // namespace
 }  // namespace dutch

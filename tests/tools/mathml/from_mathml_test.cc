@@ -3,11 +3,14 @@
 // round trip notation -> MathML -> records over the notation's formulas.
 #include "tools/speak/mathml/from_mathml.h"
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "host/formula.h"
 #include "tests/tools/notation/notation_cases.h"
+#include "tools/speak/mathml/lenient.h"
 #include "tools/speak/mathml/to_mathml.h"
 #include "tools/speak/notation/notation.h"
 #include "tools/speak/notation/picture.h"
@@ -23,6 +26,19 @@ struct Case {
 
 std::string Math(const std::string& body) {
   return "<math>" + body + "</math>";
+}
+
+// Each case's MathML, in a <math> element, builds its records.
+template <std::size_t N>
+void ExpectRecords(const Case (&cases)[N]) {
+  for (const Case& c : cases) {
+    host::Formula formula;
+    MathmlError error;
+    host::Formula::Node root = FromMathml(Math(c.mathml), formula, &error);
+    ASSERT_NE(root, nullptr) << c.name << ": " << error.line << ":"
+                             << error.column << ": " << error.message;
+    EXPECT_EQ(Picture(root), c.records) << c.name;
+  }
 }
 
 TEST(FromMathmlTest, ConvertsEveryElementAsTheTableSays) {
@@ -207,14 +223,7 @@ TEST(FromMathmlTest, ConvertsEveryElementAsTheTableSays) {
        "<mn>2</mn>",
        "[1²,²2]"},
   };
-  for (const Case& c : cases) {
-    host::Formula formula;
-    MathmlError error;
-    host::Formula::Node root = FromMathml(Math(c.mathml), formula, &error);
-    ASSERT_NE(root, nullptr) << c.name << ": " << error.line << ":"
-                             << error.column << ": " << error.message;
-    EXPECT_EQ(Picture(root), c.records) << c.name;
-  }
+  ExpectRecords(cases);
 }
 
 // The canonical form: what MathJax, KaTeX and Temml write differently for
@@ -330,14 +339,231 @@ TEST(FromMathmlTest, UndoesConverterHabits) {
       {"number sets",
        "<mi mathvariant=\"double-struck\">R</mi><mi>&#x2124;</mi>", "[ℝℤ]"},
   };
+  ExpectRecords(cases);
+}
+
+// What document tools write for one meaning, read as that meaning (the
+// forms of pandoc, LaTeXML and LibreOffice among them), with the near
+// forms that mean something else beside them.
+TEST(FromMathmlTest, ReadsEachIdiomByItsMeaning) {
+  const Case cases[] = {
+      // A function name in any token.
+      {"function name in mo", "<mo>cos</mo><mi>x</mi>", "[fn31pow[][x]]"},
+      {"function name in mo with a power",
+       "<msup><mo lspace=\"0em\" rspace=\"0em\">sin</mo><mn>2</mn></msup>"
+       "<mi>x</mi>",
+       "[fn30pow[2][x]]"},
+      {"other name in mo stays letters", "<mo>max</mo>", "[max]"},
+      // f's parentheses, whatever their form.
+      {"stretchy parentheses after f",
+       "<mi>f</mi><mrow><mo stretchy=\"true\" form=\"prefix\">(</mo><mi>x</mi>"
+       "<mo stretchy=\"true\" form=\"postfix\">)</mo></mrow>",
+       "[fnf[x]]"},
+      {"fence parentheses after f in nested rows",
+       "<mrow><mi>f</mi><mrow><mrow><mo fence=\"true\" stretchy=\"true\">(</mo>"
+       "<mrow><mi>x</mi></mrow><mo fence=\"true\" stretchy=\"true\">)</mo>"
+       "</mrow><mo>=</mo><mn>3</mn></mrow></mrow>",
+       "[fnf[x]=3]"},
+      {"invisible times between f and its parentheses",
+       "<mrow><mi>f</mi><mo>&#x2062;</mo><mrow><mo stretchy=\"false\">(</mo>"
+       "<mi>x</mi><mo stretchy=\"false\">)</mo></mrow></mrow>",
+       "[fnf[x]]"},
+      {"invisible times after a primed letter",
+       "<msup><mi>g</mi><mo>&#x2032;</mo></msup><mo>&#x2062;</mo><mrow>"
+       "<mo stretchy=\"false\">(</mo><mi>x</mi><mo stretchy=\"false\">)</mo>"
+       "</mrow>",
+       "[fng[′][x]]"},
+      {"prime as an identifier in the power",
+       "<msup><mi>f</mi><mi>&#x2032;</mi></msup><mrow>"
+       "<mo stretchy=\"true\">(</mo><mi>x</mi><mo stretchy=\"true\">)</mo>"
+       "</mrow>",
+       "[fnf[′][x]]"},
+      {"double prime as an identifier after the letter",
+       "<mi>f</mi><mi>&#x2033;</mi><mrow><mo>(</mo><mi>x</mi><mo>)</mo></mrow>",
+       "[fnf[′′][x]]"},
+      {"mfenced after f, as Word writes it",
+       "<mi>f</mi><mfenced separators=\"|\"><mrow><mi>x</mi></mrow></mfenced>",
+       "[fnf[x]]"},
+      {"mfenced after a primed letter",
+       "<msup><mi>f</mi><mo>&#x2032;</mo></msup><mfenced><mi>x</mi></mfenced>",
+       "[fnf[′][x]]"},
+      {"other letter keeps its bracket group",
+       "<mi>a</mi><mrow><mo>(</mo><mi>b</mi><mo>)</mo></mrow>", "[abr[b]]"},
+      {"other letter after invisible times",
+       "<mi>a</mi><mo>&#x2062;</mo><mrow><mo>(</mo><mi>b</mi><mo>)</mo></mrow>",
+       "[abr[b]]"},
+      // Signs in mi, look-alikes.
+      {"operators in mi",
+       "<mn>4</mn><mi>&#x22C5;</mi><mn>6</mn><mi>&#x2212;</mi>"
+       "<mn>1</mn><mi>&#xD7;</mi><mn>2</mn>",
+       "[4*6-1*2]"},
+      {"comma in mi after a number is a separator",
+       "<mn>3</mn><mi>,</mi><mn>5</mn>", "[3single[,]5]"},
+      {"bullet operator is a product", "<mn>3</mn><mo>&#x2219;</mo><mn>2</mn>",
+       "[3*2]"},
+      {"small element-of", "<mi>x</mi><mo>&#x220A;</mo><mi>A</mi>", "[x∈A]"},
+      {"backslash operator is the set minus", "<mi>A</mi><mo>\\</mo><mi>B</mi>",
+       "[A∖B]"},
+      // Scripts on nothing.
+      {"ring on nothing after a number",
+       "<mn>60</mn><msup><mi></mi>"
+       "<mo>&#x2218;</mo></msup>",
+       "[60°]"},
+      {"ring on nothing after a letter stays a power",
+       "<mi>f</mi><msup><mrow/><mo>&#x2218;</mo></msup>", "[fpow[∘]]"},
+      {"superscript on nothing before log is its base",
+       "<msup><mrow></mrow><mn>2</mn></msup><mo>log</mo><mrow>"
+       "<mo stretchy=\"true\">(</mo><mn>8</mn><mo stretchy=\"true\">)</mo>"
+       "</mrow>",
+       "[fn27pow[][2]br[8]]"},
+      {"log with a prescript",
+       "<mmultiscripts><mi>log</mi><mprescripts/><mrow/><mn>2</mn>"
+       "</mmultiscripts><mo>&#x2061;</mo><mrow><mo stretchy=\"false\">(</mo>"
+       "<mn>8</mn><mo stretchy=\"false\">)</mo></mrow>",
+       "[fn27pow[][2]br[8]]"},
+      {"placeholder base before log",
+       "<msup><mi mathvariant=\"normal\">&#x2751;</mi><mn>2</mn></msup>"
+       "<mi>log</mi><mi>x</mi>",
+       "[fn27pow[][2]br[x]]"},
+      {"superscript on nothing before a letter stays a power",
+       "<msup><mrow/><mn>2</mn></msup><mi>x</mi>", "[pow[2]x]"},
+      {"empty scripts of multiscripts are none",
+       "<mmultiscripts><mi>C</mi><mi>k</mi><mrow/><mprescripts/><mi>n</mi>"
+       "<mrow/></mmultiscripts>",
+       "[two[n][]Ctwo[k][]]"},
+      {"invisible times inside a function's argument",
+       "<mi>sin</mi><mo>&#x2061;</mo><mn>2</mn><mo>&#x2062;</mo><mi>x</mi>"
+       "<mo>+</mo><mn>1</mn>",
+       "[fn30pow[][2x]+1]"},
+      // MathJax's decimal comma before a script.
+      {"decimal comma of a script's base",
+       "<mn>1</mn><mrow data-mjx-texclass=\"ORD\"><mo>,</mo></mrow>"
+       "<msup><mn>05</mn><mn>3</mn></msup>",
+       "[1,05pow[3]]"},
+  };
+  ExpectRecords(cases);
+}
+
+// The TeX a tool keeps beside its MathML tells a decimal comma ({,}) from a
+// separator, and says nothing where it is not the same formula's.
+TEST(FromMathmlTest, TakesTheAuthorsTexAsWitnessOfTheDecimalComma) {
+  const Case cases[] = {
+      {"alttext",
+       "<math alttext=\"3{,}5\"><mn>3</mn><mo>,</mo><mn>5</mn></math>",
+       "[3,5]"},
+      {"TeX annotation, a separator and a decimal comma",
+       "<math><semantics><mrow><mi>f</mi><mo>(</mo><mn>2</mn><mo>,</mo>"
+       "<mn>5</mn><mo>)</mo><mo>=</mo><mn>3</mn><mo>,</mo><mn>5</mn></mrow>"
+       "<annotation encoding=\"application/x-tex\">f(2,5)=3{,}5</annotation>"
+       "</semantics></math>",
+       "[fnf[2single[,]5]=3,5]"},
+      {"number in a token counts in the matching",
+       "<math alttext=\"2{,}5+0{,}5\"><mn>2,5</mn><mo>+</mo><mn>0</mn>"
+       "<mo>,</mo><mn>5</mn></math>",
+       "[2,5+0,5]"},
+      {"decimal comma before a script",
+       "<math alttext=\"1{,}05^{3}\"><mn>1</mn><mo>,</mo><msup><mn>05</mn>"
+       "<mn>3</mn></msup></math>",
+       "[1,05pow[3]]"},
+      {"thin space is no comma",
+       "<math alttext=\"1\\,000{,}5\"><mn>1</mn><mspace width=\"0.17em\"/>"
+       "<mn>000</mn><mo>,</mo><mn>5</mn></math>",
+       "[1000,5]"},
+      {"another formula's TeX says nothing",
+       "<math alttext=\"3{,}5\"><mn>1</mn><mo>,</mo><mn>2</mn><mo>,</mo>"
+       "<mn>3</mn></math>",
+       "[1single[,]2single[,]3]"},
+      {"annotation in another notation says nothing",
+       "<math><semantics><mrow><mn>3</mn><mo>,</mo><mn>5</mn></mrow>"
+       "<annotation encoding=\"StarMath 5.0\">3{,}5</annotation></semantics>"
+       "</math>",
+       "[3single[,]5]"},
+  };
   for (const Case& c : cases) {
     host::Formula formula;
     MathmlError error;
-    host::Formula::Node root = FromMathml(Math(c.mathml), formula, &error);
-    ASSERT_NE(root, nullptr) << c.name << ": " << error.line << ":"
-                             << error.column << ": " << error.message;
+    host::Formula::Node root = FromMathml(c.mathml, formula, &error);
+    ASSERT_NE(root, nullptr) << c.name << ": " << error.message;
     EXPECT_EQ(Picture(root), c.records) << c.name;
   }
+}
+
+// Malformed MathML that editors write is read by its evident meaning with
+// one warning naming its form; with `strict` it is refused.
+TEST(FromMathmlTest, ReadsMalformedFormsLenientlyWithAWarning) {
+  struct Lenient {
+    const char* name;
+    const char* mathml;
+    const char* records;
+    const char* key;
+    int column;  // of the warning
+  };
+  const Lenient cases[] = {
+      {"invisible operator as an extra script child",
+       "<msup><mi>f</mi><mo>&#x2061;</mo><mi>&#x2032;</mi></msup><mo>(</mo>"
+       "<mi>x</mi><mo>)</mo>",
+       "[fnf[′][x]]", "mathml.extra-invisible-child", 7},
+      {"cells without mtd",
+       "<mrow><mo>(</mo><mtable><mtr><mn>1</mn><mn>2</mn></"
+       "mtr><mtr><mtd><mn>3</mn>"
+       "</mtd><mtd><mn>4</mn></mtd></mtr></mtable><mo>)</mo></mrow>",
+       "[br[grid2x2{[1][2][3][4]}]]", "mathml.cell-without-mtd", 31},
+      {"bare text in mover", "<mover><mi>v</mi>&#x2192;</mover>", "[vtwo[][→]]",
+       "mathml.bare-text", 7},
+      {"bare text in munderover",
+       "<munderover>&#x2211;<mi>i</mi><mi>n</mi></munderover>", "[∑two[i][n]]",
+       "mathml.bare-text", 7},
+      {"msup of one child", "<msup><mi>x</mi></msup><mo>+</mo><mn>1</mn>",
+       "[x+1]", "mathml.script-without-script", 7},
+      {"empty merror for a tag", "<mi>x</mi><mo>=</mo><mn>2</mn><merror/>",
+       "[x=2]", "mathml.empty-merror", 37},
+  };
+  std::set<std::string> keys;
+  for (const Lenient& c : cases) {
+    host::Formula formula;
+    MathmlError error;
+    std::vector<MathmlWarning> warnings;
+    host::Formula::Node root =
+        FromMathml(Math(c.mathml), formula, &error, {}, &warnings);
+    ASSERT_NE(root, nullptr) << c.name << ": " << error.message;
+    EXPECT_EQ(Picture(root), c.records) << c.name;
+    ASSERT_EQ(warnings.size(), 1u) << c.name;
+    EXPECT_EQ(warnings[0].key, c.key) << c.name;
+    EXPECT_EQ(warnings[0].line, 1) << c.name;
+    EXPECT_EQ(warnings[0].column, c.column) << c.name;
+    const LenientForm* form = FindLenientForm(c.key);
+    ASSERT_NE(form, nullptr) << c.name;
+    EXPECT_NE(warnings[0].message.find(form->assumed), std::string::npos)
+        << warnings[0].message;
+    keys.insert(c.key);
+
+    MathmlOptions strict;
+    strict.strict = true;
+    host::Formula again;
+    EXPECT_EQ(FromMathml(Math(c.mathml), again, &error, strict), nullptr)
+        << c.name;
+  }
+  EXPECT_EQ(keys.size(), kLenientForms.size()) << "a form without a case";
+
+  // What has no evident meaning is still refused, leniently too.
+  const char* refused[] = {
+      "<merror><mtext>undefined \\foo</mtext></merror>",
+      "<mover>&#x2192;</mover>",
+      "<mfrac><mn>1</mn><mn>2</mn><mn>3</mn></mfrac>",
+      "<semantics><mrow/><annotation encoding=\"application/x-tex\">"
+      "</annotation></semantics>",
+  };
+  for (const char* mathml : refused) {
+    host::Formula formula;
+    MathmlError error;
+    std::vector<MathmlWarning> warnings;
+    EXPECT_EQ(FromMathml(Math(mathml), formula, &error, {}, &warnings), nullptr)
+        << mathml;
+  }
+  host::Formula formula;
+  MathmlError error;
+  FromMathml(Math("<semantics><mrow/></semantics>"), formula, &error);
+  EXPECT_EQ(error.message, "the formula is empty: nothing to read");
 }
 
 TEST(FromMathmlTest, TakesDocumentsAsToolsWriteThem) {
@@ -420,6 +646,13 @@ TEST(FromMathmlTest, RefusesBadInputNamingTheElementAndItsPlace) {
        "\"&\" begins no entity"},
       {"declared entity", "<!DOCTYPE math [<!ENTITY a \"b\">]><math/>", 1, 17,
        "declares an entity"},
+      {"declared entity after a quoted ]>",
+       "<!DOCTYPE math [<!ATTLIST math a CDATA \"]>\"><!ENTITY b \"c\">]>"
+       "<math><mi>&b;</mi></math>",
+       1, 45, "declares an entity"},
+      {"declared entity after a comment holding ]>",
+       "<!DOCTYPE math [<!-- ]> --><!ENTITY b \"c\">]><math/>", 1, 28,
+       "declares an entity"},
       {"place after an entity",
        "<math><mi>&InvisibleTimes;&ApplyFunction;</mi><mfrac/></math>", 1, 47,
        "<mfrac> needs 2"},
@@ -466,8 +699,11 @@ TEST(FromMathmlTest, RefusesBadInputNamingTheElementAndItsPlace) {
 TEST(FromMathmlTest, KeepsToItsLimits) {
   auto nested = [](int depth) {
     std::string text = "<math>";  // the <math> element counts one
-    for (int i = 1; i < depth; ++i) text += "<mrow>";
-    for (int i = 1; i < depth; ++i) text += "</mrow>";
+    // Rows, and a letter as the innermost element: a formula has something
+    // to read.
+    for (int i = 2; i < depth; ++i) text += "<mrow>";
+    text += "<mi>x</mi>";
+    for (int i = 2; i < depth; ++i) text += "</mrow>";
     return text + "</math>";
   };
   host::Formula formula;
@@ -526,8 +762,9 @@ TEST(FromMathmlTest, SplitsAStreamIntoItsFormulas) {
   ASSERT_EQ(pieces.size(), 8u);
   const int lines[] = {1, 2, 5, 6, 7, 8, 9, 10};
   const int columns[] = {1, 1, 10, 1, 1, 1, 1, 1};
-  const char* records[] = {"[a]", "[b]",   "[]",  nullptr,
-                           "[c]", nullptr, "[d]", "[e]"};
+  // <math/> has nothing to read.
+  const char* records[] = {"[a]", "[b]",   nullptr, nullptr,
+                           "[c]", nullptr, "[d]",   "[e]"};
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     EXPECT_EQ(pieces[i].line, lines[i]) << i << ": " << pieces[i].text;
     EXPECT_EQ(pieces[i].column, columns[i]) << i << ": " << pieces[i].text;
@@ -615,6 +852,11 @@ TEST(FromMathmlTest, NotationThroughMathmlBuildsTheSameRecords) {
       host::Formula again;
       MathmlError error;
       host::Formula::Node back = FromMathml(mathml, again, &error);
+      if (Picture(root) == "[]") {
+        // MathML with nothing to read is an error, not silence.
+        EXPECT_EQ(back, nullptr) << c.name;
+        continue;
+      }
       ASSERT_NE(back, nullptr) << c.name << ": " << error.message << "\n"
                                << mathml;
       EXPECT_EQ(Picture(back), Picture(root)) << c.name << "\n" << mathml;

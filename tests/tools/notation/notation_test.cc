@@ -37,6 +37,39 @@ TEST(NotationTest, StyleOptionReachesEveryCharacter) {
   EXPECT_EQ(Picture(root), "[1²,²2²+²frac[3²][4²]]");
 }
 
+// The sign commands a teacher types, from the public table of LaTeX sign
+// commands, read as the signs they name, as the MathML reader reads the
+// same sign (\mid as |, \leqslant as ≤, \cdot as *).
+TEST(NotationTest, ReadsTheSignCommandsOfSchoolMathematics) {
+  const BuildCase cases[] = {
+      {"sets", "x\\in A\\cup B\\cap C\\subset D\\notin\\emptyset",
+       "[x∈A∪B∩C⊂D∉∅]"},
+      {"number sets", "\\mathbb{R}\\mathbb{N}\\mathbb Z\\mathbb{Q}\\mathbb{C}",
+       "[ℝℕℤℚℂ]"},
+      {"other double-struck letter", "\\mathbb{A}", "[A]"},
+      {"plus-minus and the like", "\\pm\\mp\\approx\\infty\\sim\\cong",
+       "[±∓≈∞∼≅]"},
+      {"arrows", "\\to\\Rightarrow\\Leftrightarrow", "[→⇒⇔]"},
+      {"dots", "\\ldots\\cdots", "[…⋯]"},
+      {"geometry", "\\angle\\perp\\parallel\\triangle", "[∠⊥∥△]"},
+      {"large operators", "\\sum\\int", "[∑∫]"},
+      {"signs as MathML reads them", "a\\mid b\\leqslant c\\cdot d\\setminus e",
+       "[a|b≤c*d∖e]"},
+      {"name written as a word", "\\lim\\max", "[limmax]"},
+      {"relations of old", "a\\le b\\neq c\\geq d", "[a≤b≠c≥d]"},
+  };
+  for (const BuildCase& c : cases) {
+    host::Formula formula;
+    ParseError error;
+    host::Formula::Node root = Parse(c.formula, formula, &error);
+    ASSERT_NE(root, nullptr) << c.name << ": " << error.message;
+    EXPECT_EQ(Picture(root), c.records) << c.name;
+  }
+  EXPECT_EQ(SignCommandCharacter("in"), U'\u2208');
+  EXPECT_EQ(SignCommandCharacter("times"), U'\u00D7');
+  EXPECT_EQ(SignCommandCharacter("foo"), U'\0');
+}
+
 struct ErrorCase {
   const char* name;
   const char* formula;
@@ -57,6 +90,7 @@ TEST(NotationTest, RefusesWithTheColumn) {
        "\\end{cases}"},
       {"unknown environment", "\\begin{align}x", 1, "{cases} or {matrix}"},
       {"unknown command", "1+\\foo", 3, "unknown command \\foo"},
+      {"double-struck of no letter", "\\mathbb{12}", 1, "needs a letter"},
       {"backslash at the end", "x\\", 2, "at the end"},
       {"power without exponent", "x^", 2, "needs an exponent"},
       {"power before a closer", "{x^}", 4, "needs an exponent"},

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "host/utf8.h"
+#include "tools/speak/mathml/characters.h"
+#include "tools/speak/notation/named_functions.h"
 
 namespace dutch::speak {
 namespace {
@@ -44,6 +46,17 @@ constexpr std::array<char32_t, 4> kPrimes = {0x2032, 0x2033, 0x2034, 0x2057};
 // them is one formula.
 constexpr std::u32string_view kRelations = U"=<>\u2264\u2265\u2260\u2248";
 
+// The boxes editors show in a slot left empty: ❑ (LibreOffice's <?>), ⬚
+// (Word's).
+constexpr std::array<char32_t, 2> kPlaceholders = {0x2751, 0x2B1A};
+
+// The mark the author's TeX leaves on a comma operator that is a decimal
+// comma: no name an XML document can hold.
+constexpr char kDecimalMark[] = "#decimal-comma";
+
+// ASCII signs that an <mi> holds only when a tool wrote an operator there.
+constexpr std::u32string_view kAsciiSigns = U"+-=<>,;:/()[]{}|!*";
+
 template <typename T, std::size_t N>
 bool Among(const T& value, const std::array<T, N>& set) {
   return std::find(set.begin(), set.end(), value) != set.end();
@@ -52,6 +65,16 @@ bool Among(const T& value, const std::array<T, N>& set) {
 // --- Text ---
 
 bool IsDigitChar(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+// Whether `c` is a sign that means an operator, not a letter: one of the
+// ASCII signs, or a character that stands for one of the host's operator
+// characters (− ⋅ × ÷ ...).
+bool IsSignCharacter(char32_t c) {
+  const SignCharacter* sign = FindSignCharacter(c);
+  return kAsciiSigns.find(c) != std::u32string_view::npos ||
+         (sign != nullptr && sign->scope == SignScope::kOperator &&
+          sign->to != 0);
+}
 
 // --- Nodes ---
 
@@ -160,6 +183,79 @@ bool EndsWithClosingBracket(const Node& node) {
     last = kids.back();
   }
   return IsOperatorText(*last, U")") || IsOperatorText(*last, U"]");
+}
+
+// Whether `node` is empty: an element with no element and no text in it
+// (<mrow/>, <mi></mi>, <none/>), as tools write the base of a script on
+// nothing.
+bool IsEmptyElement(const Node& node) {
+  if (!node.IsElement()) return false;
+  for (const Node& kid : node.children) {
+    if (kid.IsElement()) return false;
+    if (!TrimMathmlSpace(DecodeMathmlText(kid.text)).empty()) return false;
+  }
+  return true;
+}
+
+// A script written on an empty base (<msup><mrow/><mn>2</mn></msup>): its
+// script, or null.
+Node* ScriptOnNothing(Node* node, std::string_view script) {
+  if (!IsMathmlElement(node, script) || HasText(*node) ||
+      node->children.size() != 2 || !IsEmptyElement(node->children[0])) {
+    return nullptr;
+  }
+  return &node->children[1];
+}
+
+bool IsRing(const Node& node) {
+  std::u32string text;
+  return (PlainToken(node, "mo", &text) || PlainToken(node, "mi", &text)) &&
+         text.size() == 1 && Among(text[0], kDegreeRings);
+}
+
+// Whether `node` is an <mi> that names the function `name`.
+bool IsNamedMi(const Node& node, std::u32string_view name) {
+  std::u32string text;
+  return PlainToken(node, "mi", &text) && text == name;
+}
+
+bool IsPrimeMarks(const Node& node) {
+  std::u32string text;
+  return (PlainToken(node, "mo", &text) || PlainToken(node, "mi", &text)) &&
+         !text.empty() && std::all_of(text.begin(), text.end(), [](char32_t c) {
+           return Among(c, kPrimes);
+         });
+}
+
+// A letter that is applied to what follows in parentheses: f, g or h, a
+// letter with prime marks in a superscript, or (`primed`) a letter that a
+// prime mark follows in the row.
+bool IsFunctionLetter(const Node& node) {
+  std::u32string text;
+  if (PlainToken(node, "mi", &text)) {
+    return text == U"f" || text == U"g" || text == U"h";
+  }
+  if (!IsMathmlElement(&node, "msup") || node.children.size() != 2) {
+    return false;
+  }
+  return PlainToken(node.children[0], "mi", &text) && text.size() == 1 &&
+         IsPrimeMarks(node.children[1]);
+}
+
+// Whether the element before `at` in `row` is a function letter, perhaps
+// with its prime marks after it as a token of their own.
+bool IsInvisibleTimes(const Node& node) {
+  return IsOperatorText(node, U"\u2062");
+}
+
+bool AfterFunctionLetter(const std::vector<Node>& row) {
+  std::size_t end = row.size();
+  if (end > 0 && IsInvisibleTimes(row[end - 1])) --end;
+  if (end == 0) return false;
+  if (IsFunctionLetter(row[end - 1])) return true;
+  std::u32string text;
+  return end >= 2 && IsPrimeMarks(row[end - 1]) &&
+         PlainToken(row[end - 2], "mi", &text) && text.size() == 1;
 }
 
 // --- Rules on one node's children ---
@@ -310,6 +406,47 @@ bool Degree(Node* script, std::vector<Node>* parts) {
   return true;
 }
 
+// The base of a script whose base is a number token, or null.
+Node* NumberBase(Node* node) {
+  if (!IsMathmlElement(node, "msup") && !IsMathmlElement(node, "msub") &&
+      !IsMathmlElement(node, "msubsup")) {
+    return nullptr;
+  }
+  if (node->children.empty() || !IsMathmlElement(&node->children[0], "mn")) {
+    return nullptr;
+  }
+  return &node->children[0];
+}
+
+// <msub><mi>log</mi>base</msub>: a logarithm with its base.
+Node LogWithBase(Node name, Node base, std::size_t offset) {
+  Node script;
+  std::size_t colon = name.name.rfind(':');
+  script.name =
+      (colon == std::string::npos ? "" : name.name.substr(0, colon + 1)) +
+      "msub";
+  script.offset = offset;
+  script.children.push_back(std::move(name));
+  script.children.push_back(std::move(base));
+  return script;
+}
+
+// ²log written as a prescript (<mmultiscripts><mi>log</mi><mprescripts/>
+// <none/><mn>2</mn></mmultiscripts>): the logarithm with base 2.
+bool LogPrescript(Node* node) {
+  std::vector<Node*> kids;
+  for (Node& kid : node->children) {
+    if (kid.IsElement()) kids.push_back(&kid);
+  }
+  if (kids.size() != 4 || !IsNamedMi(*kids[0], U"log") ||
+      !IsMathmlElement(kids[1], "mprescripts") || !IsEmptyElement(*kids[2]) ||
+      IsEmptyElement(*kids[3])) {
+    return false;
+  }
+  *node = LogWithBase(std::move(*kids[0]), std::move(*kids[3]), node->offset);
+  return true;
+}
+
 // Rewrites the children of a row element.
 void RowRules(Node* row, const std::vector<bool>& decimal_marks) {
   std::vector<Node>& kids = row->children;
@@ -323,12 +460,34 @@ void RowRules(Node* row, const std::vector<bool>& decimal_marks) {
     }
     std::vector<Node> parts;
     std::u32string before, after;
+    Node* script = nullptr;
     if (decimal_marks[i] && !out.empty() && i + 1 < kids.size() &&
         PlainToken(out.back(), "mn", &before) &&
         PlainToken(kids[i + 1], "mn", &after)) {
       // MathJax's decimal comma 3{,}5: <mn>3</mn><mrow><mo>,</mo></mrow>
       // <mn>5</mn>, one number as the other converters write it.
       SetTokenText(&out.back(), before + U"," + after);
+      ++i;
+    } else if (decimal_marks[i] && !out.empty() && i + 1 < kids.size() &&
+               PlainToken(out.back(), "mn", &before) &&
+               (script = NumberBase(&kids[i + 1])) != nullptr &&
+               PlainToken(*script, "mn", &after)) {
+      // The same where the number after the comma is a script's base
+      // (1{,}05^{3}): the whole number is the base.
+      SetTokenText(script, before + U"," + after);
+      out.back() = std::move(kids[i + 1]);
+      ++i;
+    } else if ((script = ScriptOnNothing(&kid, "msup")) != nullptr &&
+               IsRing(*script) && !out.empty() &&
+               (IsMathmlElement(&out.back(), "mn") ||
+                EndsWithClosingBracket(out.back()))) {
+      // 60<msup><mi/><mo>∘</mo></msup>: the degree sign after the number.
+      out.push_back(Token("mo", std::u32string(1, kDegreeSign), kid.offset));
+    } else if ((script = ScriptOnNothing(&kid, "msup")) != nullptr &&
+               i + 1 < kids.size() && IsNamedMi(kids[i + 1], U"log")) {
+      // {}^2\log: the base of the logarithm written before it.
+      out.push_back(
+          LogWithBase(std::move(kids[i + 1]), std::move(*script), kid.offset));
       ++i;
     } else if ((IsMathmlElement(&kid, "mstyle") ||
                 IsMathmlElement(&kid, "mrow")) &&
@@ -371,7 +530,7 @@ void ScriptRules(Node* script) {
 }
 
 // <mmultiscripts> with an odd number of scripts on a side: the missing
-// superscript is <none/>.
+// superscript is <none/>; so is an empty script.
 void MultiscriptRules(Node* node) {
   std::vector<Node>& kids = node->children;
   std::size_t count = 0;  // scripts on the current side
@@ -396,6 +555,129 @@ void MultiscriptRules(Node* node) {
       base = false;
     } else {
       ++count;
+      // An empty script (<mrow/>, as LaTeXML writes the gap of {}_{n}C) is
+      // the script that is not there.
+      if (IsEmptyElement(kids[i])) Rename(&kids[i], "none");
+    }
+  }
+}
+
+// A token is read by what it holds, whichever token element holds it: a
+// function name in <mo> or <mtext> (<mo>cos</mo>) is the named function of
+// <mi>, a sign in <mi> (<mi>−</mi>, <mi>,</mi>) the operator of <mo>, and
+// an editor's placeholder for an empty slot is empty.
+void TokenMeaning(Node* token) {
+  if (ElementCount(*token) != 0) return;
+  std::u32string text = TrimMathmlSpace(DecodeMathmlText(TokenString(*token)));
+  std::string_view local = token->LocalName();
+  if (text.size() == 1 && Among(text[0], kPlaceholders)) {
+    SetTokenText(token, U"");
+  } else if ((local == "mo" || local == "mtext") &&
+             FindNamedFunction(EncodeMathmlText(text)) != nullptr) {
+    Rename(token, "mi");
+  } else if (local == "mi" && text.size() == 1 && IsSignCharacter(text[0])) {
+    Rename(token, "mo");
+  }
+}
+
+// --- The author's TeX as a witness ---
+
+// The TeX a tool kept of the formula: the alttext of <math>, or an
+// annotation in TeX of its semantics; empty when there is none.
+std::string_view AuthorTex(const Node& math) {
+  if (const std::string* alttext = math.Attribute("alttext")) return *alttext;
+  for (const Node& kid : math.children) {
+    if (!IsMathmlElement(&kid, "semantics")) continue;
+    for (const Node& note : kid.children) {
+      const std::string* encoding = note.Attribute("encoding");
+      if (IsMathmlElement(&note, "annotation") && encoding != nullptr &&
+          (*encoding == "application/x-tex" || *encoding == "TeX" ||
+           *encoding == "application/x-latex")) {
+        for (const Node& text : note.children) {
+          if (!text.IsElement()) return text.text;
+        }
+      }
+    }
+  }
+  return {};
+}
+
+// For each comma between two digits of `tex`, in order, whether it is a
+// decimal comma: TeX writes one as {,}, a separator as a bare comma. "\,"
+// is a thin space, no comma.
+std::vector<bool> TexCommas(std::string_view tex) {
+  std::vector<bool> commas;
+  auto digit_before = [&](std::size_t at) {
+    while (at > 0 && tex[at - 1] == ' ') --at;
+    return at > 0 && tex[at - 1] >= '0' && tex[at - 1] <= '9';
+  };
+  auto digit_after = [&](std::size_t at) {
+    while (at < tex.size() && tex[at] == ' ') ++at;
+    return at < tex.size() && tex[at] >= '0' && tex[at] <= '9';
+  };
+  for (std::size_t i = 0; i < tex.size(); ++i) {
+    if (tex[i] == '\\') {
+      ++i;  // a command's first character, "\," among them
+    } else if (tex.substr(i, 3) == "{,}") {
+      if (digit_before(i) && digit_after(i + 3)) commas.push_back(true);
+      i += 2;
+    } else if (tex[i] == ',' && digit_before(i) && digit_after(i + 1)) {
+      commas.push_back(false);
+    }
+  }
+  return commas;
+}
+
+// The tokens under `node` in document order.
+void Tokens(Node* node, std::vector<Node*>* tokens) {
+  if (!node->IsElement()) return;
+  if (Among(node->LocalName(), kTokenElements)) {
+    tokens->push_back(node);
+    return;
+  }
+  if (IsMathmlElement(node, "annotation") ||
+      IsMathmlElement(node, "annotation-xml")) {
+    return;
+  }
+  for (Node& kid : node->children) Tokens(&kid, tokens);
+}
+
+// Where the author's TeX tells a decimal comma from a separator, the
+// commas between numbers that it writes {,} are marked, so that the row
+// rules join their numbers. The commas between digits of the MathML (in
+// number tokens and as operators between numbers) are matched one for one
+// with those of the TeX; where the counts differ the TeX is not the same
+// formula's and says nothing.
+void MarkWitnessedDecimalCommas(Node* math) {
+  std::vector<bool> tex = TexCommas(AuthorTex(*math));
+  if (tex.empty()) return;
+  std::vector<Node*> tokens;
+  Tokens(math, &tokens);
+  std::vector<std::pair<Node*, bool>> commas;  // (operator or null, ...)
+  auto number_ends = [&](std::size_t at, bool first) {
+    std::u32string text;
+    if (!PlainToken(*tokens[at], "mn", &text) || text.empty()) return false;
+    return IsDigitChar(first ? text.front() : text.back());
+  };
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    std::u32string text;
+    if (PlainToken(*tokens[i], "mn", &text)) {
+      for (std::size_t c = 1; c + 1 < text.size(); ++c) {
+        if (text[c] == U',' && IsDigitChar(text[c - 1]) &&
+            IsDigitChar(text[c + 1])) {
+          commas.emplace_back(nullptr, false);
+        }
+      }
+    } else if (IsOperatorText(*tokens[i], U",") && i > 0 &&
+               i + 1 < tokens.size() && number_ends(i - 1, false) &&
+               number_ends(i + 1, true)) {
+      commas.emplace_back(tokens[i], false);
+    }
+  }
+  if (commas.size() != tex.size()) return;
+  for (std::size_t i = 0; i < commas.size(); ++i) {
+    if (commas[i].first != nullptr && tex[i]) {
+      commas[i].first->attributes.emplace_back(kDecimalMark, "");
     }
   }
 }
@@ -426,6 +708,18 @@ bool Spliceable(const Node& node) {
 void Gather(std::vector<Node>& kids, std::vector<Node>* row,
             std::vector<bool>* marks) {
   for (Node& kid : kids) {
+    if (IsParenRow(kid, /*typed_too=*/true) && AfterFunctionLetter(*row)) {
+      // The parentheses of f(x) in a row of their own, whatever fence
+      // attributes they carry and even after an invisible times (a parser
+      // that took f for a variable), are the function's own: the row's
+      // children stand in the row, as typed parentheses after f do.
+      if (IsInvisibleTimes(row->back())) {
+        row->pop_back();
+        marks->pop_back();
+      }
+      Gather(kid.children, row, marks);
+      continue;
+    }
     if (kid.IsElement() && Spliceable(kid)) {
       if (IsRowOfOne(kid) && IsOperatorText(kid.children[0], U",")) {
         Canonicalize(&kid.children[0]);
@@ -436,9 +730,10 @@ void Gather(std::vector<Node>& kids, std::vector<Node>* row,
       }
       continue;
     }
+    bool witnessed = kid.IsElement() && kid.Attribute(kDecimalMark) != nullptr;
     Canonicalize(&kid);
     row->push_back(std::move(kid));
-    marks->push_back(false);
+    marks->push_back(witnessed);
   }
 }
 
@@ -466,6 +761,7 @@ void Canonicalize(Node* node) {
       }
       if (trimmed.size() != text.size()) edge->text = EncodeMathmlText(trimmed);
     }
+    TokenMeaning(node);
     return;
   }
 
@@ -491,6 +787,7 @@ void Canonicalize(Node* node) {
     ScriptRules(node);
   } else if (name == "mmultiscripts") {
     MultiscriptRules(node);
+    if (LogPrescript(node)) return;
   } else if (IsDecoration(*node)) {
     // A box, a strike, an overline: decoration around a formula that is
     // read as if it were not there. Only a radical is structure.
@@ -556,15 +853,18 @@ std::string TokenString(const Node& token) {
   return text;
 }
 
-bool IsBracketRow(const Node& row) {
+bool IsBracketRow(const Node& row) { return IsParenRow(row, false); }
+
+bool IsParenRow(const Node& row, bool typed_too) {
   if (!IsMathmlElement(&row, "mrow")) return false;
   std::vector<const Node*> kids = Elements(row);
   if (kids.size() < 2) return false;
   char32_t open, close;
   bool loose_open, loose_close;
   if (!FenceOf(kids.front(), &open, &loose_open) ||
-      !FenceOf(kids.back(), &close, &loose_close) || loose_open ||
-      loose_close || open != U'(' || close != U')') {
+      !FenceOf(kids.back(), &close, &loose_close) ||
+      (!typed_too && (loose_open || loose_close)) || open != U'(' ||
+      close != U')') {
     return false;
   }
   // The first "(" closes at the last ")", not before: (a)(b) is no group.
@@ -574,7 +874,7 @@ bool IsBracketRow(const Node& row) {
   for (std::size_t i = 0; i < kids.size(); ++i) {
     char32_t c;
     bool loose;
-    if (!FenceOf(kids[i], &c, &loose) || loose) continue;
+    if (!FenceOf(kids[i], &c, &loose) || (loose && !typed_too)) continue;
     if (c == U'(') ++depth;
     if (c == U')') --depth;
     if (depth == 0) return i + 1 == kids.size();
@@ -595,6 +895,9 @@ bool IsSystemRow(const Node& row) {
   return kids.size() == 2 || (FenceOf(kids[2], &c, &loose) && c == 0);
 }
 
-void CanonicalizeMathml(Node* math) { Canonicalize(math); }
+void CanonicalizeMathml(Node* math) {
+  MarkWitnessedDecimalCommas(math);
+  Canonicalize(math);
+}
 
 }  // namespace dutch::speak

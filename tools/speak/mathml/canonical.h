@@ -42,6 +42,10 @@ std::string TokenString(const xml::Node& token);
 // parentheses), with the fences perhaps in rows of their own.
 bool IsBracketRow(const xml::Node& row);
 
+// Whether `row` is an mrow in round parentheses, as IsBracketRow, but with
+// typed parentheses (stretchy="false") too when `typed_too`.
+bool IsParenRow(const xml::Node& row, bool typed_too);
+
 // Whether `row` is a brace before a table, perhaps with an empty closing
 // fence after it: a system of lines.
 bool IsSystemRow(const xml::Node& row);

@@ -26,7 +26,9 @@ struct SignCharacter {
 // Sorted by `from`. Not mapped, on purpose: ∥ (U+2225), which every
 // converter writes for \parallel and KaTeX also for the norm bars \|, and ‖
 // (U+2016): they stay two signs; … and ⋯, which mean different dots.
-inline constexpr std::array<SignCharacter, 36> kSignCharacters{{
+inline constexpr std::array<SignCharacter, 39> kSignCharacters{{
+    {0x005C, u'\u2216', SignScope::kOperator},  // backslash as an operator:
+                                                // the set minus (pandoc)
     {0x00B7, u'*', SignScope::kOperator},       // middle dot
     {0x00D7, u'*', SignScope::kOperator},       // multiplication sign
     {0x00F7, u':', SignScope::kOperator},       // division sign
@@ -50,9 +52,12 @@ inline constexpr std::array<SignCharacter, 36> kSignCharacters{{
     {0x2063, 0, SignScope::kOperator},          // invisible separator
     {0x2064, 0, SignScope::kOperator},          // invisible plus
     {0x20D7, u'\u2192', SignScope::kToken},     // KaTeX's \vec (combining)
+    {0x220A, u'\u2208', SignScope::kToken},     // small element of
     {0x2212, u'-', SignScope::kOperator},       // minus sign
     {0x2215, u'/', SignScope::kOperator},       // division slash
     {0x2217, u'*', SignScope::kOperator},       // asterisk operator
+    {0x2219, u'*', SignScope::kOperator},       // bullet operator, as
+                                                // editors write \cdot
     {0x2223, u'|', SignScope::kToken},          // divides: KaTeX's |, \vert,
                                                 // \left|; MathJax's \mid
     {0x2236, u':', SignScope::kOperator},       // ratio
@@ -106,6 +111,12 @@ constexpr char32_t OperatorMeaningOf(char32_t c) {
   const SignCharacter* sign = FindSignCharacter(c);
   return sign != nullptr ? sign->to : c;
 }
+
+// The sign characters that the notation, typed, reads as the host's
+// character of their row (− as -, × as *); the other look-alikes typed in
+// the notation stay themselves, signs with fragments of their own.
+inline constexpr std::array<char32_t, 5> kTypedSigns = {0x00B7, 0x00D7, 0x00F7,
+                                                        0x2212, 0x22C5};
 
 // The number sets keep their double-struck letters (the fold leaves ℂ ℕ ℚ ℝ
 // ℤ alone: they have words of their own). MathJax and KaTeX write \mathbb{R}

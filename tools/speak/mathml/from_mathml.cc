@@ -13,6 +13,7 @@
 #include "tools/speak/mathml/characters.h"
 #include "tools/speak/mathml/entities.h"
 #include "tools/speak/mathml/fold.h"
+#include "tools/speak/mathml/lenient.h"
 #include "tools/speak/mathml/xml.h"
 #include "tools/speak/notation/named_functions.h"
 #include "tools/speak/notation/notation.h"
@@ -90,6 +91,36 @@ void Refuse(const Locator& locator, std::size_t original, std::string message,
   error->message = std::move(message);
 }
 
+// The ">" that ends the DOCTYPE starting at `at` (or the end of `in`): the
+// first one outside its internal subset, with quoted literals ("]>" in an
+// attribute's default) and comments passed over as the parser passes over
+// them. `*entity` takes the place of the first <!ENTITY declaration.
+std::size_t DoctypeEnd(std::string_view in, std::size_t at,
+                       std::size_t* entity) {
+  bool subset = false;
+  for (std::size_t i = at + 1; i < in.size(); ++i) {
+    char c = in[i];
+    if (c == '"' || c == '\'') {
+      std::size_t close = in.find(c, i + 1);
+      if (close == std::string_view::npos) return in.size();
+      i = close;
+    } else if (subset && in.substr(i).starts_with("<!--")) {
+      std::size_t close = in.find("-->", i + 4);
+      if (close == std::string_view::npos) return in.size();
+      i = close + 2;
+    } else if (subset && in.substr(i).starts_with("<!ENTITY")) {
+      if (*entity == std::string_view::npos) *entity = i;
+    } else if (c == '[') {
+      subset = true;
+    } else if (c == ']') {
+      subset = false;
+    } else if (c == '>' && !subset) {
+      return i;
+    }
+  }
+  return in.size();
+}
+
 // Copies `in` into `out` with every named entity that XML itself does not
 // know replaced by its character. Comments, CDATA sections and processing
 // instructions are copied as they stand. Refuses an unknown entity, a lone
@@ -112,18 +143,11 @@ bool ResolveEntities(std::string_view in, std::string* out, Locator* locator,
     } else if (rest.starts_with("<?")) {
       copy_through(i, "?>");
     } else if (rest.starts_with("<!DOCTYPE")) {
-      // The declaration runs to the ">" outside its internal subset.
-      std::size_t end = i;
-      bool subset = false;
-      for (; end < in.size(); ++end) {
-        if (in[end] == '[') subset = true;
-        if (in[end] == ']') subset = false;
-        if (in[end] == '>' && !subset) break;
-      }
+      std::size_t entity = std::string_view::npos;
+      std::size_t end = DoctypeEnd(in, i, &entity);
       std::string_view doctype = in.substr(i, end - i);
-      std::size_t entity = doctype.find("<!ENTITY");
       if (entity != std::string_view::npos) {
-        Refuse(*locator, i + entity,
+        Refuse(*locator, entity,
                "the DOCTYPE declares an entity (<!ENTITY ...>); speak "
                "expands no declared entity",
                error);
@@ -214,6 +238,9 @@ class Converter {
   Node Convert(Xml math) {
     std::vector<Node> elements;
     Row(KidsOf(math), elements);
+    if (!failed_ && elements.empty()) {
+      Fail(math, "the formula is empty: nothing to read");
+    }
     if (failed_) return nullptr;
     return f_.Line(std::move(elements));
   }
@@ -536,9 +563,11 @@ class Converter {
     if (ParenGroup(kids, next, true, &argument, &after_group, &after)) {
       next = after_group;
     } else {
-      // Without parentheses the argument runs to the next operator.
+      // Without parentheses the argument runs to the next operator; an
+      // invisible times is a product within it (sin 2⁢x).
       Head other;
-      while (next < kids.size() && !failed_ && !Is(kids[next], "mo") &&
+      while (next < kids.size() && !failed_ &&
+             (!Is(kids[next], "mo") || IsOperator(kids[next], 0x2062)) &&
              !HeadOf(kids[next], &other)) {
         next = Item(kids, next, argument);
       }
@@ -595,7 +624,9 @@ class Converter {
     if (!applied && primes == 0 && !letter) return at;
     std::vector<Node> argument, after;
     std::size_t end;
-    if (!ParenGroup(kids, next, applied, &argument, &end, &after)) return at;
+    // A group in parentheses (an <mfenced>, as Word writes f(x)) is the
+    // argument of f, g, h and of a primed letter as much as loose ones.
+    if (!ParenGroup(kids, next, true, &argument, &end, &after)) return at;
     int32_t style = StyleOf(Is(kid, "msup") ? KidsOf(kid)[0] : kid);
     Node name_node = f_.Character(name, style);
     Node argument_node = f_.Argument(std::move(argument));
@@ -1026,12 +1057,14 @@ bool IsSpaceByte(char c) {
 
 host::Formula::Node FromMathml(std::string_view document,
                                host::Formula& formula, MathmlError* error,
-                               const MathmlOptions& options) {
+                               const MathmlOptions& options,
+                               std::vector<MathmlWarning>* warnings) {
   Locator locator(document);
   if (document.size() > kMaxMathmlBytes) {
     Refuse(locator, 0,
-           "the document takes " + std::to_string(document.size()) +
-               " bytes; speak reads MathML of at most 1 MiB",
+           "the document takes more than 1 MiB; speak reads MathML of at "
+           "most 1 MiB (" +
+               std::to_string(kMaxMathmlBytes) + " bytes)",
            error);
     return nullptr;
   }
@@ -1085,114 +1118,19 @@ host::Formula::Node FromMathml(std::string_view document,
         root, "not MathML: the document is <" + root->name + ">, not <math>");
     return nullptr;
   }
+  if (!options.strict) {
+    std::vector<LenientReading> readings;
+    ReadLeniently(root, &readings);
+    for (const LenientReading& reading : readings) {
+      if (warnings == nullptr) break;
+      MathmlError place;
+      locator.Place(locator.Original(reading.offset), &place);
+      warnings->push_back({place.line, place.column,
+                           std::string(reading.form->key), reading.Message()});
+    }
+  }
   CanonicalizeMathml(root);
   return converter.Convert(root);
-}
-
-std::vector<MathmlPiece> SplitMathml(std::string_view input) {
-  std::vector<MathmlPiece> pieces;
-  int line = 1;
-  int column = 1;
-  std::size_t counted = 0;
-  // Line and column of `offset`, counted on from the last call.
-  auto advance = [&](std::size_t offset) {
-    for (; counted < offset; ++counted) {
-      unsigned char byte = static_cast<unsigned char>(input[counted]);
-      if (byte == '\n') {
-        ++line;
-        column = 1;
-      } else if ((byte & 0xC0) != 0x80) {
-        ++column;
-      }
-    }
-  };
-  // Whether a tag named math (any prefix) starts at `at`: "<math" or
-  // "</math", then a character that ends the name.
-  auto math_tag = [&](std::size_t at, bool closing) {
-    std::size_t i = at + (closing ? 2 : 1);
-    if (input.substr(at, closing ? 2 : 1) != (closing ? "</" : "<")) {
-      return false;
-    }
-    std::size_t name_end = i;
-    while (name_end < input.size() &&
-           (std::isalnum(static_cast<unsigned char>(input[name_end])) ||
-            input[name_end] == ':' || input[name_end] == '-' ||
-            input[name_end] == '_' || input[name_end] == '.')) {
-      ++name_end;
-    }
-    std::string_view name = input.substr(i, name_end - i);
-    std::size_t colon = name.rfind(':');
-    if (colon != std::string_view::npos) name = name.substr(colon + 1);
-    return name == "math";
-  };
-  // The ">" that ends the tag starting at `at`, past any ">" inside a
-  // quoted attribute value (alttext="x/>y"); npos when there is none.
-  auto tag_end = [&](std::size_t at) {
-    char quote = 0;
-    for (std::size_t j = at; j < input.size(); ++j) {
-      if (quote != 0) {
-        if (input[j] == quote) quote = 0;
-      } else if (input[j] == '"' || input[j] == '\'') {
-        quote = input[j];
-      } else if (input[j] == '>') {
-        return j;
-      }
-    }
-    return std::string_view::npos;
-  };
-  std::size_t i = 0;
-  if (input.starts_with("\xEF\xBB\xBF")) i = 3;
-  while (i < input.size()) {
-    while (i < input.size() && IsSpaceByte(input[i])) ++i;
-    if (i >= input.size()) break;
-    std::size_t start = i;
-    bool inside = false;
-    std::size_t end = input.size();
-    while (i < input.size()) {
-      std::string_view rest = input.substr(i);
-      if (rest.starts_with("<!--") || rest.starts_with("<![CDATA[")) {
-        std::string_view close = rest[2] == '-' ? "-->" : "]]>";
-        std::size_t stop = input.find(close, i);
-        i = stop == std::string_view::npos ? input.size() : stop + close.size();
-        continue;
-      }
-      if (!inside && input[i] == '<' && i > start && input[start] != '<') {
-        // Stray text before a tag is a piece of its own.
-        end = i;
-        break;
-      }
-      if (math_tag(i, false)) {
-        if (inside) {  // a new formula: the open one is never closed
-          end = i;
-          break;
-        }
-        inside = true;
-        std::size_t close = tag_end(i);
-        if (close == std::string_view::npos) {
-          i = input.size();
-          break;
-        }
-        i = close + 1;
-        if (input[close - 1] == '/') {  // <math/>
-          end = i;
-          break;
-        }
-        continue;
-      }
-      if (inside && math_tag(i, true)) {
-        std::size_t close = tag_end(i);
-        end = close == std::string_view::npos ? input.size() : close + 1;
-        i = end;
-        break;
-      }
-      ++i;
-    }
-    advance(start);
-    pieces.push_back(
-        {std::string(input.substr(start, end - start)), line, column});
-    i = end;
-  }
-  return pieces;
 }
 
 std::string OneLine(std::string_view document) {

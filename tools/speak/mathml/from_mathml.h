@@ -27,6 +27,18 @@ struct MathmlError {
 struct MathmlOptions {
   // Number-reading style of every CharacterElement (2: digit groups).
   int32_t style = 0;
+  // Refuse the malformed forms that are otherwise read by their evident
+  // meaning with a warning (mathml/lenient.h).
+  bool strict = false;
+};
+
+// A malformed form read by its evident meaning: where, the stable key of
+// its row in kLenientForms, and the English message.
+struct MathmlWarning {
+  int line = 0;
+  int column = 0;
+  std::string key;
+  std::string message;
 };
 
 // Converts `document`, which holds one <math> element (with or without the
@@ -34,10 +46,13 @@ struct MathmlOptions {
 // no entity), into records of `formula`. Returns the root FormulaLine, or
 // null with `error` set; its line and column count from the document's
 // start. The named entities of school mathematics are resolved; no DTD or
-// other file is read.
+// other file is read. Unless `options.strict`, the malformed forms with an
+// evident meaning are read by it, each with a warning in `*warnings` (when
+// given); a formula with nothing to read is an error.
 host::Formula::Node FromMathml(std::string_view document,
                                host::Formula& formula, MathmlError* error,
-                               const MathmlOptions& options = {});
+                               const MathmlOptions& options = {},
+                               std::vector<MathmlWarning>* warnings = nullptr);
 
 // One formula of a stream of MathML: the text of one <math> element (with
 // whatever stands before it: declaration, comments) and where it starts.

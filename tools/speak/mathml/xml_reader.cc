@@ -518,7 +518,10 @@ bool ReadDocument(std::string_view text, int max_depth, Document* document,
   return Reader(text, max_depth).Read(document, error);
 }
 
-#if defined(_WIN32)
+// The Windows build's xml::Parse; the MathML fuzzer's too
+// (DUTCH_OWN_XML_READER), so that it runs through the reader that build
+// ships.
+#if defined(_WIN32) || defined(DUTCH_OWN_XML_READER)
 bool Parse(std::string_view text, int max_depth, Document* document,
            Error* error) {
   return ReadDocument(text, max_depth, document, error);

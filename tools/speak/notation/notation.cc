@@ -1,11 +1,14 @@
 #include "tools/speak/notation/notation.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <utility>
 #include <vector>
 
+#include "tools/speak/mathml/characters.h"
 #include "tools/speak/notation/named_functions.h"
+#include "tools/speak/notation/sign_commands.h"
 
 namespace dutch::speak {
 namespace {
@@ -14,24 +17,17 @@ using Node = host::Formula::Node;
 
 constexpr char16_t kPrimeMark = u'\u2032';
 
-// Commands that stand for one character.
+// Commands that stand for one character, where the notation reads them
+// otherwise than the public table of sign commands (sign_commands.h) or
+// that table has none: TeX's escapes, \slash and \degree, and \epsilon,
+// \vartheta and \phi as the plain letters ε θ φ, not their variants.
 struct CharacterCommand {
   std::u32string_view name;
   char16_t character;
 };
-constexpr std::array<CharacterCommand, 63> kCharacterCommands{{
-    {U"le", u'\u2264'},
-    {U"leq", u'\u2264'},
-    {U"ge", u'\u2265'},
-    {U"geq", u'\u2265'},
-    {U"ne", u'\u2260'},
-    {U"neq", u'\u2260'},
-    {U"cdot", u'*'},
-    {U"times", u'*'},
-    {U"div", u':'},
+constexpr std::array<CharacterCommand, 17> kCharacterCommands{{
     {U"slash", u'/'},
     {U"backslash", u'\\'},
-    {U"circ", u'\u2218'},
     {U"degree", u'\u00B0'},
     {U"{", u'{'},
     {U"}", u'}'},
@@ -44,45 +40,9 @@ constexpr std::array<CharacterCommand, 63> kCharacterCommands{{
     {U"#", u'#'},
     {U"$", u'$'},
     {U"'", u'\''},
-    {U"alpha", u'\u03B1'},
-    {U"beta", u'\u03B2'},
-    {U"gamma", u'\u03B3'},
-    {U"delta", u'\u03B4'},
     {U"epsilon", u'\u03B5'},
-    {U"varepsilon", u'\u03B5'},
-    {U"zeta", u'\u03B6'},
-    {U"eta", u'\u03B7'},
-    {U"theta", u'\u03B8'},
     {U"vartheta", u'\u03B8'},
-    {U"iota", u'\u03B9'},
-    {U"kappa", u'\u03BA'},
-    {U"lambda", u'\u03BB'},
-    {U"mu", u'\u03BC'},
-    {U"nu", u'\u03BD'},
-    {U"xi", u'\u03BE'},
-    {U"omicron", u'\u03BF'},
-    {U"pi", u'\u03C0'},
-    {U"rho", u'\u03C1'},
-    {U"sigma", u'\u03C3'},
-    {U"varsigma", u'\u03C2'},
-    {U"tau", u'\u03C4'},
-    {U"upsilon", u'\u03C5'},
     {U"phi", u'\u03C6'},
-    {U"varphi", u'\u03C6'},
-    {U"chi", u'\u03C7'},
-    {U"psi", u'\u03C8'},
-    {U"omega", u'\u03C9'},
-    {U"Gamma", u'\u0393'},
-    {U"Delta", u'\u0394'},
-    {U"Theta", u'\u0398'},
-    {U"Lambda", u'\u039B'},
-    {U"Xi", u'\u039E'},
-    {U"Pi", u'\u03A0'},
-    {U"Sigma", u'\u03A3'},
-    {U"Upsilon", u'\u03A5'},
-    {U"Phi", u'\u03A6'},
-    {U"Psi", u'\u03A8'},
-    {U"Omega", u'\u03A9'},
 }};
 
 // Spacing commands: nothing in the formula.
@@ -109,25 +69,25 @@ bool IsSpace(char32_t c) {
          c == 0x2060 || c == 0x3000;
 }
 
-// Signs that documents write for the notation's own: the character the
-// notation means by them.
-struct TypedSign {
-  char32_t typed;
-  char16_t meant;
-};
-constexpr std::array<TypedSign, 5> kTypedSigns{{
-    {0x2212, u'-'},  // minus sign
-    {0x00D7, u'*'},  // multiplication sign
-    {0x00B7, u'*'},  // middle dot
-    {0x22C5, u'*'},  // dot operator
-    {0x00F7, u':'},  // division sign
-}};
-
+// The character the notation means by a sign that documents write for one
+// of its own (− for -, × for *), by the one table of sign characters that
+// MathML reads too; 0 for any other character.
 char16_t MeantSign(char32_t c) {
-  for (const TypedSign& sign : kTypedSigns) {
-    if (sign.typed == c) return sign.meant;
+  if (std::find(kTypedSigns.begin(), kTypedSigns.end(), c) ==
+      kTypedSigns.end()) {
+    return 0;
   }
-  return 0;
+  return static_cast<char16_t>(OperatorMeaningOf(c));
+}
+
+// The notation's character for the sign `c` that a command names, as MathML
+// reads the same character in an operator (∣ as |, ⩽ as ≤, × as *); 0
+// beyond the host's 16-bit characters.
+char16_t CommandSign(char32_t c) {
+  if (c < 0x80) return static_cast<char16_t>(c);
+  char32_t meant = OperatorMeaningOf(c);
+  if (meant == 0) meant = c;
+  return meant > 0xFFFF ? 0 : static_cast<char16_t>(meant);
 }
 
 // The digit of a superscript digit (² is 2), or -1.
@@ -391,11 +351,13 @@ class Parser {
     return std::u32string(text_.substr(start, pos_ - start));
   }
 
-  static const CharacterCommand* FindCharacter(std::u32string_view name) {
+  // The character of the command `name`: the notation's own, else the one
+  // the sign table names; 0 for none.
+  static char16_t CommandCharacter(std::u32string_view name) {
     for (const CharacterCommand& command : kCharacterCommands) {
-      if (command.name == name) return &command;
+      if (command.name == name) return command.character;
     }
-    return nullptr;
+    return CommandSign(SignCommandCharacter(Utf8(name)));
   }
 
   void Step() {
@@ -641,12 +603,12 @@ class Parser {
     }
     if (c == U'\\') {
       ++pos_;
-      const CharacterCommand* command = FindCharacter(CommandName());
-      if (command == nullptr) {
+      char16_t character = CommandCharacter(CommandName());
+      if (character == 0) {
         Fail(at, {"notation.script_takes", {shown}});
         return nullptr;
       }
-      return formula_.Line({Character(command->character)});
+      return formula_.Line({Character(character)});
     }
     if (AtEnd() || c == U'}' || c == U']' || c == U'^' || c == U'_' ||
         c == U'&' || c == U'[') {
@@ -855,8 +817,8 @@ class Parser {
     }
     std::u32string name = CommandName();
     std::string shown = "\\" + Utf8(name);
-    if (const CharacterCommand* command = FindCharacter(name)) {
-      Emit(Character(command->character));
+    if (char16_t character = CommandCharacter(name)) {
+      Emit(Character(character));
       return;
     }
     for (std::u32string_view space : kSpaces) {
@@ -927,9 +889,32 @@ class Parser {
       Text(column);
     } else if (const NamedFunction* function = FindNamedFunction(Utf8(name))) {
       ContinueNamed({function->kind, nullptr, nullptr, column, shown});
+    } else if (name == U"mathbb" || name == U"Bbb") {
+      DoubleStruck(column, shown);
+    } else if (std::find(kNameCommands.begin(), kNameCommands.end(),
+                         Utf8(name)) != kNameCommands.end()) {
+      // An operator name written as a word (\lim, \max): its letters.
+      for (char32_t letter : name)
+        Emit(Character(static_cast<char16_t>(letter)));
     } else {
       UnknownCommand(column, name, shown);
     }
+  }
+
+  // "\mathbb{R}": the number set's character for C N Q R Z (ℝ), as MathML
+  // reads a double-struck R; any other letter as itself, as the variants of
+  // letters are read.
+  void DoubleStruck(int column, const std::string& shown) {
+    SkipSpaces();
+    bool braced = Peek() == U'{';
+    char32_t letter = Peek(braced ? 1 : 0);
+    if (!IsAsciiLetter(letter) || (braced && Peek(2) != U'}')) {
+      Fail(column, shown + " needs a letter: " + shown + "{R}");
+      return;
+    }
+    pos_ += braced ? 3 : 1;
+    char32_t set = NumberSetOf(letter);
+    Emit(Character(static_cast<char16_t>(set != 0 ? set : letter)));
   }
 
   // Consumes a bracket after \left or \right; `*fence` takes its
@@ -978,8 +963,7 @@ class Parser {
     int at = Column();
     if (Peek() == U'\\') {
       ++pos_;
-      const CharacterCommand* command = FindCharacter(CommandName());
-      if (command != nullptr) name = command->character;
+      name = CommandCharacter(CommandName());
     } else if (!AtEnd() && !IsSpace(Peek()) && Peek() != U'(' &&
                Fits(Peek(), at)) {
       name = static_cast<char16_t>(Peek());
@@ -1179,6 +1163,9 @@ std::vector<std::string> CharacterCommandNames() {
   for (const CharacterCommand& command : kCharacterCommands) {
     names.push_back(Utf8(command.name));
   }
+  for (const SignCommand& command : kSignCommands) {
+    names.emplace_back(command.name);
+  }
   return names;
 }
 
@@ -1190,6 +1177,17 @@ std::vector<KnownCommand> KnownCommands() {
     host::AppendUtf8(command.character, &character);
     known.push_back({name, "\\" + name + " (" + character + ")"});
   }
+  for (const SignCommand& command : kSignCommands) {
+    std::string character;
+    host::AppendUtf8(command.character, &character);
+    known.push_back(
+        {std::string(command.name),
+         "\\" + std::string(command.name) + " (" + character + ")"});
+  }
+  for (std::string_view name : kNameCommands) {
+    known.push_back({std::string(name), "\\" + std::string(name)});
+  }
+  known.push_back({"mathbb", "\\mathbb"});
   for (const NamedFunction& function : kNamedFunctions) {
     known.push_back(
         {std::string(function.name), "\\" + std::string(function.name)});
@@ -1198,6 +1196,16 @@ std::vector<KnownCommand> KnownCommands() {
     known.push_back({std::string(name), "\\" + std::string(name)});
   }
   return known;
+}
+
+char32_t SignCommandCharacter(std::string_view name) {
+  auto found =
+      std::lower_bound(kSignCommands.begin(), kSignCommands.end(), name,
+                       [](const SignCommand& row, std::string_view key) {
+                         return row.name < key;
+                       });
+  return found != kSignCommands.end() && found->name == name ? found->character
+                                                             : 0;
 }
 
 }  // namespace dutch::speak

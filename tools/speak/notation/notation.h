@@ -59,6 +59,13 @@ std::vector<KnownCommand> KnownCommands();
 std::string SuggestCommand(std::string_view typed,
                            const std::vector<KnownCommand>& known);
 
+// The sign that the LaTeX command `name` (without its backslash) names in
+// the public table of sign commands (sign_commands.h, from MathJax's TeX
+// tables): U+2208 for "in", U+00D7 for "times"; 0 when the table has no
+// such command. The notation reads the sign as the sign table means it (×
+// as *).
+char32_t SignCommandCharacter(std::string_view name);
+
 }  // namespace dutch::speak
 
 #endif  // TOOLS_SPEAK_NOTATION_H_

@@ -8,6 +8,7 @@
 #include "tools/speak/bank/command.h"
 #include "tools/speak/bank/espeak.h"
 #include "tools/speak/mathml/from_mathml.h"
+#include "tools/speak/mathml/stream.h"
 #include "tools/speak/mathml/to_mathml.h"
 #include "tools/speak/messages/messages.h"
 #include "tools/speak/notation/notation.h"
@@ -65,7 +66,7 @@ class Formulas {
         from_input_(options.formulas.empty() && !StandardInputIsTerminal()) {
     if (!options.mathml) return;
     if (from_input_) {
-      AddPieces(ReadStandardInput(), "");
+      stream_ = std::make_unique<MathmlStream>(stdin);
     } else {
       for (std::size_t i = 0; i < options.formulas.size(); ++i) {
         AddPieces(UnmarkFormula(options.formulas[i]),
@@ -76,6 +77,13 @@ class Formulas {
 
   // The next formula; false after the last.
   bool Next(Input* input) {
+    if (stream_ != nullptr) {
+      // Standard input: each formula as it arrives, within its limit.
+      MathmlPiece piece;
+      if (!stream_->Next(&piece)) return false;
+      *input = {std::move(piece.text), "", piece.line, piece.column};
+      return true;
+    }
     if (options_.mathml) {
       if (next_ >= pieces_.size()) return false;
       *input = std::move(pieces_[next_++]);
@@ -110,7 +118,8 @@ class Formulas {
   const ReadOptions& options_;
   const bool from_input_;
   std::size_t next_ = 0;
-  std::vector<Input> pieces_;  // MathML: split up front, taken one by one
+  std::vector<Input> pieces_;             // MathML arguments: split up front
+  std::unique_ptr<MathmlStream> stream_;  // MathML on standard input
   InputLines lines_;
   int line_ = 0;
 };
@@ -172,6 +181,9 @@ void AddReadOptions(CLI::App* command, ReadOptions* options) {
                     "standard input one after another, across lines)");
   command->add_flag("--print-mathml", options->print_mathml,
                     "print each formula as MathML instead of reading it");
+  command->add_flag("--strict", options->strict,
+                    "with --mathml: refuse malformed MathML that is otherwise "
+                    "read by its evident meaning with a warning");
   AddModuleOption(command, &options->module);
   command
       ->add_option("--wav", options->wav,
@@ -254,12 +266,27 @@ int RunRead(const ReadOptions& options) {
     host::Formula formula;
     host::Formula::Node root = nullptr;
     ParseError error;
-    int line = 0;  // of a MathML error
+    int line = 0;                         // of a MathML error
+    std::vector<MathmlWarning> warnings;  // malformed MathML read leniently
     if (options.mathml) {
       MathmlOptions mathml_options;
       mathml_options.style = parse_options.style;
+      mathml_options.strict = options.strict;
       MathmlError mathml_error;
-      root = FromMathml(input.text, formula, &mathml_error, mathml_options);
+      root = FromMathml(input.text, formula, &mathml_error, mathml_options,
+                        &warnings);
+      // Line and column of a place in the formula, in the whole input.
+      auto place = [&](int at_line, int at_column) {
+        return std::to_string(input.line + at_line - 1) + ", column " +
+               std::to_string(at_line == 1 ? input.column + at_column - 1
+                                           : at_column);
+      };
+      for (const MathmlWarning& warning : warnings) {
+        std::string where = input.where.empty() ? "" : input.where + ", ";
+        std::fprintf(stderr, "speak: warning: %sline %s: %s\n", where.c_str(),
+                     place(warning.line, warning.column).c_str(),
+                     warning.message.c_str());
+      }
       if (root == nullptr) {
         // Line and column in the whole input, not in the formula alone.
         line = input.line + mathml_error.line - 1;
@@ -327,6 +354,12 @@ int RunRead(const ReadOptions& options) {
     }
     if (options.json) {
       Json json = JsonReport(reading, options.gloss);
+      for (const MathmlWarning& warning : warnings) {
+        json["warnings"].push_back({{"key", warning.key},
+                                    {"message", warning.message},
+                                    {"line", input.line + warning.line - 1},
+                                    {"column", warning.column}});
+      }
       if (!too_long.empty()) json["error"] = {{"message", too_long}};
       Print(JsonLine(json));
     } else {

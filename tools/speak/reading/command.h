@@ -20,6 +20,7 @@ struct ReadOptions {
   bool mathml = false;        // the formulas are MathML
   bool print_mathml = false;  // print each formula's MathML, not its reading
   std::string lang = "en";    // of the messages: "en" or "nl"
+  bool strict = false;  // refuse malformed MathML rather than read it leniently
   std::string module;
   std::string wav;
   std::string bank;  // play the fragments from this sound bank
