@@ -170,7 +170,7 @@ TEST(NotationTest, SuggestsTheCommandMeant) {
       {"fracc", "\\frac"},       // one too many
       {"sqr", "\\sqrt"},         // one missing
       {"Sin", "\\sin"},          // letter case
-      {"OMEGA", "\\omega (ω)"},
+      {"SQRT", "\\sqrt"},
       {"breuk", "\\frac"},  // the Dutch word
       {"foo", ""},
       {"x", ""},  // one letter is no slip of "xi"

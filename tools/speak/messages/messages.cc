@@ -8,7 +8,7 @@ namespace {
 // Every message speak shows a teacher or a program, by key. The Dutch is
 // what a Dutch mathematics teacher reads on the preview page: plain words,
 // the place and the fix; the notation's own spelling ({...}, \frac) stays.
-constexpr std::array<MessageText, 43> kMessages{{
+constexpr std::array<MessageText, 44> kMessages{{
     // The notation (NOTATION.md).
     {"notation.invalid_utf8", "not valid UTF-8", "geen geldige UTF-8"},
     {"notation.control_character", "control character {1}",
@@ -57,6 +57,8 @@ constexpr std::array<MessageText, 43> kMessages{{
      "na \"√\" hoort wat onder de wortel staat: {...}, (...), een getal of "
      "één teken"},
     {"notation.needs_group", "{1} needs {...}", "{1} heeft {...} nodig"},
+    {"notation.needs_letter", "{1} needs a letter: {1}{R}",
+     "na {1} hoort een letter: {1}{R}"},
     {"notation.left_needs", "\\left needs a bracket: ( [ | . or \\{",
      "na \\left hoort een haakje: ( [ | . of \\{"},
     {"notation.right_needs", "\\right needs a bracket: ) ] | . or \\}",

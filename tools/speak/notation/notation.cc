@@ -909,7 +909,7 @@ class Parser {
     bool braced = Peek() == U'{';
     char32_t letter = Peek(braced ? 1 : 0);
     if (!IsAsciiLetter(letter) || (braced && Peek(2) != U'}')) {
-      Fail(column, shown + " needs a letter: " + shown + "{R}");
+      Fail(column, {"notation.needs_letter", {shown}});
       return;
     }
     pos_ += braced ? 3 : 1;
