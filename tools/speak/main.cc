@@ -3,6 +3,7 @@
 // (reading/, notation/, ...). Usage: README.md beside this file.
 #include <csignal>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -65,10 +66,12 @@ std::string Message(const CLI::ParseError& error) {
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
     return what.substr(0, what.find(':')) + " needs a value";
   }
-  if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr ||
-      dynamic_cast<const CLI::ConversionError*>(&error) != nullptr) {
-    std::string name = what.substr(0, what.find(':'));
-    if (name == "--triads") return "--triads takes a number from 1 to 1000";
+  if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr) {
+    // "--gap: takes a number from 0 to 10000" (NumberIn's message).
+    std::size_t colon = what.find(": takes ");
+    if (colon != std::string::npos) {
+      return what.substr(0, colon) + what.substr(colon + 1);
+    }
   }
   return what;
 }
@@ -155,5 +158,11 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 #endif
   (void)argc;
-  return dutch::speak::Run(std::move(args));
+  try {
+    return dutch::speak::Run(std::move(args));
+  } catch (const std::bad_alloc&) {
+    // Its own status in both builds, not an abort (134 on Linux, 3 on
+    // Windows, where 3 would read as a module fault).
+    return dutch::speak::Complain(dutch::speak::kOutOfMemory, "out of memory");
+  }
 }

@@ -1,9 +1,11 @@
 #include "tools/speak/reading/command.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
 #include "host/utf8.h"
+#include "tools/common/write_whole.h"
 #include "tools/speak/app.h"
 #include "tools/speak/bank/command.h"
 #include "tools/speak/bank/espeak.h"
@@ -15,6 +17,11 @@
 
 namespace dutch::speak {
 namespace {
+
+// The longest formula of the notation that speak reads, in bytes: as long
+// as the body of a request to speak serve. Reading takes some 500 bytes a
+// character (1.2 KB with --json), so this bounds a formula's memory.
+constexpr std::size_t kMaxNotationBytes = 64 * 1024;
 
 struct Input {
   std::string text;
@@ -94,7 +101,7 @@ class Formulas {
   const bool from_input_;
   std::size_t next_ = 0;
   std::vector<Input> pieces_;  // MathML: split up front, taken one by one
-  InputLines lines_;
+  InputLines lines_{kMaxNotationBytes};
   int line_ = 0;
 };
 
@@ -119,7 +126,7 @@ CLI::Option* AddTriadsOption(CLI::App* command, int* triads) {
       ->add_option("--triads", *triads,
                    "scale words for numbers of up to N triads (default 7)")
       ->type_name("N")
-      ->check(CLI::Range(1, 1000).description(""));
+      ->check(NumberIn(1, 1000, true));
 }
 
 }  // namespace
@@ -161,19 +168,21 @@ void AddReadOptions(CLI::App* command, ReadOptions* options) {
                    "--bank, the fragments' sounds from the bank"
 #endif
                    )
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check(NotEmpty());
   CLI::Option* bank =
       command
           ->add_option("--bank", options->bank,
                        "play the fragments heard from the sound bank in DIR: "
                        "with --wav into FILE, else print each one's start and "
                        "duration")
-          ->type_name("DIR");
+          ->type_name("DIR")
+          ->check(NotEmpty());
   command
       ->add_option("--gap", options->gap_ms,
                    "with --bank: silence between fragments (default 40)")
       ->type_name("MS")
-      ->check(CLI::Range(0.0, 10000.0).description(""))
+      ->check(NumberIn(0, 10000))
       ->needs(bank);
   command->add_flag("--inventory", options->inventory,
                     "the same as `speak inventory`");
@@ -194,6 +203,16 @@ int RunRead(const ReadOptions& options) {
                     "glosses needs espeak-ng, in the Linux build only)");
   }
 #endif
+  if (!options.wav.empty() &&
+      tools::IsStandardOutput(PathFromArgument(options.wav))) {
+    // The sound goes to standard output, so the report may not.
+    if (StandardOutputIsTerminal()) {
+      return Complain(kUsageError,
+                      "--wav: standard output is a terminal; send it to a "
+                      "file or a player (speak ... --wav - | aplay)");
+    }
+    ReportsToStandardError();
+  }
   if (options.inventory) {
     return ListInventory(options.triads, options.json, options.gloss);
   }
@@ -244,6 +263,18 @@ int RunRead(const ReadOptions& options) {
                                   ": " + mathml_error.message);
       }
       input.text = OneLine(input.text);
+    } else if (input.text.size() > kMaxNotationBytes) {
+      // Refused unread, and not shown; the column is the first character
+      // past the limit.
+      input.text.resize(kMaxNotationBytes);
+      error.column = 1 + static_cast<int>(std::count_if(
+                             input.text.begin(), input.text.end(),
+                             [](char c) { return (c & 0xC0) != 0x80; }));
+      error.message = "the formula is over " +
+                      std::to_string(kMaxNotationBytes / 1024) +
+                      " KiB; a formula is at most " +
+                      std::to_string(kMaxNotationBytes) + " bytes";
+      Complain(kUsageError, input.where + ": " + error.message);
     } else {
       root = Parse(input.text, formula, &error, parse_options);
       if (root == nullptr) {
