@@ -284,6 +284,14 @@ class ServeProcess {
 
   int port() const { return port_; }
   const std::string& first_line() const { return first_line_; }
+#if !defined(_WIN32)
+  // The most memory the server has held so far, in KiB (VmHWM).
+  long PeakKib() const {
+    std::string status = ReadWhole("/proc/" + std::to_string(pid_) + "/status");
+    std::size_t at = status.find("VmHWM:");
+    return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 6);
+  }
+#endif
   // What it wrote on standard error so far.
   std::string err() const { return ReadWhole(err_path_); }
 
@@ -321,6 +329,24 @@ class Client {
         seconds_(seconds),
         address_(std::move(address)),
         stream_(io_) {}
+
+  // Connects from `source` (a loopback address of its own: the server
+  // tells clients apart by address), with a receive buffer of about
+  // `receive_bytes` (0: the system's), so that a client that stops reading
+  // stalls the server's writes soon.
+  bool Connect(const std::string& source, int receive_bytes = 0) {
+    beast::error_code error;
+    tcp::socket& socket = stream_.socket();
+    socket.open(tcp::v4(), error);
+    if (receive_bytes > 0) {
+      socket.set_option(net::socket_base::receive_buffer_size(receive_bytes),
+                        error);
+    }
+    if (!error) {
+      socket.bind(tcp::endpoint(net::ip::make_address(source), 0), error);
+    }
+    return !error && Connect();
+  }
 
   bool Connect() {
     beast::error_code error = Await([&](auto done) {

@@ -379,7 +379,9 @@ class Session : public std::enable_shared_from_this<Session> {
 
  private:
   void ReadRequest();
-  void OnHeader(beast::error_code error);
+  // `bytes`: of the request line and the fields, which the parser bounds
+  // each on its own.
+  void OnHeader(beast::error_code error, std::size_t bytes);
   void ReadBody();
   void OnBody(beast::error_code error);
   void Refuse(beast::error_code error);
@@ -528,12 +530,16 @@ void Session::ReadRequest() {
   stream_.expires_at(std::min(since_ + Seconds(limits.request_seconds), end_));
   http::async_read_header(
       stream_, buffer_, *parser_,
-      [self = shared_from_this()](beast::error_code error, std::size_t) {
-        self->OnHeader(error);
+      [self = shared_from_this()](beast::error_code error,
+                                  std::size_t bytes) {
+        self->OnHeader(error, bytes);
       });
 }
 
-void Session::OnHeader(beast::error_code error) {
+void Session::OnHeader(beast::error_code error, std::size_t bytes) {
+  if (!error && bytes > service_.limits().header_bytes) {
+    error = http::error::header_limit;
+  }
   if (error) {
     Refuse(error);
     return;
