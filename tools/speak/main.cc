@@ -3,6 +3,7 @@
 // (reading/, notation/, ...). Usage: README.md beside this file.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
@@ -136,6 +137,16 @@ int Run(std::vector<std::string> args) {
 }  // namespace
 }  // namespace dutch::speak
 
+// Out of memory ends speak at once with its own status in both builds, not
+// with an abort (134 on Linux, 3 on Windows, where 3 would read as a module
+// fault), wherever it happens: an exception could meet a destructor that
+// allocates while it unwinds. What was printed goes out first.
+[[noreturn]] void OutOfMemory() {
+  std::fflush(stdout);
+  std::fputs("speak: out of memory\n", stderr);
+  std::_Exit(dutch::speak::kOutOfMemory);
+}
+
 int main(int argc, char** argv) {
   std::vector<std::string> args;
 #if defined(_WIN32)
@@ -158,11 +169,6 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 #endif
   (void)argc;
-  try {
-    return dutch::speak::Run(std::move(args));
-  } catch (const std::bad_alloc&) {
-    // Its own status in both builds, not an abort (134 on Linux, 3 on
-    // Windows, where 3 would read as a module fault).
-    return dutch::speak::Complain(dutch::speak::kOutOfMemory, "out of memory");
-  }
+  std::set_new_handler(OutOfMemory);
+  return dutch::speak::Run(std::move(args));
 }

@@ -267,6 +267,15 @@ int RunRead(const ReadOptions& options) {
       // Refused unread, and not shown; the column is the first character
       // past the limit.
       input.text.resize(kMaxNotationBytes);
+      // A character cut in two at the bound is past it.
+      std::size_t lead = input.text.size();
+      while (lead > 0 && (input.text[lead - 1] & 0xC0) == 0x80) --lead;
+      if (lead > 0 && (input.text[lead - 1] & 0x80) != 0) {
+        const unsigned char first = input.text[lead - 1];
+        const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
+        if (input.text.size() - (lead - 1) < length)
+          input.text.resize(lead - 1);
+      }
       error.column = 1 + static_cast<int>(std::count_if(
                              input.text.begin(), input.text.end(),
                              [](char c) { return (c & 0xC0) != 0x80; }));
