@@ -430,7 +430,7 @@ TEST(SpeakTest, NumbersOfOptionsAtAndPastTheirBounds) {
     Result result = Speak(c.args);
     EXPECT_EQ(result.status, c.status) << result.err;
     if (c.status != 0) {
-      EXPECT_EQ(result.err, c.message + "\n");
+      EXPECT_EQ(Lines(result.err), std::vector<std::string>{c.message});
       EXPECT_EQ(result.out, "");
     }
   }
@@ -444,14 +444,14 @@ TEST(SpeakTest, AFormulaAtAndPastItsLength) {
   Result at = Speak({"--print-mathml"}, std::string(kMax, 'x') + "\n");
   EXPECT_EQ(at.status, 0) << at.err.substr(0, 200);
   EXPECT_EQ(Lines(at.out).size(), 1u);
-  const std::string refused =
+  const std::vector<std::string> refused = {
       "speak: line 1: the formula is over 64 KiB; a formula is at most 65536 "
-      "bytes\n";
+      "bytes"};
   for (std::size_t size : {kMax + 1, std::size_t{10} << 20}) {
     SCOPED_TRACE(size);
     Result past = Speak({"--json"}, std::string(size, 'x') + "\n1+1\n");
     EXPECT_EQ(past.status, 2);
-    EXPECT_EQ(past.err, refused);
+    EXPECT_EQ(Lines(past.err), refused);
     std::vector<Json> readings = Readings(past.out);
     ASSERT_EQ(readings.size(), 2u);
     EXPECT_EQ(readings[0]["error"]["column"], kMax + 1);
