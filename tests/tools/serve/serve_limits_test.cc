@@ -470,6 +470,29 @@ TEST(ServeLimitsTest, ClientsThatStopReadingDoNotHoldIt) {
   EXPECT_LT(server.PeakKib() - before, 32 * 1024) << "KiB more at the peak";
 }
 
+// An answer has the time its size takes at 64 KiB/s, and at least the
+// bound (here 0.3 s): a client that reads nothing for longer loses the
+// rest of its answers and its connection.
+TEST(ServeLimitsTest, AnAnswerNotReadInItsTimeIsDropped) {
+  ServeProcess server({"--port", "0", "--write-seconds", "0.3"});
+  ASSERT_GT(server.port(), 0) << server.err();
+  std::unique_ptr<Client> late = NonReader(server.port(), "127.0.0.1", 200);
+  ASSERT_NE(late, nullptr);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // What it still gets before the end (the close may discard even that).
+  const auto start = Clock::now();
+  int answers = 0;
+  while (late->Receive()) ++answers;
+  EXPECT_LT(answers, 200);
+  EXPECT_LT(SecondsSince(start), 2) << "not closed";
+  // One that reads is given all of them.
+  std::unique_ptr<Client> reader = NonReader(server.port(), "127.0.0.1", 200);
+  ASSERT_NE(reader, nullptr);
+  int read = 0;
+  while (read < 200 && reader->Receive()) ++read;
+  EXPECT_EQ(read, 200);
+}
+
 // At most 16 connections of one address: at the bound they all stand; past
 // it the address's own idle one makes room, and when all of them are being
 // answered the new one gets 503. Other addresses are not touched.
