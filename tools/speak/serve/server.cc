@@ -530,8 +530,7 @@ void Session::ReadRequest() {
   stream_.expires_at(std::min(since_ + Seconds(limits.request_seconds), end_));
   http::async_read_header(
       stream_, buffer_, *parser_,
-      [self = shared_from_this()](beast::error_code error,
-                                  std::size_t bytes) {
+      [self = shared_from_this()](beast::error_code error, std::size_t bytes) {
         self->OnHeader(error, bytes);
       });
 }
