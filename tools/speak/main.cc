@@ -71,7 +71,9 @@ std::string Message(const CLI::ParseError& error) {
     // "--gap: takes a number from 0 to 10000" (NumberIn's message).
     std::size_t colon = what.find(": takes ");
     if (colon != std::string::npos) {
-      return what.substr(0, colon) + what.substr(colon + 1);
+      // CLI names no unlisted option (the bounds for tests).
+      std::string name = colon > 0 ? what.substr(0, colon) : "the option";
+      return name + what.substr(colon + 1);
     }
   }
   return what;
