@@ -475,6 +475,9 @@ TEST(SpeakTest, AFormulaAtAndPastItsLength) {
 #if !defined(_WIN32)
 // Out of memory is its own status, 4, with one line; not an abort.
 TEST(SpeakTest, OutOfMemoryIsStatusFour) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit the bound";
+#endif
   Result result = Speak({"--json"}, std::string(64 * 1024, 'x') + "\n",
                         "ulimit -v 100000; ");
   EXPECT_EQ(result.status, 4);

@@ -455,7 +455,7 @@ TEST(ServeLimitsTest, ClientsThatStopReadingDoNotHoldIt) {
         NonReader(server.port(), "127.0.1." + std::to_string(i), 200));
     ASSERT_NE(stalled.back(), nullptr) << i;
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  server.AwaitIdle();
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     const auto start = Clock::now();
@@ -467,7 +467,12 @@ TEST(ServeLimitsTest, ClientsThatStopReadingDoNotHoldIt) {
     EXPECT_EQ(answer->status, 200) << answer->body;
     EXPECT_LT(SecondsSince(start), 1);
   }
-  EXPECT_LT(server.PeakKib() - before, 32 * 1024) << "KiB more at the peak";
+  // Not under AddressSanitizer, which keeps what is freed a while.
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_LT(server.PeakKib() - before, 8 * 1024) << "KiB more at the peak";
+#else
+  (void)before;
+#endif
 }
 
 // An answer has the time its size takes at 64 KiB/s, and at least the
@@ -504,7 +509,7 @@ TEST(ServeLimitsTest, OneAddressHoldsAtMostSixteenConnections) {
     stalled.push_back(NonReader(server.port(), "127.0.2.1", 200));
     ASSERT_NE(stalled.back(), nullptr) << i;
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  server.AwaitIdle();
   Client past(server.port(), 5);
   ASSERT_TRUE(past.Connect("127.0.2.1"));
   std::optional<HttpAnswer> refused = past.Request(verb::get, "/api/health");

@@ -20,8 +20,10 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -290,6 +292,31 @@ class ServeProcess {
     std::string status = ReadWhole("/proc/" + std::to_string(pid_) + "/status");
     std::size_t at = status.find("VmHWM:");
     return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 6);
+  }
+  // Waits (5 s at most) until the server has used no processor time for
+  // 100 ms: what it was sent is done with, or waits on its clients.
+  void AwaitIdle() const {
+    const std::string stat = "/proc/" + std::to_string(pid_) + "/stat";
+    auto ticks = [&] {
+      std::string text = ReadWhole(stat);
+      std::size_t at = text.rfind(')');
+      // utime and stime: the 12th and 13th fields after the name.
+      std::istringstream fields(at == std::string::npos ? ""
+                                                        : text.substr(at + 2));
+      std::string field;
+      long total = 0;
+      for (int i = 0; i < 13 && fields >> field; ++i) {
+        if (i >= 11) total += std::atol(field.c_str());
+      }
+      return total;
+    };
+    long last = -1;
+    for (int i = 0; i < 50; ++i) {
+      long now = ticks();
+      if (now == last) return;
+      last = now;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
   }
 #endif
   // What it wrote on standard error so far.
