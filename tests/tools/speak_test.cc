@@ -369,6 +369,129 @@ TEST(SpeakTest, BadInputIsRefusedWithStatusTwo) {
   }
 }
 
+// A bank of one sound, the letter x: 100 samples of 16-bit mono PCM.
+fs::path OneSoundBank() {
+  fs::path bank = Scratch() / "one_sound";
+  fs::create_directories(bank / "Bukvi");
+  auto le = [](uint32_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i));
+    return out;
+  };
+  std::string data;
+  for (int i = 0; i < 100; ++i) data += le(i % 2 ? 3000 : -3000, 2);
+  std::string fmt =
+      le(1, 2) + le(1, 2) + le(22050, 4) + le(44100, 4) + le(2, 2) + le(16, 2);
+  std::ofstream(bank / "Bukvi" / "x_b.wav", std::ios::binary)
+      << "RIFF" << le(36 + static_cast<uint32_t>(data.size()), 4) << "WAVEfmt "
+      << le(16, 4) << fmt << "data" << le(static_cast<uint32_t>(data.size()), 4)
+      << data;
+  return bank;
+}
+
+// Every number an option takes, at its bounds and one past them: NaN,
+// infinities, negatives, overflow, fractions where a whole number is due,
+// other spellings and empty values are refused with one line and status 2.
+TEST(SpeakTest, NumbersOfOptionsAtAndPastTheirBounds) {
+  const std::string bank = Native(OneSoundBank());
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;  // the one line on standard error
+  };
+  const std::string gap = "speak: --gap takes a number from 0 to 10000";
+  const std::string triads =
+      "speak: --triads takes a whole number from 1 to 1000";
+  const std::string port = "speak: --port takes a whole number from 0 to 65535";
+  std::vector<Case> cases = {
+      {{"--bank", bank, "--gap", "0", "x"}, 0, ""},
+      {{"--bank", bank, "--gap", "10000", "x"}, 0, ""},
+      {{"--bank", bank, "--gap", "12.5", "x"}, 0, ""},
+      {{"--inventory", "--triads", "1"}, 0, ""},
+      {{"--inventory", "--triads", "1000"}, 0, ""},
+  };
+  for (const char* bad : {"nan", "NaN", "inf", "-inf", "-1", "-0.001",
+                          "10000.001", "1e400", "0x10", "", " 5", "5ms"}) {
+    cases.push_back({{"--bank", bank, "--gap", bad, "x"}, 2, gap});
+  }
+  for (const char* bad : {"0", "1001", "1.5", "nan", "-1",
+                          "99999999999999999999", "4294967297", "0x10", ""}) {
+    cases.push_back({{"--inventory", "--triads", bad}, 2, triads});
+    cases.push_back({{"bank", "script", "-", "--triads", bad}, 2, triads});
+  }
+  for (const char* bad : {"-1", "65536", "nan", "80.5", "99999999999999999999",
+                          "4294975376", ""}) {
+    cases.push_back({{"serve", "--port", bad}, 2, port});
+  }
+#if !defined(_WIN32)
+  for (const char* bad : {"0", "257", "nan", "2.5"}) {
+    cases.push_back({{"bank", "make", bank, "--jobs", bad},
+                     2,
+                     "speak: --jobs takes a whole number from 1 to 256"});
+  }
+#endif
+  for (const Case& c : cases) {
+    std::string name;
+    for (const std::string& arg : c.args) name += "[" + arg + "]";
+    SCOPED_TRACE(name);
+    Result result = Speak(c.args);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    if (c.status != 0) {
+      EXPECT_EQ(Lines(result.err), std::vector<std::string>{c.message});
+      EXPECT_EQ(result.out, "");
+    }
+  }
+}
+
+// A formula of the notation is at most 64 KiB: at the bound it is read, past
+// it it is refused unread (the rest of its line skipped, not held) and the
+// next line still goes through.
+TEST(SpeakTest, AFormulaAtAndPastItsLength) {
+  const std::size_t kMax = 64 * 1024;
+  Result at = Speak({"--print-mathml"}, std::string(kMax, 'x') + "\n");
+  EXPECT_EQ(at.status, 0) << at.err.substr(0, 200);
+  EXPECT_EQ(Lines(at.out).size(), 1u);
+  const std::vector<std::string> refused = {
+      "speak: line 1: the formula is over 64 KiB; a formula is at most 65536 "
+      "bytes"};
+  for (std::size_t size : {kMax + 1, std::size_t{10} << 20}) {
+    SCOPED_TRACE(size);
+    Result past = Speak({"--json"}, std::string(size, 'x') + "\n1+1\n");
+    EXPECT_EQ(past.status, 2);
+    EXPECT_EQ(Lines(past.err), refused);
+    std::vector<Json> readings = Readings(past.out);
+    ASSERT_EQ(readings.size(), 2u);
+    EXPECT_EQ(readings[0]["error"]["column"], kMax + 1);
+    EXPECT_EQ(readings[1]["formula"], "1+1");
+  }
+  // A character of several bytes across the bound counts once.
+  Result wide = Speak({"--json"}, std::string(kMax - 1, 'x') + "\xC3\xA9\n");
+  EXPECT_EQ(wide.status, 2);
+  ASSERT_EQ(Readings(wide.out).size(), 1u);
+  EXPECT_EQ(Readings(wide.out)[0]["error"]["column"], kMax);
+#if !defined(_WIN32)
+  // As an argument (Windows' command line holds no such length).
+  Result argument = Speak({std::string(kMax + 1, 'x')});
+  EXPECT_EQ(argument.status, 2);
+  EXPECT_EQ(argument.err,
+            "speak: formula 1: the formula is over 64 KiB; a formula is at "
+            "most 65536 bytes\n");
+#endif
+}
+
+#if !defined(_WIN32)
+// Out of memory is its own status, 4, with one line; not an abort.
+TEST(SpeakTest, OutOfMemoryIsStatusFour) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit the bound";
+#endif
+  Result result = Speak({"--json"}, std::string(64 * 1024, 'x') + "\n",
+                        "ulimit -v 100000; ");
+  EXPECT_EQ(result.status, 4);
+  EXPECT_EQ(result.err, "speak: out of memory\n");
+}
+#endif
+
 TEST(SpeakTest, ABadFormulaAmongGoodOnesLetsTheOthersThrough) {
   const std::string input = "x+1\n\n2^}\ny\n";
   Result text = Speak({}, input);

@@ -17,20 +17,40 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::string_view kAlphabet =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t kSuffixSize = 6;
+
 // Six letters or digits from the system's random source.
 std::string RandomSuffix() {
-  static constexpr char kAlphabet[] =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::random_device random;
   std::string suffix;
-  for (int i = 0; i < 6; ++i) suffix += kAlphabet[random() % 62];
+  for (std::size_t i = 0; i < kSuffixSize; ++i) {
+    suffix += kAlphabet[random() % kAlphabet.size()];
+  }
   return suffix;
 }
 
-fs::path TemporaryBeside(const fs::path& target) {
+std::string (*suffix_source)() = nullptr;
+
+fs::path FolderOf(const fs::path& target) {
   fs::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  return folder / ("." + target.filename().string() + "." + RandomSuffix());
+  return folder.empty() ? fs::path(".") : folder;
+}
+
+fs::path TemporaryBeside(const fs::path& target) {
+  return FolderOf(target) /
+         ("." + target.filename().string() + "." +
+          (suffix_source != nullptr ? suffix_source() : RandomSuffix()));
+}
+
+// Removes what killed writes to `target` left beside it; what cannot be
+// removed stays, and the write that succeeded still counts.
+void RemoveLeftovers(const fs::path& target) {
+  for (const fs::path& leftover : LeftoversOf(target)) {
+    std::error_code ignored;
+    fs::remove(leftover, ignored);
+  }
 }
 
 // How an existing path is written.
@@ -39,6 +59,27 @@ enum class Kind { kAbsent, kRegular, kThrough, kRefused };
 constexpr int kTries = 100;  // names tried before giving up
 
 }  // namespace
+
+std::vector<fs::path> LeftoversOf(const fs::path& target) {
+  std::vector<fs::path> found;
+  const std::string stem = "." + target.filename().string() + ".";
+  std::error_code error;
+  for (fs::directory_iterator entry(FolderOf(target), error), end;
+       !error && entry != end; entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (name.size() == stem.size() + kSuffixSize &&
+        name.compare(0, stem.size(), stem) == 0 &&
+        name.find_first_not_of(kAlphabet, stem.size()) == std::string::npos &&
+        entry->is_regular_file(error) && !entry->is_symlink(error)) {
+      found.push_back(entry->path());
+    }
+  }
+  return found;
+}
+
+void SetTemporarySuffixSource(std::string (*source)()) {
+  suffix_source = source;
+}
 
 std::string PathText(const fs::path& path) {
   std::u8string text = path.u8string();
@@ -121,8 +162,15 @@ Kind Classify(const fs::path& path, fs::path* resolved, DWORD* code) {
 
 }  // namespace
 
+bool IsStandardOutput(const fs::path& path) { return path == "-"; }
+
 bool WriteWhole(const fs::path& path, std::string_view bytes,
                 std::string* error) {
+  if (path.empty()) return Fail(path, "no file name given", error);
+  if (path == "-") {
+    return WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), bytes) ||
+           Fail("standard output", SystemMessage(GetLastError()), error);
+  }
   fs::path target;
   DWORD code = 0;
   Kind kind = Classify(path, &target, &code);
@@ -131,6 +179,11 @@ bool WriteWhole(const fs::path& path, std::string_view bytes,
                 code != 0 ? SystemMessage(code)
                           : "it is a folder or another thing than a file",
                 error);
+  }
+  if (kind == Kind::kRegular &&
+      (GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_READONLY) != 0 &&
+      GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    return Fail(path, "it is read-only", error);
   }
   if (kind == Kind::kThrough) {
     HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE,
@@ -163,6 +216,7 @@ bool WriteWhole(const fs::path& path, std::string_view bytes,
   if (written &&
       MoveFileExW(temp.c_str(), target.c_str(),
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    RemoveLeftovers(target);
     return true;
   }
   if (written) why = GetLastError();
@@ -243,10 +297,39 @@ bool FollowLinks(fs::path path, fs::path* resolved) {
   return false;
 }
 
+// Opens a FIFO or a character device for writing. A FIFO is opened only
+// once someone reads it, so the open waits for a reader, kFifoWaitSeconds
+// at most (ENXIO past it).
+int OpenThrough(const fs::path& path, bool fifo) {
+  if (!fifo) return open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  constexpr int kPauseMs = 20;
+  for (int waited = 0;; waited += kPauseMs) {
+    int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+      // Written as any file from here on: each write waits for room.
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      return fd;
+    }
+    if (errno != ENXIO || waited >= kFifoWaitSeconds * 1000) return -1;
+    usleep(kPauseMs * 1000);
+  }
+}
+
 }  // namespace
+
+bool IsStandardOutput(const fs::path& path) {
+  if (path == "-") return true;
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && SameFile(info, STDOUT_FILENO);
+}
 
 bool WriteWhole(const fs::path& path, std::string_view bytes,
                 std::string* error) {
+  if (path.empty()) return Fail(path, "no file name given", error);
+  if (path == "-") {
+    return WriteAll(STDOUT_FILENO, bytes) ||
+           Fail("standard output", std::strerror(errno), error);
+  }
   struct stat info;
   bool exists = stat(path.c_str(), &info) == 0;
   if (!exists && errno != ENOENT) return FailErrno(path, error);
@@ -258,7 +341,13 @@ bool WriteWhole(const fs::path& path, std::string_view bytes,
     }
   }
   if (exists && (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode))) {
-    int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    int fd = OpenThrough(path, S_ISFIFO(info.st_mode));
+    if (fd < 0 && errno == ENXIO) {
+      return Fail(path,
+                  "no one opened the FIFO for reading within " +
+                      std::to_string(static_cast<int>(kFifoWaitSeconds)) + " s",
+                  error);
+    }
     if (fd < 0) return FailErrno(path, error);
     bool written = WriteAll(fd, bytes);
     int why = errno;
@@ -271,6 +360,12 @@ bool WriteWhole(const fs::path& path, std::string_view bytes,
   }
   if (exists && !S_ISREG(info.st_mode)) {
     return Fail(path, "not a regular file, FIFO or character device", error);
+  }
+  // Replacing would make it writable again, which a read-only file is not
+  // to be (root may write anything: a file no one may write counts too).
+  if (exists &&
+      ((info.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0)) {
+    return Fail(path, "it is read-only", error);
   }
   fs::path target;
   if (!FollowLinks(path, &target)) return FailErrno(path, error);
@@ -290,7 +385,10 @@ bool WriteWhole(const fs::path& path, std::string_view bytes,
     written = false;
     why = errno;
   }
-  if (written && std::rename(temp.c_str(), target.c_str()) == 0) return true;
+  if (written && std::rename(temp.c_str(), target.c_str()) == 0) {
+    RemoveLeftovers(target);
+    return true;
+  }
   if (written) why = errno;
   unlink(temp.c_str());
   errno = why;

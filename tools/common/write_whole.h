@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dutch::tools {
 
@@ -13,14 +14,34 @@ namespace dutch::tools {
 // replaced at once: the bytes go into a new file of an unpredictable name,
 // made exclusively in the same folder with the permissions the umask (on
 // Windows the folder) gives, which is then renamed over it. A symbolic link
-// is followed to what it names, which is treated the same way. A FIFO, a
-// character device (/dev/null, NUL) or standard output is written straight
-// through. Anything else (a directory, a block device) is refused and left
-// alone. False with `*error` ("cannot write PATH: why") on any failure, with
-// the temporary file removed. The temporary file is named ".NAME.XXXXXX",
-// six letters or digits after the target's name.
+// is followed to what it names, which is treated the same way. "-" is
+// standard output. A FIFO, a character device (/dev/null, NUL) or standard
+// output is written straight through; a FIFO that no one opens for reading
+// within kFifoWaitSeconds is refused. A read-only file (one this user may
+// not write, or one without any write permission), an empty name and
+// anything else (a directory, a block device) are refused and left alone.
+// False with `*error` ("cannot write PATH: why") on any failure, with the
+// temporary file removed. The temporary file is named ".NAME.XXXXXX", six
+// letters or digits after the target's name; such files left by a write
+// that was killed are removed once the target has been written.
 bool WriteWhole(const std::filesystem::path& path, std::string_view bytes,
                 std::string* error);
+
+inline constexpr double kFifoWaitSeconds = 3;
+
+// Whether `path` is standard output: "-", or (on Linux) the file or device
+// that standard output goes to.
+bool IsStandardOutput(const std::filesystem::path& path);
+
+// The temporary files of writes to `target` that never finished (killed
+// midway): the regular files ".NAME.XXXXXX" beside it. What a later write
+// to `target` removes, and what an audit of a folder may report.
+std::vector<std::filesystem::path> LeftoversOf(
+    const std::filesystem::path& target);
+
+// For tests: where the six characters of temporary names come from (null:
+// the system's random source).
+void SetTemporarySuffixSource(std::string (*source)());
 
 // `path` as UTF-8, for messages.
 std::string PathText(const std::filesystem::path& path);

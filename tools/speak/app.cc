@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -18,6 +19,7 @@
 namespace dutch::speak {
 namespace {
 
+FILE* report = stdout;
 bool output_failed = false;
 int output_errno = 0;
 
@@ -26,6 +28,47 @@ constexpr std::string_view kDashMark = "\xFF\xFE";
 
 }  // namespace
 
+CLI::Validator NumberIn(double low, double high, bool whole) {
+  auto spelled = [](double value) {
+    std::string text = std::to_string(value);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
+  };
+  std::string message = std::string("takes a ") + (whole ? "whole " : "") +
+                        "number from " + spelled(low) + " to " + spelled(high);
+  return CLI::Validator(
+      [=](std::string& input) -> std::string {
+        // Digits, at most one point (not for a whole number), a sign first.
+        static constexpr std::string_view kDigits = "0123456789";
+        std::size_t at =
+            input.empty() || (input[0] != '-' && input[0] != '+') ? 0 : 1;
+        std::size_t digits = input.find_first_not_of(kDigits, at);
+        bool point =
+            !whole && digits != std::string::npos && input[digits] == '.';
+        std::size_t end =
+            point ? input.find_first_not_of(kDigits, digits + 1) : digits;
+        bool any_digit = input.find_first_of(kDigits, at) != std::string::npos;
+        if (end != std::string::npos || !any_digit) return message;
+        errno = 0;
+        double value = std::strtod(input.c_str(), nullptr);
+        if (errno == ERANGE || !(value >= low && value <= high)) {
+          return message;
+        }
+        return std::string();
+      },
+      "", "number");
+}
+
+CLI::Validator NotEmpty() {
+  return CLI::Validator(
+      [](std::string& input) {
+        return input.empty() ? std::string("takes a name, not an empty one")
+                             : std::string();
+      },
+      "", "not empty");
+}
+
 int Complain(int status, const std::string& message) {
   std::fprintf(stderr, "speak: %s\n", message.c_str());
   return status;
@@ -33,18 +76,20 @@ int Complain(int status, const std::string& message) {
 
 void Print(std::string_view text) {
   if (text.empty() || output_failed) return;
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+  if (std::fwrite(text.data(), 1, text.size(), report) != text.size()) {
     output_failed = true;
     output_errno = errno;
   }
 }
 
+void ReportsToStandardError() { report = stderr; }
+
 int FinishOutput(int status) {
-  if (!output_failed && std::fflush(stdout) != 0) {
+  if (!output_failed && std::fflush(report) != 0) {
     output_failed = true;
     output_errno = errno;
   }
-  if (!output_failed && std::ferror(stdout)) output_failed = true;
+  if (!output_failed && std::ferror(report)) output_failed = true;
   if (!output_failed) return status;
   return Complain(kFailure, std::string("cannot write the output: ") +
                                 (output_errno != 0 ? std::strerror(output_errno)
@@ -56,6 +101,14 @@ bool StandardInputIsTerminal() {
   return _isatty(_fileno(stdin)) != 0;
 #else
   return isatty(0) != 0;
+#endif
+}
+
+bool StandardOutputIsTerminal() {
+#if defined(_WIN32)
+  return _isatty(_fileno(stdout)) != 0;
+#else
+  return isatty(1) != 0;
 #endif
 }
 
@@ -94,6 +147,11 @@ bool InputLines::Next(std::string* line) {
     buffer_.erase(0, start_);
     scanned_ = buffer_.size();
     start_ = 0;
+    if (!skipping_ && buffer_.size() > max_line_) {
+      buffer_.resize(max_line_ + 1);
+      scanned_ = buffer_.size();
+      skipping_ = true;
+    }
     // What has arrived, not a full chunk: a line is read as soon as it is
     // there. What was printed goes out before speak waits for more, so a
     // program that writes a line and waits for its answer gets it.
@@ -109,8 +167,13 @@ bool InputLines::Next(std::string* line) {
 #endif
     if (got <= 0) {
       end_ = true;
-    } else {
+    } else if (!skipping_) {
       buffer_.append(chunk, static_cast<std::size_t>(got));
+    } else if (const char* newline = static_cast<const char*>(
+                   std::memchr(chunk, '\n', static_cast<std::size_t>(got)))) {
+      // The cut line ends here.
+      buffer_.append(newline, static_cast<std::size_t>(chunk + got - newline));
+      skipping_ = false;
     }
   }
 }

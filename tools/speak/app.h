@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "CLI/CLI.hpp"
+
 namespace dutch::speak {
 
 inline constexpr int kSuccess = 0;
@@ -20,18 +22,36 @@ inline constexpr int kUsageError = 2;
 // The module broke the call protocol: it wrote a text badly.
 inline constexpr int kModuleFault = 3;
 
+// Out of memory: the input or the work asked for more than this machine
+// gives.
+inline constexpr int kOutOfMemory = 4;
+
+// The check of an option's number: a decimal number from `low` to `high`
+// (`whole`: without a fraction). Unlike CLI's own range it refuses NaN,
+// infinities, and hexadecimal or octal spellings; its message reads
+// "takes a number from LOW to HIGH".
+CLI::Validator NumberIn(double low, double high, bool whole = false);
+
+// The check of an option that names a file or folder: not an empty name.
+CLI::Validator NotEmpty();
+
 // Prints "speak: `message`" on standard error and returns `status`.
 int Complain(int status, const std::string& message);
 
-// Writes `text` to standard output. A failure is remembered for
-// FinishOutput.
+// Writes `text` to standard output (or, once ReportsToStandardError() was
+// called, to standard error). A failure is remembered for FinishOutput.
 void Print(std::string_view text);
+
+// What Print writes goes to standard error from now on: standard output
+// carries a file's bytes (`--wav -`).
+void ReportsToStandardError();
 
 // Flushes standard output. Returns `status`, or kFailure with a message
 // when some output could not be written (a full disk, a closed pipe).
 int FinishOutput(int status);
 
 bool StandardInputIsTerminal();
+bool StandardOutputIsTerminal();
 
 // The path named by a command-line argument, byte for byte: on Linux the
 // argument's bytes whatever they hold, on Windows the UTF-16 the system
@@ -45,11 +65,18 @@ std::string ReadStandardInput();
 // is never held whole.
 class InputLines {
  public:
+  // A line longer than `max_line` bytes is given cut to its first
+  // max_line + 1: the rest of it is skipped as it arrives, never held.
+  explicit InputLines(std::size_t max_line = std::string::npos - 1)
+      : max_line_(max_line) {}
+
   // The next line, without its "\n"; false after the last. A last line
   // without "\n" counts.
   bool Next(std::string* line);
 
  private:
+  const std::size_t max_line_;
+  bool skipping_ = false;  // the rest of a line that was cut
   std::string buffer_;
   std::size_t start_ = 0;    // of the next line in buffer_
   std::size_t scanned_ = 0;  // buffer_ holds no "\n" in [start_, scanned_)

@@ -3,6 +3,8 @@
 // (reading/, notation/, ...). Usage: README.md beside this file.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -65,10 +67,14 @@ std::string Message(const CLI::ParseError& error) {
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
     return what.substr(0, what.find(':')) + " needs a value";
   }
-  if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr ||
-      dynamic_cast<const CLI::ConversionError*>(&error) != nullptr) {
-    std::string name = what.substr(0, what.find(':'));
-    if (name == "--triads") return "--triads takes a number from 1 to 1000";
+  if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr) {
+    // "--gap: takes a number from 0 to 10000" (NumberIn's message).
+    std::size_t colon = what.find(": takes ");
+    if (colon != std::string::npos) {
+      // CLI names no unlisted option (the bounds for tests).
+      std::string name = colon > 0 ? what.substr(0, colon) : "the option";
+      return name + what.substr(colon + 1);
+    }
   }
   return what;
 }
@@ -133,6 +139,16 @@ int Run(std::vector<std::string> args) {
 }  // namespace
 }  // namespace dutch::speak
 
+// Out of memory ends speak at once with its own status in both builds, not
+// with an abort (134 on Linux, 3 on Windows, where 3 would read as a module
+// fault), wherever it happens: an exception could meet a destructor that
+// allocates while it unwinds. What was printed goes out first.
+[[noreturn]] void OutOfMemory() {
+  std::fflush(stdout);
+  std::fputs("speak: out of memory\n", stderr);
+  std::_Exit(dutch::speak::kOutOfMemory);
+}
+
 int main(int argc, char** argv) {
   std::vector<std::string> args;
 #if defined(_WIN32)
@@ -155,5 +171,6 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 #endif
   (void)argc;
+  std::set_new_handler(OutOfMemory);
   return dutch::speak::Run(std::move(args));
 }

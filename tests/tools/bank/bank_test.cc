@@ -702,21 +702,93 @@ TEST(BankCheckTest, HostileFilesAreFaultsNotHangsOrCrashes) {
 
 #if !defined(_WIN32)
 TEST(BankCheckTest, AFileThatCannotBeReadIsAFault) {
-  if (geteuid() == 0) {
-    GTEST_SKIP() << "run as root: mode 000 does not stop reading (the link "
-                    "to itself in HostileFilesAreFaultsNotHangsOrCrashes "
-                    "stands for it)";
-  }
   fs::path bank = Scratch() / "locked";
   Write(FileOf(bank, "Znaki\\pl"), Voice(8000, 5512));
   fs::permissions(FileOf(bank, "Znaki\\pl"), fs::perms::none);
-  Result check = Speak({"bank", "check", Native(bank)});
+  // Mode 000 does not stop root from reading: as root the check runs as
+  // the user nobody, who may read the bank's folders but not the file.
+  std::string as_user;
+  if (geteuid() == 0) {
+    as_user = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    for (fs::path folder = bank; folder != folder.root_path();
+         folder = folder.parent_path()) {
+      struct stat info;
+      ASSERT_EQ(stat(folder.c_str(), &info), 0);
+      if ((info.st_mode & S_IXOTH) == 0) {
+        GTEST_SKIP() << folder << " is closed to other users";
+      }
+    }
+  }
+  Result check = Speak({"bank", "check", Native(bank)}, "", as_user);
   EXPECT_NE(check.out.find("Znaki\\pl\tunreadable\tZnaki/pl.wav\tcannot be "
                            "opened (Permission denied)"),
             std::string::npos)
       << check.out;
 }
 #endif
+
+// The checks at their thresholds and one step past them: a run of 2
+// samples at full scale passes and 3 clip; quiet of 150 ms before the
+// sound passes and one sample more is padding.
+TEST(BankCheckTest, ThresholdsAtTheirEdges) {
+  fs::path bank = FullToneBank("edges");
+  auto clipped = [](int run) {
+    Sound sound = Voice(8000, 5512);
+    std::fill(sound.samples.begin() + 1000, sound.samples.begin() + 1000 + run,
+              32767);
+    return sound;
+  };
+  Write(FileOf(bank, "Znaki\\men"), clipped(2));
+  Write(FileOf(bank, "Znaki\\mu"), clipped(3));
+  // The quiet frames that make up 150 ms before the sound, placed to the
+  // sample: at, and one more.
+  const double base = speak::bank::Measure(Voice(8000, 5512)).lead_ms;
+  const int at = static_cast<int>(std::floor((150 - base) * 22050 / 1000));
+  auto padded = [](int frames) {
+    Sound sound = Voice(8000, 5512);
+    sound.samples.insert(sound.samples.begin(), frames, 0);
+    return sound;
+  };
+  ASSERT_LE(speak::bank::Measure(padded(at)).lead_ms, 150);
+  ASSERT_GT(speak::bank::Measure(padded(at + 1)).lead_ms, 150);
+  Write(FileOf(bank, "Znaki\\nr"), padded(at));
+  Write(FileOf(bank, "Znaki\\iz"), padded(at + 1));
+  Result check = Speak({"bank", "check", Native(bank)});
+  EXPECT_EQ(check.status, 1) << check.err;
+  std::vector<std::string> kinds;
+  for (const std::string& line : Lines(check.out)) {
+    // A full-scale run is a jump the listener's click check hears too; that
+    // check has edge cases of its own.
+    if (line.find("\tclick\t") != std::string::npos) continue;
+    kinds.push_back(line.substr(0, line.find('\t', line.find('\t') + 1)));
+  }
+  std::sort(kinds.begin(), kinds.end());
+  EXPECT_EQ(kinds, (std::vector<std::string>{"Znaki\\iz\tpadded",
+                                             "Znaki\\mu\tclipped"}))
+      << check.out;
+  EXPECT_NE(check.out.find("3 samples in a row at full scale"),
+            std::string::npos);
+}
+
+// One playback holds at most 2^26 samples: at the bound it plays, one
+// sample past it is refused before anything is written.
+TEST(BankPlaybackTest, ThePlaybackBoundAtItsEdge) {
+  fs::path bank = Scratch() / "longest";
+  Write(FileOf(bank, "Bukvi\\x_b"), Tone(1000, 1 << 22, 8000));
+  Write(FileOf(bank, "Bukvi\\y_b"), Tone(1000, 1, 8000));
+  const std::string sixteen(16, 'x');  // 16 times 2^22 samples
+  Result at = Speak({"--bank", Native(bank), "--gap", "0", "--json", sixteen});
+  EXPECT_EQ(at.status, 0) << at.err;
+  EXPECT_NE(at.out.find("\"frames\":67108864"), std::string::npos);
+  fs::path wav = Scratch() / "past_bound.wav";
+  Result past = Speak({"--bank", Native(bank), "--gap", "0", "--wav",
+                       Native(wav), sixteen + "y"});
+  EXPECT_EQ(past.status, 2);
+  EXPECT_NE(past.err.find("would last over 8389 s, the bound of one playback"),
+            std::string::npos)
+      << past.err;
+  EXPECT_FALSE(fs::exists(wav));
+}
 
 // bank.tsv follows the files: a recording that replaced a placeholder is
 // listed as a recording, with its own length, after `bank check --update`.

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/tools/speak_process.h"
 
@@ -146,6 +148,97 @@ TEST(WriteWholeTest, AFifoAndACharacterDeviceAreWrittenThrough) {
   EXPECT_EQ(Listing(folder), "pipe.wav ");
 }
 
+// The temporary file is made, never opened: whatever already stands at its
+// name (here a link to another file) is passed over for the next name.
+TEST(WriteWholeTest, TheTemporaryFileIsMadeExclusively) {
+  fs::path folder = Fresh("exclusive");
+  std::ofstream(folder / "victim.txt") << "keep";
+  fs::create_symlink(folder / "victim.txt", folder / ".out.txt.AAAAAA");
+  static int calls = 0;
+  calls = 0;
+  tools::SetTemporarySuffixSource(
+      [] { return std::string(calls++ == 0 ? "AAAAAA" : "BBBBBB"); });
+  std::string error;
+  bool written = tools::WriteWhole(folder / "out.txt", "new", &error);
+  tools::SetTemporarySuffixSource(nullptr);
+  ASSERT_TRUE(written) << error;
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(Slurp(folder / "out.txt"), "new");
+  EXPECT_EQ(Slurp(folder / "victim.txt"), "keep");
+  EXPECT_TRUE(fs::is_symlink(folder / ".out.txt.AAAAAA"));
+}
+
+// What a killed write left beside its target (".NAME." and six letters or
+// digits, a regular file) is named, and the next write to that target
+// removes it; nothing else is touched.
+TEST(WriteWholeTest, LeftoversOfAKilledWriteAreNamedThenRemoved) {
+  fs::path folder = Fresh("leftovers");
+  for (const char* name :
+       {".out.txt.a1B2c3", ".out.txt.zzzzzz", ".out.txt.abc12",
+        ".out.txt.abc1234", ".out.txt.abc-12", ".other.txt.a1B2c3",
+        "out.txt.a1B2c3"}) {
+    std::ofstream(folder / name) << "partial";
+  }
+  fs::create_symlink("out.txt", folder / ".out.txt.linked");
+  fs::create_directory(folder / ".out.txt.folder");
+  std::vector<fs::path> found = tools::LeftoversOf(folder / "out.txt");
+  std::set<std::string> names;
+  for (const fs::path& path : found) names.insert(path.filename().string());
+  EXPECT_EQ(names,
+            (std::set<std::string>{".out.txt.a1B2c3", ".out.txt.zzzzzz"}));
+  std::string error;
+  ASSERT_TRUE(tools::WriteWhole(folder / "out.txt", "whole", &error)) << error;
+  EXPECT_EQ(Listing(folder),
+            ".other.txt.a1B2c3 .out.txt.abc-12 .out.txt.abc12 .out.txt.abc1234 "
+            ".out.txt.folder .out.txt.linked out.txt out.txt.a1B2c3 ");
+  EXPECT_TRUE(tools::LeftoversOf(folder / "out.txt").empty());
+}
+
+// A read-only file is refused and left as it was, for root too (a file no
+// one may write); so is an empty name.
+TEST(WriteWholeTest, ReadOnlyFilesAndEmptyNamesAreRefused) {
+  fs::path folder = Fresh("read_only");
+  for (mode_t mode : {0444, 0400, 0555}) {
+    SCOPED_TRACE(mode);
+    fs::path target = folder / "locked.txt";
+    fs::remove(target);
+    std::ofstream(target) << "keep";
+    ASSERT_EQ(chmod(target.c_str(), mode), 0);
+    std::string error;
+    EXPECT_FALSE(tools::WriteWhole(target, "new", &error));
+    EXPECT_NE(error.find("locked.txt: it is read-only"), std::string::npos)
+        << error;
+    struct stat info;
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, mode);
+    EXPECT_EQ(Slurp(target), "keep");
+  }
+  std::string error;
+  EXPECT_FALSE(tools::WriteWhole("", "x", &error));
+  EXPECT_NE(error.find("no file name"), std::string::npos) << error;
+  EXPECT_EQ(Listing(folder), "locked.txt ");
+}
+
+// A FIFO that no one reads is refused once its wait is over, not waited on
+// for ever, and stays a FIFO.
+TEST(WriteWholeTest, AFifoWithoutAReaderIsRefusedInTime) {
+  fs::path folder = Fresh("no_reader");
+  fs::path fifo = folder / "pipe.wav";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto start = std::chrono::steady_clock::now();
+  std::string error;
+  EXPECT_FALSE(tools::WriteWhole(fifo, "x", &error));
+  const double took =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+          .count();
+  EXPECT_NE(error.find("no one opened the FIFO for reading within 3 s"),
+            std::string::npos)
+      << error;
+  EXPECT_GE(took, tools::kFifoWaitSeconds - 0.1);
+  EXPECT_LT(took, tools::kFifoWaitSeconds + 2);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
 TEST(WriteWholeTest, APrivateFolderIsTheUsersAlone) {
   std::string error;
   fs::path folder = tools::PrivateFolder(&error);
@@ -237,6 +330,40 @@ TEST_F(SpeakOutputTest, EveryKindOfTarget) {
     EXPECT_FALSE(name.front() == '.' && name != ".script.csv.part")
         << "left: " << name;
   }
+}
+
+// Standard output as the WAV target ("-", or /dev/stdout) holds the sound
+// alone: the report goes to standard error. An empty name is refused.
+TEST_F(SpeakOutputTest, StandardOutputHoldsTheSoundAlone) {
+  ASSERT_EQ(Preview(folder_ / "sound.wav").status, 0);
+  const std::string sound = Slurp(folder_ / "sound.wav");
+  for (const char* target : {"-", "/dev/stdout"}) {
+    SCOPED_TRACE(target);
+    Result out = Preview(target);
+    EXPECT_EQ(out.status, 0) << out.err;
+    EXPECT_TRUE(out.out == sound) << out.out.substr(0, 120);
+    EXPECT_NE(out.err.find("heard:  Bukvi\\x_b"), std::string::npos) << out.err;
+  }
+  EXPECT_FALSE(fs::exists(folder_ / "-"));
+  Result json = Speak({"--bank", Native(bank_), "--wav", "-", "--json", "x"});
+  EXPECT_TRUE(json.out == sound);
+  EXPECT_EQ(json.err.rfind("{\"version\"", 0), 0u) << json.err;
+  Result empty = Speak({"--bank", Native(bank_), "--wav", "", "x"});
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_EQ(empty.err, "speak: --wav takes a name, not an empty one\n");
+  EXPECT_EQ(empty.out, "");
+}
+
+// A read-only WAV target is refused (status 1) and keeps its bytes and mode.
+TEST_F(SpeakOutputTest, AReadOnlyTargetIsKept) {
+  fs::path target = folder_ / "kept.wav";
+  std::ofstream(target) << "old";
+  ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+  Result run = Preview(target);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("kept.wav: it is read-only"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(Slurp(target), "old");
 }
 
 TEST_F(SpeakOutputTest, FilesFollowTheUmask) {

@@ -162,6 +162,8 @@ TEST(ServeLimitsTest, HostsFollowWhereItListens) {
   const std::vector<Case> cases = {
       {"0.0.0.0", "127.0.0.1:PORT", 200},  // the address reached
       {"0.0.0.0", "0.0.0.0:PORT", 200},
+      {"0.0.0.0", "localhost:PORT", 200},  // reached through loopback
+      {"0.0.0.0", "[::1]:PORT", 200},
       {"0.0.0.0", "evil.example:PORT", 403},
       {"127.0.0.2", "127.0.0.2:PORT", 200},
       {"127.0.0.2", "localhost:PORT", 200},  // loopback
@@ -277,6 +279,265 @@ TEST(ServeLimitsTest, BodiesAndHeadersPastTheBoundsAreRefused) {
       Fetch(server.port(), verb::get, "/api/health");
   ASSERT_TRUE(health);
   EXPECT_EQ(health->status, 200);
+}
+
+// Every part of a request at its bound and one byte past it: the head, its
+// address and fields, the body with a length and in chunks, a chunk's
+// line, the trailer and its fields; chunk extensions are refused, a second
+// Origin is no way around the first, and a connection ends after its last
+// request.
+TEST(ServeLimitsTest, EveryPartOfARequestAtItsEdge) {
+  ServeProcess server({"--port", "0"});
+  ASSERT_GT(server.port(), 0) << server.err();
+  const std::string host =
+      "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n";
+  const std::string get = "GET /api/health HTTP/1.1\r\n" + host;
+  const std::string chunked = "POST /api/read HTTP/1.1\r\n" + host +
+                              "Transfer-Encoding: chunked\r\n\r\n";
+  const std::string json = R"({"notation":"x"})";  // 16 bytes: chunk "10"
+  // A head of `size` bytes, made up by one field.
+  auto head_of = [&](std::size_t size) {
+    const std::size_t rest = get.size() + std::string("X-Pad: \r\n\r\n").size();
+    return get + "X-Pad: " + std::string(size - rest, 'a') + "\r\n\r\n";
+  };
+  auto fields = [](int count, const std::string& name) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+      out += name + std::to_string(i) + ": y\r\n";
+    }
+    return out;
+  };
+  // A body of `size` bytes: the formula "x" and spaces.
+  auto body_of = [&](std::size_t size) {
+    return json.substr(0, json.size() - 1) +
+           std::string(size - json.size(), ' ') + "}";
+  };
+  auto with_length = [&](std::size_t size) {
+    return "POST /api/read HTTP/1.1\r\n" + host +
+           "Content-Length: " + std::to_string(size) + "\r\n\r\n" +
+           body_of(size);
+  };
+  // What the trailer's bound holds: the CRLF that ends the last chunk's
+  // data, the last chunk "0", the trailer's fields and the empty line.
+  auto with_trailer = [&](std::size_t held) {
+    const std::size_t rest = std::string("\r\n0\r\nX-T: \r\n\r\n").size();
+    return chunked + "10\r\n" + json +
+           "\r\n0\r\nX-T: " + std::string(held - rest, 'a') + "\r\n\r\n";
+  };
+  // A first chunk line of `size` bytes: its size spelled with zeros.
+  auto with_chunk_line = [&](std::size_t size) {
+    return chunked + std::string(size - 4, '0') + "10\r\n" + json +
+           "\r\n0\r\n\r\n";
+  };
+  const std::string good_origin =
+      "Origin: http://127.0.0.1:" + std::to_string(server.port()) + "\r\n";
+  const std::string evil_origin = "Origin: http://evil.example\r\n";
+  const std::size_t kHead = 16 * 1024;
+  const std::size_t kBody = 64 * 1024;
+  struct Case {
+    std::string name;
+    std::string request;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"head at 16 KiB", head_of(kHead), 200},
+      {"head past it", head_of(kHead + 1), 431},
+      {"address at 8 KiB",
+       "GET /api/health?" + std::string(8192 - 12, 'a') + " HTTP/1.1\r\n" +
+           host + "\r\n",
+       200},
+      {"address past it",
+       "GET /api/health?" + std::string(8193 - 12, 'a') + " HTTP/1.1\r\n" +
+           host + "\r\n",
+       414},
+      {"100 fields", get + fields(99, "X-") + "\r\n", 200},
+      {"101 fields", get + fields(100, "X-") + "\r\n", 431},
+      {"body at 64 KiB", with_length(kBody), 200},
+      {"body past it", with_length(kBody + 1), 413},
+      {"chunked body at 64 KiB", chunked + Chunked(body_of(kBody)), 200},
+      {"chunked body past it", chunked + Chunked(body_of(kBody + 1)), 413},
+      {"trailer at 16 KiB", with_trailer(kHead), 200},
+      {"trailer past it", with_trailer(kHead + 1), 431},
+      {"trailer fields to 100",
+       chunked + "10\r\n" + json + "\r\n0\r\n" + fields(98, "X-T") + "\r\n",
+       200},
+      {"trailer fields to 101",
+       chunked + "10\r\n" + json + "\r\n0\r\n" + fields(99, "X-T") + "\r\n",
+       431},
+      {"chunk line at 16 KiB", with_chunk_line(kHead), 200},
+      {"chunk line past it", with_chunk_line(kHead + 1), 431},
+      {"chunk extension", chunked + "10;a=b\r\n" + json + "\r\n0\r\n\r\n", 400},
+      {"chunk extension of 1 MiB",
+       chunked + "10;a=" + std::string(1 << 20, 'b') + "\r\n" + json +
+           "\r\n0\r\n\r\n",
+       431},
+      {"last chunk's extension", chunked + "10\r\n" + json + "\r\n0;a\r\n\r\n",
+       400},
+      {"own Origin", get + good_origin + "\r\n", 200},
+      {"own Origin, then another", get + good_origin + evil_origin + "\r\n",
+       403},
+      {"another Origin, then own", get + evil_origin + good_origin + "\r\n",
+       403},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Client client(server.port(), 10);
+    ASSERT_TRUE(client.Connect());
+    client.Send(c.request);  // the server may stop reading it part way
+    std::optional<HttpAnswer> answer = client.Receive();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, c.status) << answer->body.substr(0, 200);
+  }
+
+  // 1000 requests on one connection, the last answered with its end.
+  Client keep(server.port(), 10);
+  ASSERT_TRUE(keep.Connect());
+  std::string pipelined;
+  for (int i = 0; i < 1001; ++i) pipelined += get + "\r\n";
+  ASSERT_TRUE(keep.Send(pipelined));
+  int answered = 0;
+  std::string last_connection;
+  while (std::optional<HttpAnswer> answer = keep.Receive()) {
+    ++answered;
+    last_connection = answer->header("connection");
+  }
+  EXPECT_EQ(answered, 1000);
+  EXPECT_EQ(last_connection, "close");
+
+  // An endless trailer and an endless chunk extension take none of the
+  // server's memory: each is refused at the bound and the rest dropped.
+  const long before = server.PeakKib();
+  for (const std::string& start :
+       {chunked + "10\r\n" + json + "\r\n0\r\nX-T: ", chunked + "10;a="}) {
+    Client endless(server.port(), 10);
+    ASSERT_TRUE(endless.Connect());
+    ASSERT_TRUE(endless.Send(start));
+    const std::string mib(1 << 20, 'a');
+    for (int i = 0; i < 64 && endless.Send(mib); ++i) {
+    }
+  }
+  std::optional<HttpAnswer> health =
+      Fetch(server.port(), verb::get, "/api/health");
+  ASSERT_TRUE(health);
+  EXPECT_EQ(health->status, 200);
+  EXPECT_LT(server.PeakKib() - before, 4096) << "KiB more at the peak";
+}
+
+// A client that asks for the page's script `count` times at once and then
+// reads nothing; connected from `source`. Its answers fill its small
+// receive buffer and the server's send buffer, and the server's write
+// then waits.
+std::unique_ptr<Client> NonReader(int port, const std::string& source,
+                                  int count) {
+  auto client = std::make_unique<Client>(port, 10);
+  if (!client->Connect(source, 4096)) return nullptr;
+  std::string requests;
+  for (int i = 0; i < count; ++i) {
+    requests +=
+        "GET /page.js HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+        "\r\n\r\n";
+  }
+  if (!client->Send(requests)) return nullptr;
+  return client;
+}
+
+// Clients that stop reading hold the places of answers, not of readers:
+// with every answer's place taken, a new request is still read and
+// answered at once, and the answer held longest makes room for it. One
+// client address holds at most so many connections.
+TEST(ServeLimitsTest, ClientsThatStopReadingDoNotHoldIt) {
+  ServeProcess server({"--port", "0"});
+  ASSERT_GT(server.port(), 0) << server.err();
+  const long before = server.PeakKib();
+  std::vector<std::unique_ptr<Client>> stalled;
+  for (int i = 1; i <= 64; ++i) {
+    stalled.push_back(
+        NonReader(server.port(), "127.0.1." + std::to_string(i), 200));
+    ASSERT_NE(stalled.back(), nullptr) << i;
+  }
+  server.AwaitIdle();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    const auto start = Clock::now();
+    Client legitimate(server.port(), 1);
+    ASSERT_TRUE(legitimate.Connect());
+    std::optional<HttpAnswer> answer =
+        legitimate.Request(verb::get, "/api/health");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200) << answer->body;
+    EXPECT_LT(SecondsSince(start), 1);
+  }
+  // Not under AddressSanitizer, which keeps what is freed a while.
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_LT(server.PeakKib() - before, 8 * 1024) << "KiB more at the peak";
+#else
+  (void)before;
+#endif
+}
+
+// An answer has the time its size takes at 64 KiB/s, and at least the
+// bound (here 0.3 s): a client that reads nothing for longer loses the
+// rest of its answers and its connection.
+TEST(ServeLimitsTest, AnAnswerNotReadInItsTimeIsDropped) {
+  ServeProcess server({"--port", "0", "--write-seconds", "0.3"});
+  ASSERT_GT(server.port(), 0) << server.err();
+  std::unique_ptr<Client> late = NonReader(server.port(), "127.0.0.1", 200);
+  ASSERT_NE(late, nullptr);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // What it still gets before the end (the close may discard even that).
+  const auto start = Clock::now();
+  int answers = 0;
+  while (late->Receive()) ++answers;
+  EXPECT_LT(answers, 200);
+  EXPECT_LT(SecondsSince(start), 2) << "not closed";
+  // One that reads is given all of them.
+  std::unique_ptr<Client> reader = NonReader(server.port(), "127.0.0.1", 200);
+  ASSERT_NE(reader, nullptr);
+  int read = 0;
+  while (read < 200 && reader->Receive()) ++read;
+  EXPECT_EQ(read, 200);
+}
+
+// At most 16 connections of one address: at the bound they all stand; past
+// it the address's own idle one makes room, and when all of them are being
+// answered the new one gets 503. Other addresses are not touched.
+TEST(ServeLimitsTest, OneAddressHoldsAtMostSixteenConnections) {
+  ServeProcess server({"--port", "0"});
+  ASSERT_GT(server.port(), 0) << server.err();
+  std::vector<std::unique_ptr<Client>> stalled;
+  for (int i = 0; i < 16; ++i) {
+    stalled.push_back(NonReader(server.port(), "127.0.2.1", 200));
+    ASSERT_NE(stalled.back(), nullptr) << i;
+  }
+  server.AwaitIdle();
+  Client past(server.port(), 5);
+  ASSERT_TRUE(past.Connect("127.0.2.1"));
+  std::optional<HttpAnswer> refused = past.Request(verb::get, "/api/health");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 503);
+  EXPECT_NE(refused->body.find("this client has 16 connections being answered"),
+            std::string::npos)
+      << refused->body;
+  Client other(server.port(), 5);
+  ASSERT_TRUE(other.Connect("127.0.2.2"));
+  std::optional<HttpAnswer> answered = other.Request(verb::get, "/api/health");
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(answered->status, 200);
+
+  // Idle ones: the 16th stays, the 17th closes the one idle longest.
+  std::vector<std::unique_ptr<Client>> idle;
+  for (int i = 0; i < 17; ++i) {
+    idle.push_back(std::make_unique<Client>(server.port(), 5));
+    ASSERT_TRUE(idle.back()->Connect("127.0.2.3"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(idle.front()->ClosedWithin(1));
+  for (std::size_t i = 1; i < idle.size(); ++i) {
+    std::optional<HttpAnswer> answer =
+        idle[i]->Request(verb::get, "/api/health");
+    ASSERT_TRUE(answer) << i;
+    EXPECT_EQ(answer->status, 200) << i;
+  }
 }
 
 // One request makes at most so much sound: judged from the reading, before

@@ -20,8 +20,10 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -284,6 +286,39 @@ class ServeProcess {
 
   int port() const { return port_; }
   const std::string& first_line() const { return first_line_; }
+#if !defined(_WIN32)
+  // The most memory the server has held so far, in KiB (VmHWM).
+  long PeakKib() const {
+    std::string status = ReadWhole("/proc/" + std::to_string(pid_) + "/status");
+    std::size_t at = status.find("VmHWM:");
+    return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 6);
+  }
+  // Waits (5 s at most) until the server has used no processor time for
+  // 100 ms: what it was sent is done with, or waits on its clients.
+  void AwaitIdle() const {
+    const std::string stat = "/proc/" + std::to_string(pid_) + "/stat";
+    auto ticks = [&] {
+      std::string text = ReadWhole(stat);
+      std::size_t at = text.rfind(')');
+      // utime and stime: the 12th and 13th fields after the name.
+      std::istringstream fields(at == std::string::npos ? ""
+                                                        : text.substr(at + 2));
+      std::string field;
+      long total = 0;
+      for (int i = 0; i < 13 && fields >> field; ++i) {
+        if (i >= 11) total += std::atol(field.c_str());
+      }
+      return total;
+    };
+    long last = -1;
+    for (int i = 0; i < 50; ++i) {
+      long now = ticks();
+      if (now == last) return;
+      last = now;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+#endif
   // What it wrote on standard error so far.
   std::string err() const { return ReadWhole(err_path_); }
 
@@ -321,6 +356,24 @@ class Client {
         seconds_(seconds),
         address_(std::move(address)),
         stream_(io_) {}
+
+  // Connects from `source` (a loopback address of its own: the server
+  // tells clients apart by address), with a receive buffer of about
+  // `receive_bytes` (0: the system's), so that a client that stops reading
+  // stalls the server's writes soon.
+  bool Connect(const std::string& source, int receive_bytes = 0) {
+    beast::error_code error;
+    tcp::socket& socket = stream_.socket();
+    socket.open(tcp::v4(), error);
+    if (receive_bytes > 0) {
+      socket.set_option(net::socket_base::receive_buffer_size(receive_bytes),
+                        error);
+    }
+    if (!error) {
+      socket.bind(tcp::endpoint(net::ip::make_address(source), 0), error);
+    }
+    return !error && Connect();
+  }
 
   bool Connect() {
     beast::error_code error = Await([&](auto done) {

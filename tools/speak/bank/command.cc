@@ -34,7 +34,7 @@ CLI::Option* AddTriads(CLI::App* command, int* triads) {
       ->add_option("--triads", *triads,
                    "scale words for numbers of up to N triads (default 7)")
       ->type_name("N")
-      ->check(CLI::Range(1, 1000).description(""));
+      ->check(NumberIn(1, 1000, true));
 }
 
 // Writes `text` to `path` whole or not at all ("-": standard output).
@@ -226,7 +226,8 @@ void AddBankCommand(CLI::App& app, int* status) {
       ->add_option("FILE.csv", options->target,
                    "the CSV file (- for "
                    "standard output)")
-      ->required();
+      ->required()
+      ->check(NotEmpty());
   AddTriads(script, &options->triads);
   AddModuleOption(script, &options->module);
   script->callback([options, status] {
@@ -251,7 +252,7 @@ void AddBankCommand(CLI::App& app, int* status) {
                  "make every placeholder again, up to date or not");
   make->add_option("--jobs", *jobs, "synthesize N at a time (default: cores)")
       ->type_name("N")
-      ->check(CLI::Range(1, 256).description(""));
+      ->check(NumberIn(1, 256, true));
   make->callback([options, status] {
     options->make.triads = options->triads;
     *status = RunMake(options->target, options->make);

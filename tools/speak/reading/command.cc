@@ -1,9 +1,11 @@
 #include "tools/speak/reading/command.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
 #include "host/utf8.h"
+#include "tools/common/write_whole.h"
 #include "tools/speak/app.h"
 #include "tools/speak/bank/command.h"
 #include "tools/speak/bank/espeak.h"
@@ -17,6 +19,11 @@
 
 namespace dutch::speak {
 namespace {
+
+// The longest formula of the notation that speak reads, in bytes: as long
+// as the body of a request to speak serve. Reading takes some 500 bytes a
+// character (1.2 KB with --json), so this bounds a formula's memory.
+constexpr std::size_t kMaxNotationBytes = 64 * 1024;
 
 struct Input {
   std::string text;
@@ -120,7 +127,7 @@ class Formulas {
   std::size_t next_ = 0;
   std::vector<Input> pieces_;             // MathML arguments: split up front
   std::unique_ptr<MathmlStream> stream_;  // MathML on standard input
-  InputLines lines_;
+  InputLines lines_{kMaxNotationBytes};
   int line_ = 0;
 };
 
@@ -145,7 +152,7 @@ CLI::Option* AddTriadsOption(CLI::App* command, int* triads) {
       ->add_option("--triads", *triads,
                    "scale words for numbers of up to N triads (default 7)")
       ->type_name("N")
-      ->check(CLI::Range(1, 1000).description(""));
+      ->check(NumberIn(1, 1000, true));
 }
 
 }  // namespace
@@ -195,19 +202,21 @@ void AddReadOptions(CLI::App* command, ReadOptions* options) {
                    "--bank, the fragments' sounds from the bank"
 #endif
                    )
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check(NotEmpty());
   CLI::Option* bank =
       command
           ->add_option("--bank", options->bank,
                        "play the fragments heard from the sound bank in DIR: "
                        "with --wav into FILE, else print each one's start and "
                        "duration")
-          ->type_name("DIR");
+          ->type_name("DIR")
+          ->check(NotEmpty());
   command
       ->add_option("--gap", options->gap_ms,
                    "with --bank: silence between fragments (default 40)")
       ->type_name("MS")
-      ->check(CLI::Range(0.0, 10000.0).description(""))
+      ->check(NumberIn(0, 10000))
       ->needs(bank);
   command
       ->add_flag("--any-format", options->any_format,
@@ -233,6 +242,16 @@ int RunRead(const ReadOptions& options) {
                     "glosses needs espeak-ng, in the Linux build only)");
   }
 #endif
+  if (!options.wav.empty() &&
+      tools::IsStandardOutput(PathFromArgument(options.wav))) {
+    // The sound goes to standard output, so the report may not.
+    if (StandardOutputIsTerminal()) {
+      return Complain(kUsageError,
+                      "--wav: standard output is a terminal; send it to a "
+                      "file or a player (speak ... --wav - | aplay)");
+    }
+    ReportsToStandardError();
+  }
   if (options.inventory) {
     return ListInventory(options.triads, options.json, options.gloss);
   }
@@ -300,6 +319,27 @@ int RunRead(const ReadOptions& options) {
                                   ": " + mathml_error.message);
       }
       input.text = OneLine(input.text);
+    } else if (input.text.size() > kMaxNotationBytes) {
+      // Refused unread, and not shown; the column is the first character
+      // past the limit.
+      input.text.resize(kMaxNotationBytes);
+      // A character cut in two at the bound is past it.
+      std::size_t lead = input.text.size();
+      while (lead > 0 && (input.text[lead - 1] & 0xC0) == 0x80) --lead;
+      if (lead > 0 && (input.text[lead - 1] & 0x80) != 0) {
+        const unsigned char first = input.text[lead - 1];
+        const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
+        if (input.text.size() - (lead - 1) < length)
+          input.text.resize(lead - 1);
+      }
+      error.column = 1 + static_cast<int>(std::count_if(
+                             input.text.begin(), input.text.end(),
+                             [](char c) { return (c & 0xC0) != 0x80; }));
+      error.message = "the formula is over " +
+                      std::to_string(kMaxNotationBytes / 1024) +
+                      " KiB; a formula is at most " +
+                      std::to_string(kMaxNotationBytes) + " bytes";
+      Complain(kUsageError, input.where + ": " + error.message);
     } else {
       root = Parse(input.text, formula, &error, parse_options);
       if (root == nullptr) {

@@ -68,7 +68,7 @@ void AddServeCommand(CLI::App& app, int* status) {
       ->add_option("--port", options->port,
                    "the port to listen on (default 8080; 0: any free port)")
       ->type_name("N")
-      ->check(CLI::Range(0, 65535).description(""));
+      ->check(NumberIn(0, 65535, true));
   command
       ->add_option("--host", options->host,
                    "the address to listen on (default 127.0.0.1: this "
@@ -86,14 +86,23 @@ void AddServeCommand(CLI::App& app, int* status) {
   // Bounds for tests, which cannot wait for the real ones; not listed.
   command->add_option("--max-connections", options->limits.connections)
       ->group("")
-      ->check(CLI::Range(1, 100000));
+      ->check(NumberIn(1, 100000, true));
+  command->add_option("--max-answering", options->limits.answering)
+      ->group("")
+      ->check(NumberIn(1, 100000, true));
+  command->add_option("--max-per-address", options->limits.per_address)
+      ->group("")
+      ->check(NumberIn(1, 100000, true));
   command->add_option("--request-seconds", options->limits.request_seconds)
       ->group("")
-      ->check(CLI::Range(0.01, 3600.0));
+      ->check(NumberIn(0.01, 3600));
   command
       ->add_option("--connection-seconds", options->limits.connection_seconds)
       ->group("")
-      ->check(CLI::Range(0.01, 86400.0));
+      ->check(NumberIn(0.01, 86400));
+  command->add_option("--write-seconds", options->limits.write_seconds)
+      ->group("")
+      ->check(NumberIn(0.01, 3600));
   command->callback([options, status] { *status = RunServe(*options); });
 }
 

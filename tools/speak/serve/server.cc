@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -48,8 +49,6 @@ namespace http = beast::http;
 using tcp = net::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
-// A keep-alive connection is closed after this many requests.
-constexpr int kMaxRequestsPerConnection = 1000;
 // After a refusal the server stops writing and reads what the client still
 // sends, so that the client sees the answer rather than a reset; this much
 // of it, for this long at most.
@@ -448,22 +447,33 @@ class Session : public std::enable_shared_from_this<Session> {
  public:
   Session(Service& service, tcp::socket socket);
 
-  // Starts reading requests; `refuse`: answers 503 at once and closes.
-  void Start(bool refuse);
+  // Starts reading requests; `refusal`: answers 503 with it at once and
+  // closes.
+  void Start(const std::string& refusal);
   // Closes the connection; its operations under way end.
   void Close();
-  // Whether it is waiting for (or reading) a request, and since when.
+  // Whether it is waiting for (or reading) a request, or being answered
+  // (the answer made or written), and since when.
   bool waiting() const { return !busy_ && !closed_; }
-  Clock::time_point waiting_since() const { return since_; }
+  bool answering() const { return busy_ && !closed_; }
+  Clock::time_point since() const { return since_; }
+  // The client's address, as a URL spells it.
+  const std::string& peer() const { return peer_; }
   // The answer of a request worked on elsewhere.
   void Send(Reply reply);
 
  private:
   void ReadRequest();
-  void OnHeader(beast::error_code error);
+  // `bytes`: of the request line and the fields, which the parser bounds
+  // each on its own.
+  void OnHeader(beast::error_code error, std::size_t bytes);
   void ReadBody();
   void OnBody(beast::error_code error);
   void Refuse(beast::error_code error);
+  // Marks the connection as being answered from now on.
+  void BeginAnswer();
+  std::optional<Reply> CheckFieldCount(
+      const http::request<http::string_body>& request);
   std::optional<Reply> CheckHead(const http::request<http::string_body>& head);
   void Dispatch();
   void OnWritten(bool close, beast::error_code error);
@@ -473,9 +483,17 @@ class Session : public std::enable_shared_from_this<Session> {
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   tcp::endpoint local_;
+  std::string peer_;
   const Clock::time_point end_;  // of the connection's life
-  Clock::time_point since_;
+  Clock::time_point since_;      // of the wait, or of the answer
   std::optional<http::request_parser<http::string_body>> parser_;
+  // Refuses every chunk extension: the page sends none, and the parser
+  // would hand them over whole, whatever their length.
+  std::function<void(std::uint64_t, std::string_view, beast::error_code&)>
+      on_chunk_header_ = [](std::uint64_t, std::string_view extensions,
+                            beast::error_code& error) {
+        if (!extensions.empty()) error = http::error::bad_chunk_extension;
+      };
   std::optional<http::response<http::empty_body>> continue_;
   std::shared_ptr<http::response<http::string_body>> response_;
   std::vector<char> drain_;
@@ -509,6 +527,10 @@ class Service {
   // "localhost", each with the port.
   bool KnownHost(std::string_view host, const tcp::endpoint& local) const;
 
+  // Makes room among the connections being answered for `session`'s
+  // answer: past the bound, the one answered longest is closed.
+  void MakeRoomToAnswer(const Session& session);
+
   // Answers a request that takes work on a worker thread: the answer goes
   // back to `session` on the I/O thread.
   void Work(std::shared_ptr<Session> session,
@@ -518,6 +540,9 @@ class Service {
  private:
   void Accept();
   void OnAccept(beast::error_code error, tcp::socket socket);
+  // Makes room for a new connection from `peer`; the refusal to answer it
+  // with when there is none (empty when there is).
+  std::string MakeRoomFor(const std::string& peer);
   void Shutdown();
 
   ServeOptions options_;
@@ -538,23 +563,32 @@ class Service {
 Session::Session(Service& service, tcp::socket socket)
     : service_(service),
       stream_(std::move(socket)),
+      // Every byte not yet parsed is held here: the head, a chunk's line
+      // and the trailer each have to fit, so that none of them can take
+      // more memory than a head may.
+      buffer_(service.limits().header_bytes),
       end_(Clock::now() + Seconds(service.limits().connection_seconds)),
       since_(Clock::now()) {
   beast::error_code ignored;
   local_ = stream_.socket().local_endpoint(ignored);
+  peer_ = AddressText(stream_.socket().remote_endpoint(ignored).address());
   // An answer is written in two parts (head, body): without TCP_NODELAY
   // the second would wait for the client's delayed acknowledgement.
   stream_.socket().set_option(tcp::no_delay(true), ignored);
 }
 
-void Session::Start(bool refuse) {
-  if (refuse) {
-    Send(Refusal(503, "the server has " +
-                          std::to_string(service_.limits().connections) +
-                          " connections being answered; try again"));
+void Session::Start(const std::string& refusal) {
+  if (!refusal.empty()) {
+    Send(Refusal(503, refusal));
     return;
   }
   ReadRequest();
+}
+
+void Session::BeginAnswer() {
+  if (busy_) return;
+  busy_ = true;
+  since_ = Clock::now();
 }
 
 void Session::Close() {
@@ -577,15 +611,19 @@ void Session::ReadRequest() {
   parser_.emplace();
   parser_->header_limit(static_cast<std::uint32_t>(limits.header_bytes));
   parser_->body_limit(kMaxBody);
+  parser_->on_chunk_header(on_chunk_header_);
   stream_.expires_at(std::min(since_ + Seconds(limits.request_seconds), end_));
   http::async_read_header(
       stream_, buffer_, *parser_,
-      [self = shared_from_this()](beast::error_code error, std::size_t) {
-        self->OnHeader(error);
+      [self = shared_from_this()](beast::error_code error, std::size_t bytes) {
+        self->OnHeader(error, bytes);
       });
 }
 
-void Session::OnHeader(beast::error_code error) {
+void Session::OnHeader(beast::error_code error, std::size_t bytes) {
+  if (!error && bytes > service_.limits().header_bytes) {
+    error = http::error::header_limit;
+  }
   if (error) {
     Refuse(error);
     return;
@@ -622,6 +660,8 @@ void Session::ReadBody() {
 void Session::OnBody(beast::error_code error) {
   if (error) {
     Refuse(error);
+  } else if (std::optional<Reply> refusal = CheckFieldCount(parser_->get())) {
+    Send(std::move(*refusal));  // the trailer's fields are counted too
   } else {
     Dispatch();
   }
@@ -633,7 +673,16 @@ void Session::Refuse(beast::error_code error) {
   if (error == http::error::body_limit) {
     Send(Refusal(413, "the request body is over " +
                           std::to_string(kMaxBody / 1024) + " KiB"));
-  } else if (error == http::error::header_limit) {
+  } else if (error == http::error::bad_chunk_extension) {
+    Send(Refusal(400, "chunk extensions are not accepted"));
+  } else if (error == http::error::buffer_overflow &&
+             parser_->is_header_done()) {
+    Send(
+        Refusal(431, "a chunk's line or the trailer is over " +
+                         std::to_string(service_.limits().header_bytes / 1024) +
+                         " KiB"));
+  } else if (error == http::error::header_limit ||
+             error == http::error::buffer_overflow) {
     // The request line alone fills the bound when it was not read whole.
     if (parser_->get().target().empty()) {
       Send(Refusal(414, "the request's address is too long"));
@@ -653,15 +702,19 @@ void Session::Refuse(beast::error_code error) {
   }
 }
 
+std::optional<Reply> Session::CheckFieldCount(
+    const http::request<http::string_body>& request) {
+  const std::size_t most = service_.limits().header_fields;
+  std::size_t fields = std::distance(request.begin(), request.end());
+  if (fields <= most) return std::nullopt;
+  return Refusal(431, "the request has " + std::to_string(fields) +
+                          " header fields; at most " + std::to_string(most));
+}
+
 std::optional<Reply> Session::CheckHead(
     const http::request<http::string_body>& head) {
   const ServeLimits& limits = service_.limits();
-  std::size_t fields = std::distance(head.begin(), head.end());
-  if (fields > limits.header_fields) {
-    return Refusal(431, "the request has " + std::to_string(fields) +
-                            " header fields; at most " +
-                            std::to_string(limits.header_fields));
-  }
+  if (std::optional<Reply> refusal = CheckFieldCount(head)) return refusal;
   if (head.target().size() > limits.target_bytes) {
     return Refusal(414, "the request's address is over " +
                             std::to_string(limits.target_bytes / 1024) +
@@ -706,10 +759,12 @@ std::optional<Reply> Session::CheckHead(
 
 // The routes: the page's files and the API.
 void Session::Dispatch() {
-  busy_ = true;
+  service_.MakeRoomToAnswer(*this);
+  BeginAnswer();
   ++served_;
   http::request<http::string_body> request = parser_->release();
-  keep_alive_ = request.keep_alive() && served_ < kMaxRequestsPerConnection;
+  keep_alive_ = request.keep_alive() &&
+                served_ < service_.limits().requests_per_connection;
   std::string_view target = request.target();
   std::string_view path = target.substr(0, target.find('?'));
   const bool get = request.method() == http::verb::get || head_only_;
@@ -751,7 +806,7 @@ void Session::Dispatch() {
 
 void Session::Send(Reply reply) {
   if (closed_) return;
-  busy_ = true;
+  BeginAnswer();
   response_ = std::make_shared<http::response<http::string_body>>(
       static_cast<http::status>(reply.status), 11);
   http::response<http::string_body>& response = *response_;
@@ -764,7 +819,11 @@ void Session::Send(Reply reply) {
   if (head_only_) response.body().clear();  // the length stays
   const bool close = reply.close || !keep_alive_;
   response.keep_alive(!close);
-  stream_.expires_after(Seconds(service_.limits().write_seconds));
+  // A client that reads slower than the minimum rate loses its answer.
+  const ServeLimits& limits = service_.limits();
+  const double bytes = static_cast<double>(response.body().size()) + 4096;
+  stream_.expires_after(Seconds(
+      std::max(limits.write_seconds, bytes / limits.write_bytes_per_second)));
   http::async_write(
       stream_, response,
       [self = shared_from_this(), close](beast::error_code error, std::size_t) {
@@ -800,6 +859,9 @@ void Session::Drain() {
       });
 }
 
+// What a client on this machine may call it.
+constexpr const char* kLoopbackNames[] = {"localhost", "127.0.0.1", "[::1]"};
+
 // The "host:port" spellings of `host` (lower case); for port 80 the bare
 // host too, as a browser leaves the default port out.
 void AddHost(const std::string& host, int port,
@@ -814,9 +876,13 @@ bool Service::KnownHost(std::string_view host,
   if (std::find(hosts_.begin(), hosts_.end(), spelled) != hosts_.end()) {
     return true;
   }
-  // Listening on every address: the one this client reached.
+  // Listening on every address: the one this client reached, and for
+  // loopback its names.
   std::vector<std::string> reached;
   AddHost(AddressText(local.address()), port_, &reached);
+  if (IsLoopback(local.address())) {
+    for (const char* name : kLoopbackNames) AddHost(name, port_, &reached);
+  }
   return std::find(reached.begin(), reached.end(), spelled) != reached.end();
 }
 
@@ -866,9 +932,7 @@ int Service::Bind(std::string* error) {
   AddHost(UrlHost(host), port_, &hosts_);
   AddHost(AddressText(address), port_, &hosts_);
   if (IsLoopback(address)) {
-    for (const char* name : {"localhost", "127.0.0.1", "[::1]"}) {
-      AddHost(name, port_, &hosts_);
-    }
+    for (const char* name : kLoopbackNames) AddHost(name, port_, &hosts_);
   }
   // Stops are taken from now on: one that comes before Run() is kept for it.
   signals_.add(SIGINT, failure);
@@ -909,39 +973,68 @@ void Service::OnAccept(beast::error_code error, tcp::socket socket) {
     });
     return;
   }
+  beast::error_code ignored;
+  std::string peer = AddressText(socket.remote_endpoint(ignored).address());
+  std::string refusal = MakeRoomFor(peer);
+  auto session = std::make_shared<Session>(*this, std::move(socket));
+  if (refusal.empty()) sessions_.emplace(next_session_++, session);
+  session->Start(refusal);
+  Accept();
+}
+
+std::string Service::MakeRoomFor(const std::string& peer) {
+  // The connections still open, those of `peer`, and the ones of each
+  // that have waited longest for a request.
   std::shared_ptr<Session> oldest;
+  std::shared_ptr<Session> oldest_of_peer;
+  std::size_t waiting = 0;
+  std::size_t of_peer = 0;
   for (auto at = sessions_.begin(); at != sessions_.end();) {
     std::shared_ptr<Session> session = at->second.lock();
-    if (session == nullptr) {
+    if (session == nullptr || !(session->waiting() || session->answering())) {
       at = sessions_.erase(at);
       continue;
     }
-    if (session->waiting() &&
-        (oldest == nullptr ||
-         session->waiting_since() < oldest->waiting_since())) {
+    ++at;
+    const bool mine = session->peer() == peer;
+    of_peer += mine ? 1 : 0;
+    if (!session->waiting()) continue;
+    ++waiting;
+    if (oldest == nullptr || session->since() < oldest->since()) {
       oldest = session;
     }
-    ++at;
-  }
-  bool refuse = false;
-  if (sessions_.size() >= options_.limits.connections) {
-    // The one that has waited longest for its request makes room.
-    if (oldest != nullptr) {
-      oldest->Close();
-      for (auto at = sessions_.begin(); at != sessions_.end(); ++at) {
-        if (at->second.lock() == oldest) {
-          sessions_.erase(at);
-          break;
-        }
-      }
-    } else {
-      refuse = true;
+    if (mine && (oldest_of_peer == nullptr ||
+                 session->since() < oldest_of_peer->since())) {
+      oldest_of_peer = session;
     }
   }
-  auto session = std::make_shared<Session>(*this, std::move(socket));
-  if (!refuse) sessions_.emplace(next_session_++, session);
-  session->Start(refuse);
-  Accept();
+  const ServeLimits& limits = options_.limits;
+  std::shared_ptr<Session> leaves;
+  if (of_peer >= limits.per_address) {
+    if (oldest_of_peer == nullptr) {
+      return "this client has " + std::to_string(of_peer) +
+             " connections being answered; try again";
+    }
+    leaves = oldest_of_peer;
+  } else if (waiting >= limits.connections) {
+    leaves = oldest;
+  }
+  if (leaves != nullptr) leaves->Close();
+  return "";
+}
+
+void Service::MakeRoomToAnswer(const Session& session) {
+  std::shared_ptr<Session> oldest;
+  std::size_t answering = 0;
+  for (const auto& [id, weak] : sessions_) {
+    std::shared_ptr<Session> other = weak.lock();
+    if (other == nullptr || other.get() == &session || !other->answering()) {
+      continue;
+    }
+    ++answering;
+    if (oldest == nullptr || other->since() < oldest->since()) oldest = other;
+  }
+  if (answering >= options_.limits.answering) oldest->Close();
 }
 
 void Service::Work(std::shared_ptr<Session> session,

@@ -20,21 +20,35 @@ inline constexpr std::size_t kMaxBody = 64 * 1024;
 
 // What one client may take of the server.
 struct ServeLimits {
-  // Connections open at once. A new one past the bound closes the one that
-  // has waited longest for its request; when every one is being answered,
-  // the new one gets 503.
+  // Connections waiting for (or reading) a request. A new one past the
+  // bound closes the one that has waited longest for its request.
   std::size_t connections = 64;
+  // Connections whose answer is being made or written, counted apart: a
+  // client that stops reading holds one of these, never a reader's place.
+  // A request that would pass the bound closes the answer under way the
+  // longest.
+  std::size_t answering = 64;
+  // Connections of one client address, whatever they are doing; past it
+  // the address's own connection that has waited longest makes room, and
+  // when all of them are being answered the new one gets 503.
+  std::size_t per_address = 16;
   // A request, from when the connection is ready for it to its last byte
   // (a keep-alive connection idle this long is closed).
   double request_seconds = 10;
   // The whole life of a connection: past it, no further request is read.
   double connection_seconds = 300;
-  // Writing one answer.
-  double write_seconds = 60;
-  // The request line and header fields together, and the fields' count.
+  // Writing one answer: at least this long, and longer for a large answer,
+  // as it would take at the rate below.
+  double write_seconds = 10;
+  double write_bytes_per_second = 64 * 1024;
+  // The request line and header fields together, and the fields' count
+  // (with those of a chunked body's trailer). A chunk's line and the
+  // trailer are each held to the same size.
   std::size_t header_bytes = 16 * 1024;
   std::size_t header_fields = 100;
   std::size_t target_bytes = 8 * 1024;
+  // Requests answered on one keep-alive connection.
+  int requests_per_connection = 1000;
   // The sound of one /api/audio request.
   std::size_t audio_fragments = 500;
   double audio_seconds = 300;
