@@ -176,7 +176,7 @@ bool ZipArchive::Open(std::string bytes, const ZipLimits& limits,
                              "at most " + Number(limits.max_entry_bytes));
     }
     if (entry.size > ZipLimits::kRatioFloor &&
-        entry.size / std::max<uint64_t>(entry.compressed, 1) >=
+        entry.size / std::max<uint64_t>(entry.compressed, 1) >
             limits.max_ratio) {
       return Fail(error, "entry " + name + " inflates " +
                              Number(entry.size /
