@@ -85,16 +85,12 @@ TEST(ZipTest, RefusesHostileArchivesNamingTheFault) {
 }
 
 TEST(ZipTest, EntryCountBoundAtAndPastTheLimit) {
-  std::vector<ZipItem> items;
-  for (int i = 0; i < 10000; ++i) items.push_back({std::to_string(i), ""});
-  EXPECT_EQ(OpenError(MakeZip(items)), "");
-  items.push_back({"one more", ""});
-  EXPECT_EQ(OpenError(MakeZip(items)),
+  EXPECT_EQ(OpenError(testing::ManyEntries(10000)), "");
+  EXPECT_EQ(OpenError(testing::ManyEntries(10001)),
             "zip: the archive has 10001 entries; at most 10000 are read");
-  while (items.size() < 100000)
-    items.push_back({std::to_string(items.size()), ""});
-  EXPECT_NE(OpenError(MakeZip(items)).find("65535 entries or more"),
-            std::string::npos);
+  EXPECT_EQ(OpenError(testing::ManyEntries(100000)),
+            "zip: the archive has 65535 entries or more (zip64); at most "
+            "10000 are read");
 }
 
 TEST(ZipTest, SizeBoundsAtAndPastTheLimit) {

@@ -103,6 +103,37 @@ inline std::string MakeZip(const std::vector<ZipItem>& items) {
   return out;
 }
 
+// An archive of `count` empty stored entries, all named "e", made without
+// a ZipItem each (a 100,000-entry archive in milliseconds, also under Wine).
+inline std::string ManyEntries(std::size_t count) {
+  std::string one = MakeZip({{"e", "", false}});
+  // One entry: local header (31 bytes), central record (47), end record.
+  const std::string local = one.substr(0, 31);
+  std::string central = one.substr(31, 47);
+  std::string out, directory;
+  out.reserve(count * 31);
+  directory.reserve(count * 47);
+  for (std::size_t i = 0; i < count; ++i) {
+    uint32_t offset = static_cast<uint32_t>(out.size());
+    out += local;
+    for (int k = 0; k < 4; ++k) {
+      central[42 + k] = static_cast<char>((offset >> (8 * k)) & 0xFF);
+    }
+    directory += central;
+  }
+  uint32_t start = static_cast<uint32_t>(out.size());
+  out += directory;
+  uint32_t shown = static_cast<uint32_t>(std::min<std::size_t>(count, 0xFFFF));
+  Put32(&out, 0x06054b50);
+  Put32(&out, 0);
+  Put16(&out, shown);
+  Put16(&out, shown);
+  Put32(&out, static_cast<uint32_t>(directory.size()));
+  Put32(&out, start);
+  Put16(&out, 0);
+  return out;
+}
+
 }  // namespace dutch::testing
 
 #endif  // TESTS_TOOLS_DOCUMENTS_ZIP_WRITER_H_
