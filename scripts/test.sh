@@ -3,7 +3,7 @@
 # libdutch.so, under Wine for dutch.dll, the unit tests again under
 # AddressSanitizer and UBSan, the preview page in headless Chromium (from
 # both builds), the release packages (scripts/package.sh), the formula
-# fuzzer for a minute and the MathML fuzzer for half a minute.
+# fuzzer for a minute and the MathML fuzzer for 20 s, the documents' two for 5 s each.
 #
 #   DUTCH_SKIP_SANITIZE=1  DUTCH_SKIP_PACKAGE=1  DUTCH_SKIP_FUZZ=1
 #   DUTCH_FUZZ_SECONDS=N  DUTCH_MATHML_FUZZ_SECONDS=N
