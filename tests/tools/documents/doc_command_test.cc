@@ -151,3 +151,23 @@ TEST(DocCommandTest, OutWritesAFilePerFormulaAndAnIndex) {
 
 }  // namespace
 }  // namespace dutch::testing
+
+namespace dutch::testing {
+namespace {
+
+// The same folder for a plain batch: a row per line, the one that does not
+// parse among them.
+TEST(DocCommandTest, OutTakesAPlainBatchToo) {
+  fs::path out = Scratch() / "batch";
+  Result result = Speak({"--out", Native(out)}, "x^2\nx^\n\n3/4\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("speak: formula 2: "), std::string::npos)
+      << result.err;
+  std::vector<std::string> csv = Lines(Slurp(out / "index.csv"));
+  ASSERT_EQ(csv.size(), 4u);
+  EXPECT_EQ(csv[3].rfind(",3,line 4,ok,", 0), 0u) << csv[3];
+  EXPECT_TRUE(fs::exists(out / "formula-3.json"));
+}
+
+}  // namespace
+}  // namespace dutch::testing
