@@ -150,9 +150,9 @@ int RunDoc(const DocOptions& options) {
           failure = "module wrote a text badly: " + fault;
           module_fault = true;
         }
-        if (!read.reading.refused.empty()) {
-          failure = "a text longer than this host gives a text: " +
-                    read.reading.refused.front();
+        if (std::string refused = RefusedMessage(read.reading);
+            !refused.empty()) {
+          failure = refused;
         }
         if (!failure.empty()) json["error"] = {{"message", failure}};
       }
