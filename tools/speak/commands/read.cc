@@ -1,12 +1,12 @@
-#include "tools/speak/reading/command.h"
+#include "tools/speak/commands/read.h"
 
 #include <filesystem>
 #include <utility>
 
 #include "host/utf8.h"
 #include "tools/speak/app.h"
-#include "tools/speak/bank/command.h"
 #include "tools/speak/bank/espeak.h"
+#include "tools/speak/commands/bank.h"
 #include "tools/speak/documents/markup.h"
 #include "tools/speak/documents/out_folder.h"
 #include "tools/speak/mathml/from_mathml.h"

@@ -1,4 +1,4 @@
-#include "tools/speak/documents/command.h"
+#include "tools/speak/commands/doc.h"
 
 #include <cstdio>
 #include <memory>
@@ -7,10 +7,10 @@
 
 #include "host/utf8.h"
 #include "tools/speak/app.h"
-#include "tools/speak/bank/command.h"
+#include "tools/speak/commands/bank.h"
+#include "tools/speak/commands/read.h"
 #include "tools/speak/documents/document.h"
 #include "tools/speak/documents/out_folder.h"
-#include "tools/speak/reading/command.h"
 #include "tools/speak/reading/input.h"
 #include "tools/speak/reading/report.h"
 
