@@ -140,8 +140,10 @@ int RunDoc(const DocOptions& options) {
       Json json;
       std::string failure;
       if (read.root == nullptr) {
-        failure = "line " + std::to_string(read.line) + ", column " +
-                  std::to_string(read.column) + ": " + read.message;
+        // The error's line and column count in the formula as handed to
+        // the reader (its JSON "formula"), not in the document: the
+        // message goes with the formula's own place.
+        failure = read.message;
         json = JsonError(read.text, read.message, read.column);
         json["error"]["line"] = read.line;
       } else {
