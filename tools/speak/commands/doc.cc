@@ -11,6 +11,7 @@
 #include "tools/speak/commands/read.h"
 #include "tools/speak/documents/document.h"
 #include "tools/speak/documents/out_folder.h"
+#include "tools/speak/mathml/from_mathml.h"
 #include "tools/speak/reading/input.h"
 #include "tools/speak/reading/report.h"
 
@@ -133,8 +134,10 @@ int RunDoc(const DocOptions& options) {
     for (const Formula& formula : document.formulas) {
       if (OutputFailed()) break;
       progress.Show(file, formula.number - 1, found);
-      FormulaInput input{formula.markup, formula.convert,
-                         options.digit_groups ? 2 : 0};
+      FormulaInput input{
+          formula.markup,
+          formula.convert != nullptr ? formula.convert : FromMathml,
+          options.digit_groups ? 2 : 0};
       InputReading read;
       ReadInput(*module, input, &read);
       Json json;

@@ -5,9 +5,9 @@
 //
 // Adding a kind takes one row in kFormats (document.cc) and one function
 // of the FormatReader type: given the container (or the markup), it appends
-// every formula with its markup, the converter that reads that markup, and
-// what identifies it. The converter has FromMathml's contract, so a format
-// whose formulas are not MathML brings its own.
+// every formula with its markup and what identifies it. A format whose
+// formulas are not MathML also sets each one's converter, a function of
+// FromMathml's contract.
 #ifndef TOOLS_SPEAK_DOCUMENTS_DOCUMENT_H_
 #define TOOLS_SPEAK_DOCUMENTS_DOCUMENT_H_
 
@@ -30,10 +30,10 @@ using Converter = host::Formula::Node (*)(std::string_view markup,
                                           const MathmlOptions& options);
 
 struct Formula {
-  std::string markup;  // one formula, as its converter reads it
-  Converter convert = FromMathml;
-  std::string id;    // id or xml:id, else empty
-  int number = 0;    // 1-based in the document, set by ReadDocument
+  std::string markup;           // one formula, as its converter reads it
+  Converter convert = nullptr;  // null: MathML, read with FromMathml
+  std::string id;               // id or xml:id, else empty
+  int number = 0;               // 1-based in the document, set by ReadDocument
   std::string part;  // the file inside the container; empty for markup
   int line = 0;      // of the formula's start in `part` (0: no line)
   int column = 0;
