@@ -107,6 +107,38 @@ TEST(FindMathTest, KeepsIdsAnnotationsAndPlaces) {
   EXPECT_EQ(found[1].column, 3);
 }
 
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos;
+       at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// Bounds that keep a hostile page linear: at most 2000 elements open in
+// one formula (the reader refuses 1000 in any case) and 64 attributes kept
+// of a tag.
+TEST(FindMathTest, BoundsAtAndPastTheLimit) {
+  for (std::size_t rows : {1999, 2000}) {
+    std::string html = "<math>";
+    for (std::size_t i = 0; i < rows; ++i) html += "<mrow>";
+    html += "</math><math id=\"after\"/>";
+    std::vector<Formula> found = FindMath(html, "");
+    ASSERT_EQ(found.size(), 2u) << rows;
+    const std::string& cut = found[0].markup;
+    EXPECT_EQ(Count(cut, "<mrow>"), rows);
+    EXPECT_EQ(Count(cut, "</mrow>"), rows);
+    EXPECT_EQ(found[1].id, "after");
+  }
+  std::string tag = "<math";
+  for (int i = 0; i < 65; ++i) tag += " a" + std::to_string(i) + "=v";
+  std::vector<std::string> found = Found(tag + "/>");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_NE(found[0].find(" a63=\"v\""), std::string::npos);
+  EXPECT_EQ(found[0].find(" a64="), std::string::npos);
+}
+
 TEST(DecodeTextTest, NamedReferencesFromTheWholeHtmlTable) {
   EXPECT_EQ(DecodeText("&NotNestedGreaterGreater;"), "\u2AA2\u0338");
   EXPECT_EQ(DecodeText("&notin;&notit;"), "∉¬it;");  // "not" takes no ";"

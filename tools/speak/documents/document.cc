@@ -16,6 +16,10 @@ namespace {
 
 using Kind = Token::Kind;
 
+// Elements open at once inside one <math>: past the MathML reader's depth,
+// which refuses the formula in any case.
+constexpr std::size_t kMaxOpenElements = 2000;
+
 bool ValidName(std::string_view name) {
   if (name.empty()) return false;
   for (std::size_t i = 0; i < name.size(); ++i) {
@@ -28,9 +32,13 @@ bool ValidName(std::string_view name) {
   return true;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  return LocalName(a) == LocalName(b) &&
-         a.size() - LocalName(a).size() == b.size() - LocalName(b).size();
+// A tag's name as end tags match it: in lower case, prefix and all.
+std::string MatchKey(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
 }
 
 // Whether an <annotation>'s encoding names TeX or LaTeX.
@@ -59,6 +67,9 @@ void ReadMathElement(const Token& math, MarkupScanner* scanner,
   formula->markup = StartTag(math);
   if (math.self_closing) return;
   std::vector<std::string_view> open = {math.name};
+  // How many elements of each name are open: an end tag that matches none
+  // is dropped at once, so a run of stray end tags stays linear.
+  std::map<std::string, int> open_names = {{MatchKey(math.name), 1}};
   std::size_t tex_depth = 0;  // open.size() inside a TeX annotation
   while (!open.empty()) {
     Token token = scanner->Next();
@@ -70,16 +81,25 @@ void ReadMathElement(const Token& math, MarkupScanner* scanner,
         formula->markup += StartTag(token);
         if (token.self_closing) continue;
         open.push_back(token.name);
+        ++open_names[MatchKey(token.name)];
+        // Deeper than any reader goes: the formula is cut here, closed, and
+        // refused by the reader as too deep; no end tag then searches a
+        // longer list.
+        if (open.size() > kMaxOpenElements) break;
         if (tex_depth == 0 && LocalName(token.name) == "annotation" &&
             TexEncoding(token)) {
           tex_depth = open.size();
         }
         continue;
       case Kind::kEndTag: {
-        std::size_t match = open.size();
-        while (match > 0 && !SameName(open[match - 1], token.name)) --match;
-        while (match > 0 && open.size() >= match) {
+        const std::string key = MatchKey(token.name);
+        auto named = open_names.find(key);
+        if (named == open_names.end() || named->second == 0) continue;
+        // Every element above the match is closed with it.
+        for (bool matched = false; !matched;) {
+          matched = MatchKey(open.back()) == key;
           if (tex_depth == open.size()) tex_depth = 0;
+          --open_names[MatchKey(open.back())];
           formula->markup += "</" + std::string(open.back()) + ">";
           open.pop_back();
         }
@@ -94,7 +114,7 @@ void ReadMathElement(const Token& math, MarkupScanner* scanner,
         continue;
       }
     }
-    break;  // the end of the text
+    break;  // the end of the text, or too deep
   }
   while (!open.empty()) {
     formula->markup += "</" + std::string(open.back()) + ">";

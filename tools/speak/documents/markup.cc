@@ -14,6 +14,9 @@ constexpr std::array<std::string_view, 8> kRawTextElements{
     "iframe", "noembed",  "noframes", "script",
     "style",  "textarea", "title",    "xmp"};
 
+// The attributes kept of one tag; MathML and HTML elements use a few.
+constexpr std::size_t kMaxAttributes = 64;
+
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
@@ -105,8 +108,11 @@ std::size_t DecodeReference(std::string_view text, std::size_t at,
       return end + 1 - at;
     }
   }
-  // The old names browsers take without ";": the longest that fits.
-  for (std::size_t length = end - i; length > 0; --length) {
+  // The old names browsers take without ";": the longest that fits. None
+  // is longer than six letters.
+  constexpr std::size_t kLongestOldName = 6;
+  for (std::size_t length = std::min(end - i, kLongestOldName); length > 0;
+       --length) {
     if (const HtmlEntity* entity = FindEntity(text.substr(i, length))) {
       *out += entity->character;
       return length + 1;
@@ -263,7 +269,10 @@ bool MarkupScanner::ReadTag(Token* token) {
         value = DecodeText(text_.substr(start, i - start));
       }
     }
+    // Past kMaxAttributes the rest are read but not kept, so that a tag of
+    // a million attributes costs no more than its length.
     if (token->kind == Token::Kind::kStartTag &&
+        token->attributes.size() < kMaxAttributes &&
         token->Attribute(attribute) == nullptr) {
       token->attributes.emplace_back(std::move(attribute), std::move(value));
     }
