@@ -140,6 +140,45 @@ TEST(DocumentsTest, EpubChaptersInSpineOrder) {
             "zip: the archive has no entry \"OPS/gone.xhtml\"");
 }
 
+std::string Odt(const std::string& body,
+                std::vector<dutch::testing::ZipItem> objects) {
+  std::vector<dutch::testing::ZipItem> items = {
+      {"mimetype", "application/vnd.oasis.opendocument.text", false},
+      {"content.xml", "<office:document-content><office:body>" + body +
+                          "</office:body></office:document-content>"}};
+  for (auto& object : objects) items.push_back(std::move(object));
+  return MakeZip(items);
+}
+
+// Objects in the order the text places them (not the archive's), charts
+// and links without a target skipped, each named by its frame.
+TEST(DocumentsTest, OdtFormulaObjectsInTextOrder) {
+  std::string text =
+      Odt("<draw:frame draw:name=\"Second\"><draw:object xlink:href=\"./Object "
+          "2\"/></draw:frame>"
+          "<draw:frame draw:name=\"Chart\"><draw:object xlink:href=\"./Object "
+          "3\"/></draw:frame>"
+          "<draw:frame draw:name=\"Inline\"><draw:object/></draw:frame>"
+          "<draw:frame draw:name=\"First\"><draw:object xlink:href=\"Object "
+          "1\"/></draw:frame>",
+          {{"Object 1/content.xml", "<math><mi>a</mi></math>"},
+           {"Object 2/content.xml", "<math><mi>b</mi></math>"},
+           {"Object 3/content.xml", "<chart:chart/>"}});
+  Document document;
+  std::string error;
+  ASSERT_TRUE(ReadDocument("odt", text, {}, &document, &error)) << error;
+  EXPECT_EQ(document.format, "ODT");
+  ASSERT_EQ(document.formulas.size(), 2u);
+  EXPECT_EQ(document.formulas[0].id, "Second");
+  EXPECT_EQ(document.formulas[0].markup, "<math><mi>b</mi></math>");
+  EXPECT_EQ(document.formulas[1].id, "First");
+
+  EXPECT_EQ(ReadError(Odt("<draw:object xlink:href=\"../x\"/>", {})),
+            "ODT: an object lies outside the document");
+  EXPECT_EQ(ReadError(Odt("<draw:object xlink:href=\"Object 9\"/>", {})),
+            "zip: the archive has no entry \"Object 9/content.xml\"");
+}
+
 TEST(DocumentsTest, FileSizeBoundAtAndPastTheLimit) {
   DocumentLimits limits;
   limits.max_file_bytes = 100;

@@ -268,8 +268,11 @@ bool ReadOdt(const Source& source, std::vector<Formula>* formulas,
     if (token.kind != Kind::kStartTag) continue;
     if (token.name == "draw:frame") frame = Attribute(token, "draw:name");
     if (token.name != "draw:object") continue;
+    // An object kept inside content.xml itself has no link: no formula.
+    const std::string href = Attribute(token, "xlink:href");
+    if (href.empty()) continue;
     std::string folder;
-    if (!ResolveLink("", Attribute(token, "xlink:href"), &folder)) {
+    if (!ResolveLink("", href, &folder)) {
       *error = "ODT: an object lies outside the document";
       return false;
     }
