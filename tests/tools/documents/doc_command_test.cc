@@ -198,3 +198,36 @@ TEST(DocCommandTest, OutTakesAPlainBatchToo) {
 
 }  // namespace
 }  // namespace dutch::testing
+
+namespace dutch::testing {
+namespace {
+
+#if defined(_WIN32)
+TEST(DocCommandTest, SoundNeedsABankOnWindows) {
+  Result result = Speak({"doc", Native(Fixture("latexml.html")), "--out",
+                         Native(Scratch() / "nosound"), "--sound"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("--sound needs --bank"), std::string::npos)
+      << result.err;
+}
+#else
+TEST(DocCommandTest, SoundSpeaksEachFormulaWithEspeak) {
+  fs::path out = Scratch() / "spoken";
+  Result result = Speak({"doc", Native(Fixture("latexml.html")), "--out",
+                         Native(out), "--sound"});
+  if (result.status == 1 &&
+      result.err.find("not installed") != std::string::npos) {
+    GTEST_SKIP() << "espeak-ng is not installed";
+  }
+  ASSERT_EQ(result.status, 0) << result.err;
+  Json index = Json::parse(Slurp(out / "index.json"));
+  ASSERT_EQ(index["formulas"].size(), 8u);
+  for (const Json& row : index["formulas"]) {
+    EXPECT_EQ(Slurp(out / row["wav"].get<std::string>()).substr(0, 4), "RIFF");
+    EXPECT_GT(row["duration"].get<double>(), 0.1) << row;
+  }
+}
+#endif
+
+}  // namespace
+}  // namespace dutch::testing
