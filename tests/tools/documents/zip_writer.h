@@ -34,6 +34,23 @@ inline void Put32(std::string* out, uint32_t value) {
   Put16(out, value >> 16);
 }
 
+// The central directory of `count` entries after the entries in `*out`,
+// then the end record.
+inline void AppendDirectory(std::string* out, const std::string& directory,
+                            std::size_t count) {
+  uint32_t start = static_cast<uint32_t>(out->size());
+  *out += directory;
+  // More than 65,534 entries take zip64's marker.
+  uint32_t shown = static_cast<uint32_t>(std::min<std::size_t>(count, 0xFFFF));
+  Put32(out, 0x06054b50);
+  Put32(out, 0);
+  Put16(out, shown);
+  Put16(out, shown);
+  Put32(out, static_cast<uint32_t>(directory.size()));
+  Put32(out, start);
+  Put16(out, 0);
+}
+
 inline std::string RawDeflate(const std::string& data) {
   z_stream stream{};
   deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
@@ -89,17 +106,7 @@ inline std::string MakeZip(const std::vector<ZipItem>& items) {
     Put32(&directory, offset);
     directory += item.name;
   }
-  uint32_t start = static_cast<uint32_t>(out.size());
-  out += directory;
-  Put32(&out, 0x06054b50);
-  Put32(&out, 0);
-  // More than 65,534 entries take zip64's marker.
-  uint32_t count = std::min<std::size_t>(items.size(), 0xFFFF);
-  Put16(&out, count);
-  Put16(&out, count);
-  Put32(&out, static_cast<uint32_t>(directory.size()));
-  Put32(&out, start);
-  Put16(&out, 0);
+  AppendDirectory(&out, directory, items.size());
   return out;
 }
 
@@ -121,16 +128,7 @@ inline std::string ManyEntries(std::size_t count) {
     }
     directory += central;
   }
-  uint32_t start = static_cast<uint32_t>(out.size());
-  out += directory;
-  uint32_t shown = static_cast<uint32_t>(std::min<std::size_t>(count, 0xFFFF));
-  Put32(&out, 0x06054b50);
-  Put32(&out, 0);
-  Put16(&out, shown);
-  Put16(&out, shown);
-  Put32(&out, static_cast<uint32_t>(directory.size()));
-  Put32(&out, start);
-  Put16(&out, 0);
+  AppendDirectory(&out, directory, count);
   return out;
 }
 
