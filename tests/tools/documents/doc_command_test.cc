@@ -129,11 +129,12 @@ TEST(DocCommandTest, OutWritesAFilePerFormulaAndAnIndex) {
                          Native(bank), "--gap", "0"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
-  EXPECT_NE(result.err.find("speak: formula f:1: no sound: "),
+  EXPECT_NE(result.err.find(", line 3, column 1, f:1: no sound: "),
             std::string::npos)
       << result.err;
-  EXPECT_NE(result.err.find("speak: formula kapot: <mfrac> needs 2 children"),
-            std::string::npos)
+  EXPECT_NE(
+      result.err.find(", line 4, column 1, kapot: <mfrac> needs 2 children"),
+      std::string::npos)
       << result.err;
 
   Json index = Json::parse(Slurp(out / "index.json"));
@@ -188,7 +189,7 @@ TEST(DocCommandTest, OutTakesAPlainBatchToo) {
   fs::path out = Scratch() / "batch";
   Result result = Speak({"--out", Native(out)}, "x^2\nx^\n\n3/4\n");
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find("speak: formula 2: "), std::string::npos)
+  EXPECT_NE(result.err.find("speak: line 2, formula 2: "), std::string::npos)
       << result.err;
   std::vector<std::string> csv = Lines(Slurp(out / "index.csv"));
   ASSERT_EQ(csv.size(), 4u);

@@ -1,5 +1,6 @@
 #include "tools/speak/commands/doc.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -66,26 +67,33 @@ void AddMembers(const std::string& file, const Formula& formula, Json* json) {
   (*json)["tex"] = formula.tex.empty() ? Json() : Json(formula.tex);
 }
 
-// Shows "file: n of m formulas" on a terminal; nothing in a pipe.
+// Shows "file: n of m formulas" on a terminal; nothing in a pipe. The line
+// is blanked with spaces, not an escape sequence, which every console of
+// both systems takes.
 class Progress {
  public:
   Progress() : shown_(StandardErrorIsTerminal()) {}
   ~Progress() { Clear(); }
   void Show(const std::string& file, int done, int all) {
     if (!shown_) return;
-    std::fprintf(stderr, "\rspeak: %s: %d of %d formulas\033[K", file.c_str(),
-                 done, all);
+    std::string line = "speak: " + file + ": " + std::to_string(done) + " of " +
+                       std::to_string(all) + " formulas";
+    std::string padding(line.size() < width_ ? width_ - line.size() : 0, ' ');
+    std::fprintf(stderr, "\r%s%s", line.c_str(), padding.c_str());
     std::fflush(stderr);
-    dirty_ = true;
+    width_ = std::max(width_, line.size());
   }
+  // Blanks the line, before a message or at the end.
   void Clear() {
-    if (dirty_) std::fputs("\r\033[K", stderr);
-    dirty_ = false;
+    if (width_ == 0) return;
+    std::fprintf(stderr, "\r%s\r", std::string(width_, ' ').c_str());
+    std::fflush(stderr);
+    width_ = 0;
   }
 
  private:
   const bool shown_;
-  bool dirty_ = false;
+  std::size_t width_ = 0;  // of the longest line shown since the last Clear
 };
 
 int RunDoc(const DocOptions& options) {
@@ -107,7 +115,8 @@ int RunDoc(const DocOptions& options) {
   }
   std::unique_ptr<host::Module> module = LoadModule(options.module);
   if (module == nullptr) return kUsageError;
-  OutFolder out;
+  Progress progress;
+  OutFolder out([&progress] { progress.Clear(); });
   if (!options.out.empty()) {
     std::string error;
     OutOptions out_options{options.out, options.bank, options.sound,
@@ -119,7 +128,6 @@ int RunDoc(const DocOptions& options) {
   bool formula_failed = false;
   bool module_fault = false;
   int printed = 0;
-  Progress progress;
   for (const std::string& file : options.files) {
     Document document;
     std::string error;

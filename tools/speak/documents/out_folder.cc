@@ -147,10 +147,12 @@ bool OutFolder::Add(const OutEntry& entry, Json json, const Reading* reading,
   }
   bool ok = row.status == "ok";
   if (!ok) {
-    std::fprintf(
-        stderr, "speak: formula %s: %s\n",
-        (entry.id.empty() ? std::to_string(entry.number) : entry.id).c_str(),
-        row.status.c_str());
+    if (before_message_) before_message_();
+    // As `speak doc` names a formula that failed: place, then id or number.
+    std::string name =
+        entry.id.empty() ? "formula " + std::to_string(entry.number) : entry.id;
+    std::fprintf(stderr, "speak: %s, %s: %s\n", entry.place.c_str(),
+                 name.c_str(), row.status.c_str());
   }
   rows_.push_back(std::move(row));
   return ok;

@@ -7,8 +7,10 @@
 #define TOOLS_SPEAK_DOCUMENTS_OUT_FOLDER_H_
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/speak/reading/reading.h"
@@ -37,6 +39,11 @@ std::string SafeFileName(std::string_view text);
 
 class OutFolder {
  public:
+  // `before_message` runs before a failure is written to standard error
+  // (to blank a progress line).
+  explicit OutFolder(std::function<void()> before_message = nullptr)
+      : before_message_(std::move(before_message)) {}
+
   // Makes the folder (and its parents). False with `*error` when it
   // cannot be made or is a file.
   bool Open(const OutOptions& options, std::string* error);
@@ -69,6 +76,7 @@ class OutFolder {
   // Writes the WAV of `reading` to `row->wav`; false with `*error`.
   bool WriteSound(const Reading& reading, Row* row, std::string* error);
 
+  std::function<void()> before_message_;
   OutOptions options_;
   std::filesystem::path folder_;
   std::set<std::string> taken_;  // names in lower case: Windows ignores case
