@@ -1,6 +1,5 @@
 #include "tools/speak/documents/document.h"
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -292,11 +291,20 @@ bool ReadOdt(const Source& source, std::vector<Formula>* formulas,
 }
 
 // The kinds of document read, recognised in this order.
-constexpr std::array<Format, 3> kFormats{{
+constexpr Format kFormats[] = {
     {"EPUB", true, "application/epub+zip", "", ReadEpub},
     {"ODT", true, "application/vnd.oasis.opendocument.text", "", ReadOdt},
     {"HTML", false, "", "", ReadMarkup},
-}};
+};
+
+// " (known: EPUB, ODT, HTML)", for messages.
+std::string KnownKinds() {
+  std::string known;
+  for (const Format& format : kFormats) {
+    known += (known.empty() ? "" : ", ") + std::string(format.name);
+  }
+  return " (known: " + known + ")";
+}
 
 std::string Trimmed(std::string text) {
   std::size_t end = text.find_last_not_of(" \t\r\n");
@@ -376,7 +384,7 @@ bool ReadDocument(std::string_view name, std::string bytes,
       *error = "not a document of a known kind: a zip archive" +
                (mimetype.empty() ? std::string(" with no known mimetype")
                                  : " of type \"" + mimetype + "\"") +
-               " (known: HTML, XHTML, EPUB, ODT)";
+               KnownKinds();
       return false;
     }
   } else if (LooksLikeMarkup(bytes)) {
@@ -385,8 +393,8 @@ bool ReadDocument(std::string_view name, std::string bytes,
     }
   } else {
     *error =
-        "not a document of a known kind: neither markup nor a zip archive "
-        "(known: HTML, XHTML, EPUB, ODT)";
+        "not a document of a known kind: neither markup nor a zip archive" +
+        KnownKinds();
     return false;
   }
   document->format = format->name;

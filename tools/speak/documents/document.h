@@ -3,7 +3,8 @@
 // else markup), and each kind's reader lists the document's formulas in
 // document order.
 //
-// Adding a kind takes one row in kFormats (document.cc) and one function
+// Adding a kind takes one row in kFormats (document.cc; messages list the
+// rows' names, so the row is all there is to add) and one function
 // of the FormatReader type: given the container (or the markup), it appends
 // every formula with its markup and what identifies it. A format whose
 // formulas are not MathML also sets each one's converter, a function of
