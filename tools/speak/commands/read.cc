@@ -273,18 +273,25 @@ int RunRead(const ReadOptions& options) {
       // Line and column in the whole input, not in the formula alone.
       line = input.line + read.line - 1;
       if (read.line == 1) error.column = input.column + read.column - 1;
+    }
+    // With --out the index's row and its one line on standard error say it
+    // (OutFolder::Add); else the message, with a caret under a formula.
+    if (root == nullptr && options.out.empty() && options.mathml) {
       std::string where = input.where.empty() ? "" : input.where + ", ";
       Complain(kUsageError, where + "line " + std::to_string(line) +
                                 ", column " + std::to_string(error.column) +
                                 ": " + read.message);
-    } else if (root == nullptr) {
+    } else if (root == nullptr && options.out.empty()) {
       std::fputs(ParseMessage(input, error).c_str(), stderr);
     }
     input.text = read.text;
     if (root == nullptr && !options.out.empty()) {
       Json json = JsonError(input.text, error.message, error.column);
       if (options.mathml) json["error"]["line"] = line;
-      out_failed |= !out.Add(entry, std::move(json), nullptr, error.message);
+      out_failed |= !out.Add(
+          entry, std::move(json), nullptr,
+          (options.mathml ? "line " + std::to_string(line) + ", " : "") +
+              "column " + std::to_string(error.column) + ": " + error.message);
       continue;
     }
     if (root == nullptr) {
