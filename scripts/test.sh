@@ -3,11 +3,12 @@
 # libdutch.so, under Wine for dutch.dll, the unit tests again under
 # AddressSanitizer and UBSan, the preview page in headless Chromium (from
 # both builds), the release packages (scripts/package.sh), and the fuzzers
-# in a minute and a half between them: the formula fuzzer 45 s, the MathML
-# fuzzer 25 s, the XML readers' fuzzer 20 s.
+# in a minute and a half between them: the formula fuzzer 40 s, the MathML
+# fuzzer 20 s, the XML readers' fuzzer 20 s, the documents' fuzzers 5 s each.
 #
 #   DUTCH_SKIP_SANITIZE=1  DUTCH_SKIP_PACKAGE=1  DUTCH_SKIP_FUZZ=1
 #   DUTCH_FUZZ_SECONDS=N  DUTCH_MATHML_FUZZ_SECONDS=N  DUTCH_XML_FUZZ_SECONDS=N
+#   DUTCH_DOCUMENTS_FUZZ_SECONDS=N
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 jobs=$(nproc)
@@ -49,11 +50,13 @@ if [ "${DUTCH_SKIP_PACKAGE:-0}" != 1 ]; then
   stage "release packages" bash scripts/package.sh
 fi
 if [ "${DUTCH_SKIP_FUZZ:-0}" != 1 ]; then
-  stage "formula fuzzer" bash scripts/fuzz.sh "${DUTCH_FUZZ_SECONDS:-45}"
+  stage "formula fuzzer" bash scripts/fuzz.sh "${DUTCH_FUZZ_SECONDS:-40}"
   stage "MathML fuzzer" bash scripts/fuzz_mathml.sh \
-    "${DUTCH_MATHML_FUZZ_SECONDS:-25}"
+    "${DUTCH_MATHML_FUZZ_SECONDS:-20}"
   stage "XML readers fuzzer" bash scripts/fuzz_xml.sh \
     "${DUTCH_XML_FUZZ_SECONDS:-20}"
+  stage "documents fuzzers" bash scripts/fuzz_documents.sh \
+    "${DUTCH_DOCUMENTS_FUZZ_SECONDS:-5}"
 fi
 
 echo "stages: $passed passed, $failed failed"

@@ -11,10 +11,11 @@
 #include "CLI/CLI.hpp"
 #include "host/utf8.h"
 #include "tools/speak/app.h"
-#include "tools/speak/bank/command.h"
-#include "tools/speak/reading/command.h"
+#include "tools/speak/commands/bank.h"
+#include "tools/speak/commands/doc.h"
+#include "tools/speak/commands/read.h"
+#include "tools/speak/commands/serve.h"
 #include "tools/speak/reading/report.h"
-#include "tools/speak/serve/command.h"
 
 #if defined(_WIN32)
 // clang-format off
@@ -106,6 +107,7 @@ int Run(std::vector<std::string> args) {
   read->callback([&] { status = RunRead(read_options); });
   AddInventoryCommand(app, &status);
   bank::AddBankCommand(app, &status);
+  documents::AddDocCommand(app, &status);
   AddServeCommand(app, &status);
   app.callback([&] {
     if (app.get_subcommands().empty()) status = RunRead(read_here);

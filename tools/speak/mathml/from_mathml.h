@@ -54,6 +54,12 @@ host::Formula::Node FromMathml(std::string_view document,
                                const MathmlOptions& options = {},
                                std::vector<MathmlWarning>* warnings = nullptr);
 
+// A reader of one formula's markup into records, as FromMathml is: what a
+// document kind whose formulas are not MathML supplies instead.
+using MarkupConverter = host::Formula::Node (*)(
+    std::string_view markup, host::Formula& formula, MathmlError* error,
+    const MathmlOptions& options, std::vector<MathmlWarning>* warnings);
+
 // One formula of a stream of MathML: the text of one <math> element (with
 // whatever stands before it: declaration, comments) and where it starts.
 struct MathmlPiece {

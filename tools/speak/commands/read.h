@@ -1,7 +1,7 @@
 // The reading commands of speak: `speak [read] FORMULA...` (the default)
 // and `speak inventory`.
-#ifndef TOOLS_SPEAK_READING_COMMAND_H_
-#define TOOLS_SPEAK_READING_COMMAND_H_
+#ifndef TOOLS_SPEAK_COMMANDS_READ_H_
+#define TOOLS_SPEAK_COMMANDS_READ_H_
 
 #include <memory>
 #include <string>
@@ -24,6 +24,7 @@ struct ReadOptions {
   std::string module;
   std::string wav;
   std::string bank;  // play the fragments from this sound bank
+  std::string out;   // a folder of a file per formula (documents/out_folder.h)
   double gap_ms = 40;
   bool any_format = false;  // with bank: also takes outside the delivery format
   // Kept from before there were subcommands: `--inventory` and
@@ -53,4 +54,4 @@ std::unique_ptr<host::Module> LoadModule(const std::string& path);
 
 }  // namespace dutch::speak
 
-#endif  // TOOLS_SPEAK_READING_COMMAND_H_
+#endif  // TOOLS_SPEAK_COMMANDS_READ_H_

@@ -1,4 +1,4 @@
-#include "tools/speak/reading/command.h"
+#include "tools/speak/commands/read.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -7,13 +7,16 @@
 #include "host/utf8.h"
 #include "tools/common/write_whole.h"
 #include "tools/speak/app.h"
-#include "tools/speak/bank/command.h"
 #include "tools/speak/bank/espeak.h"
+#include "tools/speak/commands/bank.h"
+#include "tools/speak/documents/markup.h"
+#include "tools/speak/documents/out_folder.h"
 #include "tools/speak/mathml/from_mathml.h"
 #include "tools/speak/mathml/stream.h"
 #include "tools/speak/mathml/to_mathml.h"
 #include "tools/speak/messages/messages.h"
 #include "tools/speak/notation/notation.h"
+#include "tools/speak/reading/input.h"
 #include "tools/speak/reading/reading.h"
 #include "tools/speak/reading/report.h"
 
@@ -61,6 +64,29 @@ std::string ParseMessage(const Input& input, const ParseError& error,
                  Render(error.text, language)}};
   return "speak: " + Render(where, language) + "\n  " + input.text + "\n  " +
          caret + "^\n";
+}
+
+// Refuses a notation line over kMaxNotationBytes unread: `*text` is cut to
+// the bound (a character cut in two at it is past it) and `*read` names the
+// first character past the bound.
+void RefuseOverlong(std::string* text, InputReading* read) {
+  text->resize(kMaxNotationBytes);
+  std::size_t lead = text->size();
+  while (lead > 0 && ((*text)[lead - 1] & 0xC0) == 0x80) --lead;
+  if (lead > 0 && ((*text)[lead - 1] & 0x80) != 0) {
+    const unsigned char first = (*text)[lead - 1];
+    const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
+    if (text->size() - (lead - 1) < length) text->resize(lead - 1);
+  }
+  read->text = *text;
+  read->line = 1;
+  read->column = 1 + static_cast<int>(std::count_if(
+                         text->begin(), text->end(),
+                         [](char c) { return (c & 0xC0) != 0x80; }));
+  read->message = "the formula is over " +
+                  std::to_string(kMaxNotationBytes / 1024) +
+                  " KiB; a formula is at most " +
+                  std::to_string(kMaxNotationBytes) + " bytes";
 }
 
 // The formulas of a run, one at a time: the arguments, else the lines of
@@ -130,6 +156,20 @@ class Formulas {
   InputLines lines_{kMaxNotationBytes};
   int line_ = 0;
 };
+
+// The id of a MathML formula's <math> element, or empty.
+std::string MathId(const std::string& text) {
+  documents::MarkupScanner scanner(text);
+  for (documents::Token token = scanner.Next();
+       token.kind != documents::Token::Kind::kEnd; token = scanner.Next()) {
+    if (token.kind != documents::Token::Kind::kStartTag) continue;
+    for (const char* name : {"id", "xml:id"}) {
+      if (const std::string* id = token.Attribute(name)) return *id;
+    }
+    return "";
+  }
+  return "";
+}
 
 int ListInventory(int triads, bool json, bool gloss) {
   std::vector<std::u16string> names = Inventory(triads);
@@ -223,6 +263,11 @@ void AddReadOptions(CLI::App* command, ReadOptions* options) {
                  "with --bank: also play 8-bit, 24-bit and float takes that "
                  "bank check rejects, with a warning for each")
       ->needs(bank);
+  command
+      ->add_option("--out", options->out,
+                   "write a JSON file per formula into DIR (with --bank a WAV "
+                   "too), and index.json and index.csv")
+      ->type_name("DIR");
   command->add_flag("--inventory", options->inventory,
                     "the same as `speak inventory`");
   AddTriadsOption(command, &options->triads);
@@ -267,6 +312,19 @@ int RunRead(const ReadOptions& options) {
   // Each formula is parsed, read and printed before the next is taken, and
   // then forgotten: a batch costs the memory of one formula. One that does
   // not parse is reported and the others still go through.
+  if (!options.out.empty() && (!options.wav.empty() || options.print_mathml)) {
+    return Complain(kUsageError,
+                    "--out writes a file per formula: not with --wav or "
+                    "--print-mathml");
+  }
+  documents::OutFolder out;
+  if (!options.out.empty()) {
+    std::string error;
+    if (!out.Open({options.out, options.bank, false, options.gap_ms}, &error)) {
+      return Complain(kFailure, error);
+    }
+  }
+  bool out_failed = false;
   Formulas formulas(options);
   ParseOptions parse_options;
   parse_options.style = options.digit_groups ? 2 : 0;
@@ -282,69 +340,66 @@ int RunRead(const ReadOptions& options) {
   int printed = 0;
   for (Input input; !OutputFailed() && formulas.Next(&input);) {
     ++count;
-    host::Formula formula;
-    host::Formula::Node root = nullptr;
-    ParseError error;
-    int line = 0;                         // of a MathML error
-    std::vector<MathmlWarning> warnings;  // malformed MathML read leniently
-    if (options.mathml) {
-      MathmlOptions mathml_options;
-      mathml_options.style = parse_options.style;
-      mathml_options.strict = options.strict;
-      MathmlError mathml_error;
-      root = FromMathml(input.text, formula, &mathml_error, mathml_options,
-                        &warnings);
-      // Line and column of a place in the formula, in the whole input.
-      auto place = [&](int at_line, int at_column) {
-        return std::to_string(input.line + at_line - 1) + ", column " +
-               std::to_string(at_line == 1 ? input.column + at_column - 1
-                                           : at_column);
-      };
-      for (const MathmlWarning& warning : warnings) {
-        std::string where = input.where.empty() ? "" : input.where + ", ";
-        std::fprintf(stderr, "speak: warning: %sline %s: %s\n", where.c_str(),
-                     place(warning.line, warning.column).c_str(),
-                     warning.message.c_str());
-      }
-      if (root == nullptr) {
-        // Line and column in the whole input, not in the formula alone.
-        line = input.line + mathml_error.line - 1;
-        error.column = mathml_error.line == 1
-                           ? input.column + mathml_error.column - 1
-                           : mathml_error.column;
-        error.message = mathml_error.message;
-        std::string where = input.where.empty() ? "" : input.where + ", ";
-        Complain(kUsageError, where + "line " + std::to_string(line) +
-                                  ", column " + std::to_string(error.column) +
-                                  ": " + mathml_error.message);
-      }
-      input.text = OneLine(input.text);
-    } else if (input.text.size() > kMaxNotationBytes) {
-      // Refused unread, and not shown; the column is the first character
-      // past the limit.
-      input.text.resize(kMaxNotationBytes);
-      // A character cut in two at the bound is past it.
-      std::size_t lead = input.text.size();
-      while (lead > 0 && (input.text[lead - 1] & 0xC0) == 0x80) --lead;
-      if (lead > 0 && (input.text[lead - 1] & 0x80) != 0) {
-        const unsigned char first = input.text[lead - 1];
-        const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
-        if (input.text.size() - (lead - 1) < length)
-          input.text.resize(lead - 1);
-      }
-      error.column = 1 + static_cast<int>(std::count_if(
-                             input.text.begin(), input.text.end(),
-                             [](char c) { return (c & 0xC0) != 0x80; }));
-      error.message = "the formula is over " +
-                      std::to_string(kMaxNotationBytes / 1024) +
-                      " KiB; a formula is at most " +
-                      std::to_string(kMaxNotationBytes) + " bytes";
-      Complain(kUsageError, input.where + ": " + error.message);
+    const std::string id = options.mathml ? MathId(input.text) : "";
+    const documents::OutEntry entry{id, count,
+                                    input.where.empty()
+                                        ? "line " + std::to_string(input.line)
+                                        : input.where};
+    InputReading read;
+    if (!options.mathml && input.text.size() > kMaxNotationBytes) {
+      RefuseOverlong(&input.text, &read);
     } else {
-      root = Parse(input.text, formula, &error, parse_options);
-      if (root == nullptr) {
-        std::fputs(ParseMessage(input, error, language).c_str(), stderr);
-      }
+      FormulaInput formula_input{input.text,
+                                 options.mathml ? FromMathml : nullptr,
+                                 parse_options.style};
+      formula_input.strict = options.strict;
+      ParseInput(formula_input, &read);
+    }
+    const host::Formula::Node root = read.root;
+    const std::vector<MathmlWarning>& warnings = read.warnings;
+    ParseError error{read.column, MessageOf(read, language),
+                     read.notation_message};
+    int line = 0;  // of a MathML error
+    // Line and column of a place in the formula, in the whole input.
+    auto place = [&](int at_line, int at_column) {
+      return std::to_string(input.line + at_line - 1) + ", column " +
+             std::to_string(at_line == 1 ? input.column + at_column - 1
+                                         : at_column);
+    };
+    for (const MathmlWarning& warning : warnings) {
+      std::string where = input.where.empty() ? "" : input.where + ", ";
+      std::fprintf(stderr, "speak: warning: %sline %s: %s\n", where.c_str(),
+                   place(warning.line, warning.column).c_str(),
+                   warning.message.c_str());
+    }
+    if (root == nullptr && options.mathml) {
+      // Line and column in the whole input, not in the formula alone.
+      line = input.line + read.line - 1;
+      if (read.line == 1) error.column = input.column + read.column - 1;
+    }
+    // With --out the index's row and its one line on standard error say it
+    // (OutFolder::Add); else the message, with a caret under a formula.
+    if (root == nullptr && options.out.empty() && options.mathml) {
+      std::string where = input.where.empty() ? "" : input.where + ", ";
+      Complain(kUsageError, where + "line " + std::to_string(line) +
+                                ", column " + std::to_string(error.column) +
+                                ": " + read.message);
+    } else if (root == nullptr && options.out.empty() &&
+               read.notation_message.key.empty()) {
+      Complain(kUsageError, input.where + ": " + error.message);
+    } else if (root == nullptr && options.out.empty()) {
+      std::fputs(ParseMessage(input, error, language).c_str(), stderr);
+    }
+    input.text = read.text;
+    if (root == nullptr && !options.out.empty()) {
+      Json json = JsonError(input.text, error.message, error.column,
+                            read.notation_message.key);
+      if (options.mathml) json["error"]["line"] = line;
+      out_failed |= !out.Add(
+          entry, std::move(json), nullptr,
+          (options.mathml ? "line " + std::to_string(line) + ", " : "") +
+              "column " + std::to_string(error.column) + ": " + error.message);
+      continue;
     }
     if (root == nullptr) {
       bad_input = true;
@@ -352,17 +407,15 @@ int RunRead(const ReadOptions& options) {
       // parse has its error object in its place, so that a program reading
       // line by line keeps count.
       if (options.json) {
-        Json json = options.mathml
-                        ? JsonError(input.text, error.message, error.column)
-                        : JsonError(input.text, Render(error.text, language),
-                                    error.column, error.text.key);
+        Json json = JsonError(input.text, error.message, error.column,
+                              read.notation_message.key);
         if (options.mathml) json["error"]["line"] = line;
         Print(JsonLine(json));
       }
       continue;
     }
     if (options.print_mathml) {
-      std::string mathml = ToMathml(formula, root);
+      std::string mathml = ToMathml(read.formula, root);
       if (options.json) {
         Print(JsonLine({{"version", Version()},
                         {"formula", input.text},
@@ -377,20 +430,25 @@ int RunRead(const ReadOptions& options) {
       module = LoadModule(options.module);
       if (module == nullptr) return kUsageError;
     }
-    Reading reading =
-        ReadFormula(*module, formula, root, std::move(input.text));
+    ReadParsed(*module, &read);
+    const Reading& reading = read.reading;
     for (const std::string& fault : reading.faults) {
       Complain(kModuleFault,
                input.where + ": module wrote a text badly: " + fault);
       module_fault = true;
     }
-    std::string too_long;
-    if (!reading.refused.empty()) {
-      too_long = "a text longer than this host gives a text (" +
-                 std::to_string(host::Formula::kMaxTextSize - 1) +
-                 " characters): " + reading.refused.front();
+    const std::string too_long = RefusedMessage(reading);
+    if (!too_long.empty()) {
       Complain(kUsageError, input.where + ": " + too_long);
       refused = true;
+    }
+    if (!options.out.empty()) {
+      Json json = JsonReport(reading, options.gloss);
+      if (!too_long.empty()) json["error"] = {{"message", too_long}};
+      if (!id.empty()) json["id"] = id;
+      json["number"] = count;
+      out_failed |= !out.Add(entry, std::move(json), &reading, too_long);
+      continue;
     }
     if (options.json) {
       Json json = JsonReport(reading, options.gloss);
@@ -423,6 +481,11 @@ int RunRead(const ReadOptions& options) {
                           "elements on standard input; see speak --help)"
                         : "no formula given (as arguments, or one a line on "
                           "standard input; see speak --help)");
+  }
+  if (!options.out.empty()) {
+    std::string error;
+    if (!out.Finish(&error)) return Complain(kFailure, error);
+    return module_fault ? kModuleFault : out_failed ? kFailure : kSuccess;
   }
   int status = module_fault           ? kModuleFault
                : bad_input || refused ? kUsageError
