@@ -1089,6 +1089,14 @@ host::Formula::Node FromMathml(std::string_view document,
   return converter.Convert(root);
 }
 
+host::Formula::Node FromMathmlTree(xml::Node* math, std::string_view document,
+                                   host::Formula& formula, MathmlError* error,
+                                   const MathmlOptions& options) {
+  Locator locator(document);
+  CanonicalizeMathml(math);
+  return Converter(formula, locator, options, error).Convert(math);
+}
+
 std::vector<MathmlPiece> SplitMathml(std::string_view input) {
   std::vector<MathmlPiece> pieces;
   int line = 1;
