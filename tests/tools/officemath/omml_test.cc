@@ -59,11 +59,9 @@ std::string Read(const std::string& part) {
   if (formulas.size() != 1) {
     return std::to_string(formulas.size()) + " formulas";
   }
-  if (!formulas[0].error.empty()) return "refused: " + formulas[0].error;
   host::Formula formula;
   MathmlError error;
-  host::Formula::Node root =
-      ReadWordFormula(formulas[0], part, formula, &error);
+  host::Formula::Node root = FromOmml(formulas[0].omml, formula, &error);
   if (root == nullptr) return "refused: " + error.message;
   return Describe(formula, root);
 }
@@ -280,9 +278,12 @@ TEST(OmmlTest, UnmappedElementsAreRefusedByName) {
     WordPartError error;
     ASSERT_TRUE(ReadWordPart(part, &formulas, &error)) << error.message;
     ASSERT_EQ(formulas.size(), 2u) << omml;
-    EXPECT_EQ(formulas[0].error, message) << omml;
+    xml::Node math;
+    MathmlError refusal;
+    EXPECT_FALSE(ParseOmml(formulas[0].omml, &math, &refusal)) << omml;
+    EXPECT_EQ(refusal.message, message) << omml;
     EXPECT_EQ(formulas[0].paragraph, 1);
-    EXPECT_EQ(formulas[1].error, "");
+    EXPECT_TRUE(ParseOmml(formulas[1].omml, &math, &refusal));
     EXPECT_EQ(formulas[1].paragraph, 2);
   }
 }
@@ -320,9 +321,12 @@ TEST(OmmlTest, FormulasOfAPartInDocumentOrder) {
   ASSERT_TRUE(ReadWordPart(part, &formulas, &error)) << error.message;
   std::vector<std::pair<int, std::string>> found;
   for (const WordFormula& formula : formulas) {
-    found.emplace_back(formula.paragraph, formula.error.empty()
-                                              ? WriteXml(formula.math)
-                                              : formula.error);
+    xml::Node math;
+    MathmlError refusal;
+    found.emplace_back(formula.paragraph,
+                       ParseOmml(formula.omml, &math, &refusal)
+                           ? WriteXml(math)
+                           : refusal.message);
   }
   EXPECT_EQ(found, (std::vector<std::pair<int, std::string>>{
                        {2, "<math><mn>1</mn></math>"},

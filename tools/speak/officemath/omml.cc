@@ -4,7 +4,9 @@
 #include <array>
 #include <initializer_list>
 
+#include "host/utf8.h"
 #include "tools/speak/mathml/canonical.h"
+#include "tools/speak/notation/notation.h"
 
 namespace dutch::speak::officemath {
 namespace {
@@ -702,6 +704,21 @@ const std::array<Mapper::WordRule, 13> Mapper::kWordRules = {{
     {"rPr", &Mapper::Nothing},
 }};
 
+// Line and column (in characters) of `offset` in `text`.
+void PlaceOf(std::string_view text, std::size_t offset, MathmlError* error) {
+  error->line = 1;
+  error->column = 1;
+  for (std::size_t i = 0; i < std::min(offset, text.size()); ++i) {
+    unsigned char byte = static_cast<unsigned char>(text[i]);
+    if (byte == '\n') {
+      ++error->line;
+      error->column = 1;
+    } else if ((byte & 0xC0) != 0x80) {
+      ++error->column;
+    }
+  }
+}
+
 void AppendEscaped(std::string_view text, bool attribute, std::string* out) {
   for (char c : text) {
     switch (c) {
@@ -745,14 +762,23 @@ void Write(const Node& node, std::string* out) {
 
 }  // namespace
 
+// The prefix an attribute declares ("m" for xmlns:m, "" for xmlns), or
+// false when it declares none.
+bool Declares(std::string_view attribute, std::string_view* prefix) {
+  if (attribute == "xmlns") {
+    *prefix = "";
+    return true;
+  }
+  if (!attribute.starts_with("xmlns:")) return false;
+  *prefix = attribute.substr(6);
+  return true;
+}
+
 std::size_t Namespaces::Push(const xml::Node& element) {
   std::size_t size = bindings_.size();
   for (const auto& [key, value] : element.attributes) {
-    if (key == "xmlns") {
-      bindings_.emplace_back("", VocabularyOfUri(value));
-    } else if (key.starts_with("xmlns:")) {
-      bindings_.emplace_back(key.substr(6), VocabularyOfUri(value));
-    }
+    std::string_view prefix;
+    if (Declares(key, &prefix)) bindings_.emplace_back(prefix, value);
   }
   return size;
 }
@@ -760,14 +786,91 @@ std::size_t Namespaces::Push(const xml::Node& element) {
 Vocabulary Namespaces::Of(const xml::Node& element) const {
   std::string_view prefix = PrefixOf(element.name);
   for (auto it = bindings_.rbegin(); it != bindings_.rend(); ++it) {
-    if (it->first == prefix) return it->second;
+    if (it->first == prefix) return VocabularyOfUri(it->second);
   }
   return Vocabulary::kOther;
+}
+
+std::string Namespaces::Declarations(const xml::Node& element) const {
+  std::vector<std::string_view> done;
+  for (const auto& [key, value] : element.attributes) {
+    std::string_view prefix;
+    if (Declares(key, &prefix)) done.push_back(prefix);
+  }
+  std::string out;
+  for (auto it = bindings_.rbegin(); it != bindings_.rend(); ++it) {
+    if (std::find(done.begin(), done.end(), it->first) != done.end()) continue;
+    done.push_back(it->first);
+    std::string value;
+    AppendEscaped(it->second, true, &value);
+    out += (it->first.empty() ? " xmlns" : " xmlns:" + it->first) + "=\"" +
+           value + "\"";
+  }
+  return out;
 }
 
 bool OmmlToMathml(const xml::Node& omath, Namespaces& scope, xml::Node* math,
                   OmmlError* error) {
   return Mapper(scope, error).Map(omath, math);
+}
+
+bool ParseOmml(std::string_view omml, xml::Node* math, MathmlError* error) {
+  auto fail = [&](std::size_t offset, std::string message) {
+    PlaceOf(omml, offset, error);
+    error->message = std::move(message);
+    return false;
+  };
+  if (omml.size() > kMaxMathmlBytes) {
+    return fail(0, "the formula takes " + std::to_string(omml.size()) +
+                       " bytes; speak reads a formula of at most 1 MiB");
+  }
+  std::size_t bad = 0;
+  if (!host::IsValidUtf8(omml, &bad)) return fail(bad, "not valid UTF-8");
+  if (std::size_t doctype = omml.find("<!DOCTYPE");
+      doctype != std::string_view::npos) {
+    return fail(doctype, "a DOCTYPE, which no Word document carries");
+  }
+  xml::Document document;
+  xml::Error xml_error;
+  if (!xml::Parse(omml, kMaxDepth, &document, &xml_error)) {
+    switch (xml_error.kind) {
+      case xml::Error::Kind::kTooDeep:
+        return fail(xml_error.offset, "elements nested deeper than " +
+                                          std::to_string(kMaxDepth) +
+                                          "; speak does not read it");
+      case xml::Error::Kind::kEmpty:
+        return fail(0, "not Office Math: no <m:oMath> element");
+      case xml::Error::Kind::kSyntax:
+        break;
+    }
+    return fail(xml_error.offset, "not well-formed XML: " + xml_error.message);
+  }
+  const xml::Node* root = nullptr;
+  for (const xml::Node& node : document.top) {
+    if (root != nullptr || !node.IsElement()) {
+      return fail(node.offset,
+                  "not Office Math: something beside the <m:oMath> element");
+    }
+    root = &node;
+  }
+  Namespaces scope;
+  scope.Push(*root);
+  if (scope.Of(*root) != Vocabulary::kMath || root->LocalName() != "oMath") {
+    return fail(root->offset,
+                "not Office Math: <" + root->name + ">, not <m:oMath>");
+  }
+  OmmlError omml_error;
+  if (!OmmlToMathml(*root, scope, math, &omml_error)) {
+    return fail(omml_error.offset, omml_error.message);
+  }
+  return true;
+}
+
+host::Formula::Node FromOmml(std::string_view omml, host::Formula& formula,
+                             MathmlError* error, const MathmlOptions& options) {
+  xml::Node math;
+  if (!ParseOmml(omml, &math, error)) return nullptr;
+  return FromMathmlTree(&math, omml, formula, error, options);
 }
 
 std::string WriteXml(const xml::Node& node) {

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/formula.h"
+#include "tools/speak/mathml/from_mathml.h"
 #include "tools/speak/mathml/xml.h"
 
 namespace dutch::speak::officemath {
@@ -36,9 +38,12 @@ class Namespaces {
   void Pop(std::size_t size) { bindings_.resize(size); }
   // The vocabulary of `element`'s name under the declarations in force.
   Vocabulary Of(const xml::Node& element) const;
+  // The declarations in force as attributes (` xmlns:m="..."`), each
+  // prefix once, but those `element` makes itself.
+  std::string Declarations(const xml::Node& element) const;
 
  private:
-  std::vector<std::pair<std::string, Vocabulary>> bindings_;
+  std::vector<std::pair<std::string, std::string>> bindings_;  // prefix, URI
 };
 
 struct OmmlError {
@@ -53,6 +58,20 @@ struct OmmlError {
 // mapping. Recurses once per nesting level of `omath`.
 bool OmmlToMathml(const xml::Node& omath, Namespaces& scope, xml::Node* math,
                   OmmlError* error);
+
+// One Office Math formula on its own (`omml`: an m:oMath element with the
+// namespace declarations it needs, as ReadWordPart gives it) mapped into a
+// MathML <math> element. False with `*error` set (line and column in
+// `omml`) when it is not well-formed, nests deeper than kMaxDepth (its
+// m:oMath the first level), takes more than kMaxMathmlBytes, is no m:oMath
+// or holds an element without a mapping.
+bool ParseOmml(std::string_view omml, xml::Node* math, MathmlError* error);
+
+// ParseOmml, then the MathML reader: the formula's records, as FromMathml
+// builds them, or null with `*error` set. A converter of FromMathml's kind.
+host::Formula::Node FromOmml(std::string_view omml, host::Formula& formula,
+                             MathmlError* error,
+                             const MathmlOptions& options = {});
 
 // `node` (a MathML tree) as XML text on one line, for reports.
 std::string WriteXml(const xml::Node& node);

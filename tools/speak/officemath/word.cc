@@ -2,44 +2,56 @@
 
 #include <utility>
 
+#include "tools/speak/mathml/xml.h"
 #include "tools/speak/notation/notation.h"
 #include "tools/speak/officemath/omml.h"
 
 namespace dutch::speak::officemath {
 namespace {
 
-// Levels a part may nest around its formulas (document, body, tables, text
-// boxes) beside the formula's own, which the MathML reader bounds.
-constexpr int kPartDepth = 64;
-
-// The first element of `root`'s tree nested deeper than kMaxDepth (`root`
-// is at depth 1), or null; without recursion.
-const xml::Node* TooDeep(const xml::Node& root) {
-  std::vector<std::pair<const xml::Node*, int>> stack = {{&root, 1}};
-  while (!stack.empty()) {
-    auto [node, depth] = stack.back();
-    stack.pop_back();
-    if (depth > kMaxDepth) return node;
-    for (const xml::Node& kid : node->children) {
-      if (kid.IsElement()) stack.emplace_back(&kid, depth + 1);
+// The end of the element named `name` whose start tag begins at `start`:
+// past its "/>", or past the first end tag of that name (an m:oMath holds
+// no other m:oMath). The part's end when there is none.
+std::size_t ElementEnd(std::string_view text, std::size_t start,
+                       std::string_view name) {
+  char quote = 0;
+  for (std::size_t i = start; i < text.size(); ++i) {
+    if (quote != 0) {
+      if (text[i] == quote) quote = 0;
+    } else if (text[i] == '"' || text[i] == '\'') {
+      quote = text[i];
+    } else if (text[i] == '>') {
+      if (text[i - 1] == '/') return i + 1;
+      break;
     }
   }
-  return nullptr;
+  std::string close = "</" + std::string(name);
+  for (std::size_t at = text.find(close, start); at != std::string_view::npos;
+       at = text.find(close, at + 1)) {
+    std::size_t end = at + close.size();
+    while (end < text.size() && (text[end] == ' ' || text[end] == '\t' ||
+                                 text[end] == '\n' || text[end] == '\r')) {
+      ++end;
+    }
+    if (end < text.size() && text[end] == '>') return end + 1;
+  }
+  return text.size();
 }
 
 class PartWalker {
  public:
-  explicit PartWalker(std::vector<WordFormula>* formulas)
-      : formulas_(formulas) {}
+  PartWalker(std::string_view text, std::vector<WordFormula>* formulas)
+      : text_(text), formulas_(formulas) {}
 
   // Visits `node` and what it holds, with `paragraph` the innermost one.
   void Visit(const xml::Node& node, int paragraph) {
     if (!node.IsElement()) return;
+    std::string declarations = scope_.Declarations(node);
     std::size_t mark = scope_.Push(node);
     Vocabulary vocabulary = scope_.Of(node);
     std::string_view name = node.LocalName();
     if (vocabulary == Vocabulary::kMath && name == "oMath") {
-      Formula(node, paragraph);
+      Formula(node, paragraph, declarations);
     } else if (!Skipped(vocabulary, name)) {
       if (vocabulary == Vocabulary::kWord && name == "p") {
         paragraph = ++paragraphs_;
@@ -58,26 +70,37 @@ class PartWalker {
            (vocabulary == Vocabulary::kMarkup && name == "Fallback");
   }
 
-  void Formula(const xml::Node& omath, int paragraph) {
+  void Formula(const xml::Node& omath, int paragraph,
+               const std::string& declarations) {
     WordFormula formula;
     formula.paragraph = paragraph;
     formula.offset = omath.offset;
-    OmmlError error;
-    if (const xml::Node* deep = TooDeep(omath)) {
-      formula.error = "elements nested deeper than " +
-                      std::to_string(kMaxDepth) + "; speak does not read it";
-      formula.offset = deep->offset;
-    } else if (!OmmlToMathml(omath, scope_, &formula.math, &error)) {
-      formula.math = xml::Node();
-      formula.error = std::move(error.message);
-      formula.offset = error.offset;
+    for (; counted_ < omath.offset; ++counted_) {
+      unsigned char byte = static_cast<unsigned char>(text_[counted_]);
+      if (byte == '\n') {
+        ++line_;
+        column_ = 1;
+      } else if ((byte & 0xC0) != 0x80) {
+        ++column_;
+      }
     }
+    formula.line = line_;
+    formula.column = column_;
+    std::size_t name_end = omath.offset + 1 + omath.name.size();
+    std::size_t end = ElementEnd(text_, omath.offset, omath.name);
+    formula.omml =
+        std::string(text_.substr(omath.offset, name_end - omath.offset)) +
+        declarations + std::string(text_.substr(name_end, end - name_end));
     formulas_->push_back(std::move(formula));
   }
 
+  std::string_view text_;
   std::vector<WordFormula>* formulas_;
   Namespaces scope_;
   int paragraphs_ = 0;
+  std::size_t counted_ = 0;  // text_ is counted in lines up to here
+  int line_ = 1;
+  int column_ = 1;
 };
 
 }  // namespace
@@ -101,15 +124,9 @@ bool ReadWordPart(std::string_view text, std::vector<WordFormula>* formulas,
     *error = {xml_error.offset, std::move(message)};
     return false;
   }
-  PartWalker walker(formulas);
+  PartWalker walker(text, formulas);
   for (const xml::Node& node : document.top) walker.Visit(node, 0);
   return true;
-}
-
-host::Formula::Node ReadWordFormula(WordFormula& word, std::string_view text,
-                                    host::Formula& formula, MathmlError* error,
-                                    const MathmlOptions& options) {
-  return FromMathmlTree(&word.math, text, formula, error, options);
 }
 
 }  // namespace dutch::speak::officemath
