@@ -15,7 +15,7 @@ packages=(
   libbenchmark-dev:i386 libicu-dev:i386 libpugixml-dev:i386
   libicu-dev:amd64 pkg-config
   clang libclang-rt-14-dev lld
-  espeak-ng unzip
+  espeak-ng unzip libz-mingw-w64-dev zlib1g-dev:i386
   libcli11-dev nlohmann-json3-dev libpng-dev:i386 libsndfile1-dev:i386
   libboost1.74-dev chromium chromium-driver python3-selenium
 )

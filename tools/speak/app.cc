@@ -59,6 +59,14 @@ bool StandardInputIsTerminal() {
 #endif
 }
 
+bool StandardErrorIsTerminal() {
+#if defined(_WIN32)
+  return _isatty(_fileno(stderr)) != 0;
+#else
+  return isatty(2) != 0;
+#endif
+}
+
 std::filesystem::path PathFromArgument(const std::string& argument) {
 #if defined(_WIN32)
   return std::filesystem::path(host::FromUtf8(argument));

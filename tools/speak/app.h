@@ -32,6 +32,8 @@ void Print(std::string_view text);
 int FinishOutput(int status);
 
 bool StandardInputIsTerminal();
+// Whether standard error is a terminal: progress is shown only there.
+bool StandardErrorIsTerminal();
 
 // The path named by a command-line argument, byte for byte: on Linux the
 // argument's bytes whatever they hold, on Windows the UTF-16 the system

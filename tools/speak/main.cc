@@ -10,6 +10,7 @@
 #include "host/utf8.h"
 #include "tools/speak/app.h"
 #include "tools/speak/bank/command.h"
+#include "tools/speak/documents/command.h"
 #include "tools/speak/reading/command.h"
 #include "tools/speak/reading/report.h"
 #include "tools/speak/serve/command.h"
@@ -100,6 +101,7 @@ int Run(std::vector<std::string> args) {
   read->callback([&] { status = RunRead(read_options); });
   AddInventoryCommand(app, &status);
   bank::AddBankCommand(app, &status);
+  documents::AddDocCommand(app, &status);
   AddServeCommand(app, &status);
   app.callback([&] {
     if (app.get_subcommands().empty()) status = RunRead(read_here);

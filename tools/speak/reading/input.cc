@@ -1,0 +1,42 @@
+#include "tools/speak/reading/input.h"
+
+#include "tools/speak/notation/notation.h"
+
+namespace dutch::speak {
+
+bool ParseInput(const FormulaInput& input, InputReading* result) {
+  if (input.convert != nullptr) {
+    MathmlOptions options;
+    options.style = input.style;
+    MathmlError error;
+    result->root = input.convert(input.text, result->formula, &error, options);
+    result->text = OneLine(input.text);
+    if (result->root == nullptr) {
+      result->message = error.message;
+      result->line = error.line;
+      result->column = error.column;
+    }
+  } else {
+    ParseOptions options;
+    options.style = input.style;
+    ParseError error;
+    result->root = Parse(input.text, result->formula, &error, options);
+    result->text = input.text;
+    if (result->root == nullptr) {
+      result->message = error.message;
+      result->line = 1;
+      result->column = error.column;
+    }
+  }
+  return result->root != nullptr;
+}
+
+bool ReadInput(host::Module& module, const FormulaInput& input,
+               InputReading* result) {
+  if (!ParseInput(input, result)) return false;
+  result->reading =
+      ReadFormula(module, result->formula, result->root, result->text);
+  return true;
+}
+
+}  // namespace dutch::speak

@@ -1,0 +1,55 @@
+// One formula from its input to its reading: what `speak FORMULA`, the
+// preview server's /api/read and `speak doc` share.
+#ifndef TOOLS_SPEAK_READING_INPUT_H_
+#define TOOLS_SPEAK_READING_INPUT_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "host/formula.h"
+#include "host/module.h"
+#include "tools/speak/mathml/from_mathml.h"
+#include "tools/speak/reading/reading.h"
+
+namespace dutch::speak {
+
+struct FormulaInput {
+  std::string_view text;  // the notation, or the formula's markup
+  // Null: `text` is the notation. Else the converter of its markup
+  // (FromMathml for MathML).
+  host::Formula::Node (*convert)(std::string_view markup,
+                                 host::Formula& formula, MathmlError* error,
+                                 const MathmlOptions& options) = nullptr;
+  int32_t style = 0;  // 2: every digit run as digit groups
+};
+
+// A formula's records and what became of them. Not copied: the reading
+// points into the records.
+struct InputReading {
+  InputReading() = default;
+  InputReading(const InputReading&) = delete;
+  InputReading& operator=(const InputReading&) = delete;
+
+  std::string text;  // the formula as reports name it (markup on one line)
+  host::Formula formula;
+  host::Formula::Node root = nullptr;  // null: the input was refused
+  // Why it was refused: the message, and where, counted in `text` as
+  // given (line 1 for the notation).
+  std::string message;
+  int line = 0;
+  int column = 0;
+  Reading reading;  // set by ReadInput once parsed
+};
+
+// Parses `input` into `*result`; false when it is refused (root null,
+// message set).
+bool ParseInput(const FormulaInput& input, InputReading* result);
+
+// ParseInput, then the reading through `module`.
+bool ReadInput(host::Module& module, const FormulaInput& input,
+               InputReading* result);
+
+}  // namespace dutch::speak
+
+#endif  // TOOLS_SPEAK_READING_INPUT_H_
