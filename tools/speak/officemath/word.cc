@@ -38,6 +38,30 @@ std::size_t ElementEnd(std::string_view text, std::size_t start,
   return text.size();
 }
 
+// The declarations among `declarations` (` xmlns:p="uri"` each) whose
+// prefix `element` uses in a name; the default namespace's always.
+std::string UsedDeclarations(std::string_view declarations,
+                             std::string_view element) {
+  std::string used;
+  for (std::size_t at = 0; at < declarations.size();) {
+    std::size_t next = declarations.find(" xmlns", at + 1);
+    if (next == std::string_view::npos) next = declarations.size();
+    std::string_view one = declarations.substr(at, next - at);
+    std::size_t equals = one.find('=');
+    std::string_view prefix =
+        one.starts_with(" xmlns:") ? one.substr(7, equals - 7) : "";
+    bool needed = prefix.empty();
+    for (char before : {'<', '/', ' '}) {
+      needed =
+          needed || element.find(std::string(1, before) + std::string(prefix) +
+                                 ":") != std::string_view::npos;
+    }
+    if (needed) used += one;
+    at = next;
+  }
+  return used;
+}
+
 class PartWalker {
  public:
   PartWalker(std::string_view text, std::vector<WordFormula>* formulas)
@@ -75,22 +99,13 @@ class PartWalker {
     WordFormula formula;
     formula.paragraph = paragraph;
     formula.offset = omath.offset;
-    for (; counted_ < omath.offset; ++counted_) {
-      unsigned char byte = static_cast<unsigned char>(text_[counted_]);
-      if (byte == '\n') {
-        ++line_;
-        column_ = 1;
-      } else if ((byte & 0xC0) != 0x80) {
-        ++column_;
-      }
-    }
-    formula.line = line_;
-    formula.column = column_;
     std::size_t name_end = omath.offset + 1 + omath.name.size();
     std::size_t end = ElementEnd(text_, omath.offset, omath.name);
+    std::string_view element = text_.substr(omath.offset, end - omath.offset);
     formula.omml =
         std::string(text_.substr(omath.offset, name_end - omath.offset)) +
-        declarations + std::string(text_.substr(name_end, end - name_end));
+        UsedDeclarations(declarations, element) +
+        std::string(text_.substr(name_end, end - name_end));
     formulas_->push_back(std::move(formula));
   }
 
@@ -98,9 +113,6 @@ class PartWalker {
   std::vector<WordFormula>* formulas_;
   Namespaces scope_;
   int paragraphs_ = 0;
-  std::size_t counted_ = 0;  // text_ is counted in lines up to here
-  int line_ = 1;
-  int column_ = 1;
 };
 
 }  // namespace

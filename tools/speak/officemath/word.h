@@ -17,11 +17,7 @@ struct WordFormula {
   // within its part, counting every paragraph (those of tables and text
   // boxes too); 0 outside any.
   int paragraph = 0;
-  // Where its m:oMath starts in the part: byte offset, line and column
-  // (in characters).
-  std::size_t offset = 0;
-  int line = 1;
-  int column = 1;
+  std::size_t offset = 0;  // of its m:oMath in the part
   // The m:oMath element as the part holds it, with the namespace
   // declarations in force there added to its start tag.
   std::string omml;
