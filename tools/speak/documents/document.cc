@@ -295,8 +295,7 @@ bool ReadDocx(const Source& source, std::vector<Formula>* formulas,
     if (!officemath::ReadWordPart(text, &found, &part_error)) {
       auto [line, column] = Positions(text).At(part_error.offset);
       *error = "DOCX: " + part + ", line " + std::to_string(line) +
-               ", column " + std::to_string(column) + ": " +
-               part_error.message;
+               ", column " + std::to_string(column) + ": " + part_error.message;
       return false;
     }
     Positions positions(text);
