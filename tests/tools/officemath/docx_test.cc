@@ -85,8 +85,8 @@ TEST(DocxTest, TextPartsByContentType) {
 // A teacher's file through the command: the worksheet's formulas with
 // their paragraphs, and a document without formulas is no error.
 TEST(DocxTest, SpeakDocReadsAWorksheet) {
-  testing::Result sheet =
-      testing::Speak({"doc", "--json", kFixtures + "worksheet.docx"});
+  testing::Result sheet = testing::Speak(
+      {"doc", "--json", testing::Native(kFixtures + "worksheet.docx")});
   EXPECT_EQ(sheet.status, 0) << sheet.err;
   std::vector<std::string> lines = testing::Lines(sheet.out);
   ASSERT_EQ(lines.size(), 15u) << sheet.out;
@@ -96,7 +96,8 @@ TEST(DocxTest, SpeakDocReadsAWorksheet) {
             std::string::npos)
       << lines[14];
 
-  testing::Result plain = testing::Speak({"doc", kFixtures + "plain.docx"});
+  testing::Result plain =
+      testing::Speak({"doc", testing::Native(kFixtures + "plain.docx")});
   EXPECT_EQ(plain.status, 0) << plain.err;
   EXPECT_EQ(plain.out, "");
 }
