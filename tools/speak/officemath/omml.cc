@@ -199,6 +199,9 @@ class Mapper {
     Handler handler;
     // The children the structure may hold: its properties and arguments.
     std::array<std::string_view, 4> parts;
+    // For Layout: the MathML element, of the arguments in this order.
+    std::string_view mathml = {};
+    std::array<std::string_view, 3> arguments = {};
   };
   static const std::array<Rule, 21> kMathRules;
   struct WordRule {
@@ -297,22 +300,30 @@ class Mapper {
     return false;
   }
 
+  // The text of a run (m:r or w:r): its m:t or w:t; its properties, line
+  // breaks and tabs say nothing, and anything else is refused.
+  bool RunText(const Node& run, std::u32string* text) {
+    for (const Node& kid : run.children) {
+      if (!kid.IsElement()) continue;
+      std::string_view name = kid.LocalName();
+      if (name == "t") {
+        *text += DecodeMathmlText(TokenString(kid));
+      } else if (name != "rPr" && name != "br" && name != "tab" &&
+                 name != "lastRenderedPageBreak") {
+        Fail(kid, "unknown element " + Tag(kid) + " in " + Tag(run));
+        return false;
+      }
+    }
+    return true;
+  }
+
   // --- Handlers of kMathRules ---
 
   // m:r: its text as MathML tokens (numbers, letters, operators); plain
   // text (m:nor) as one <mtext>.
   void Run(const Node& node, std::vector<Node>* out) {
     std::u32string text;
-    for (const Node& kid : node.children) {
-      if (!kid.IsElement()) continue;
-      std::string_view name = kid.LocalName();
-      if (name == "t") {
-        text += DecodeMathmlText(TokenString(kid));
-      } else if (name != "rPr" && name != "br" && name != "tab") {
-        Fail(kid, "unknown element " + Tag(kid) + " in " + Tag(node));
-        return;
-      }
-    }
+    if (!RunText(node, &text)) return;
     const Node* properties = nullptr;
     for (const Node& kid : node.children) {
       if (kid.IsElement() && kid.LocalName() == "rPr" &&
@@ -401,19 +412,18 @@ class Mapper {
     }
   }
 
-  void Superscript(const Node& node, std::vector<Node>* out) {
-    out->push_back(
-        Wrap("msup", node.offset, {Row(node, "e"), Row(node, "sup")}));
-  }
-
-  void Subscript(const Node& node, std::vector<Node>* out) {
-    out->push_back(
-        Wrap("msub", node.offset, {Row(node, "e"), Row(node, "sub")}));
-  }
-
-  void SubSuperscript(const Node& node, std::vector<Node>* out) {
-    out->push_back(Wrap("msubsup", node.offset,
-                        {Row(node, "e"), Row(node, "sub"), Row(node, "sup")}));
+  // A structure whose MathML element holds its arguments in order (its
+  // row's `mathml` and `arguments`): scripts and limits.
+  void Layout(const Node& node, std::vector<Node>* out) {
+    for (const Rule& rule : kMathRules) {
+      if (rule.name != node.LocalName()) continue;
+      Node element = Element(rule.mathml, node.offset);
+      for (std::string_view argument : rule.arguments) {
+        if (!argument.empty()) element.children.push_back(Row(node, argument));
+      }
+      out->push_back(std::move(element));
+      return;
+    }
   }
 
   // m:sPre: scripts before the base.
@@ -552,16 +562,6 @@ class Mapper {
                         {Row(node, "e"), Operator(sign, node.offset)}));
   }
 
-  void LowerLimit(const Node& node, std::vector<Node>* out) {
-    out->push_back(
-        Wrap("munder", node.offset, {Row(node, "e"), Row(node, "lim")}));
-  }
-
-  void UpperLimit(const Node& node, std::vector<Node>* out) {
-    out->push_back(
-        Wrap("mover", node.offset, {Row(node, "e"), Row(node, "lim")}));
-  }
-
   // m:m: a table, a row per m:mr, a cell per m:e (an empty one empty).
   void Matrix(const Node& node, std::vector<Node>* out) {
     Node table = Element("mtable", node.offset);
@@ -616,26 +616,12 @@ class Mapper {
 
   void Nothing(const Node&, std::vector<Node>*) {}
 
-  void NestedFormula(const Node& node, std::vector<Node>*) {
-    Fail(node, Tag(node) + " inside a formula");
-  }
-
   // --- Handlers of kWordRules ---
 
   // w:r inside a formula: plain text, as m:nor.
   void WordRun(const Node& node, std::vector<Node>* out) {
     std::u32string text;
-    for (const Node& kid : node.children) {
-      if (!kid.IsElement()) continue;
-      std::string_view name = kid.LocalName();
-      if (name == "t") {
-        text += DecodeMathmlText(TokenString(kid));
-      } else if (name != "rPr" && name != "br" && name != "tab" &&
-                 name != "lastRenderedPageBreak") {
-        Fail(kid, "unknown element " + Tag(kid) + " in " + Tag(node));
-        return;
-      }
-    }
+    if (!RunText(node, &text)) return;
     if (!text.empty()) out->push_back(Token("mtext", text, node.offset));
   }
 
@@ -666,9 +652,13 @@ const std::array<Mapper::Rule, 21> Mapper::kMathRules = {{
     {"r", &Mapper::Run, {}},
     {"f", &Mapper::Fraction, {"fPr", "num", "den"}},
     {"rad", &Mapper::Radical, {"radPr", "deg", "e"}},
-    {"sSup", &Mapper::Superscript, {"sSupPr", "e", "sup"}},
-    {"sSub", &Mapper::Subscript, {"sSubPr", "e", "sub"}},
-    {"sSubSup", &Mapper::SubSuperscript, {"sSubSupPr", "e", "sub", "sup"}},
+    {"sSup", &Mapper::Layout, {"sSupPr", "e", "sup"}, "msup", {"e", "sup"}},
+    {"sSub", &Mapper::Layout, {"sSubPr", "e", "sub"}, "msub", {"e", "sub"}},
+    {"sSubSup",
+     &Mapper::Layout,
+     {"sSubSupPr", "e", "sub", "sup"},
+     "msubsup",
+     {"e", "sub", "sup"}},
     {"sPre", &Mapper::Prescripts, {"sPrePr", "e", "sub", "sup"}},
     {"d", &Mapper::Delimiter, {"dPr", "e"}},
     {"nary", &Mapper::Nary, {"naryPr", "sub", "sup", "e"}},
@@ -676,8 +666,16 @@ const std::array<Mapper::Rule, 21> Mapper::kMathRules = {{
     {"acc", &Mapper::Accent, {"accPr", "e"}},
     {"bar", &Mapper::Bar, {"barPr", "e"}},
     {"groupChr", &Mapper::GroupCharacter, {"groupChrPr", "e"}},
-    {"limLow", &Mapper::LowerLimit, {"limLowPr", "e", "lim"}},
-    {"limUpp", &Mapper::UpperLimit, {"limUppPr", "e", "lim"}},
+    {"limLow",
+     &Mapper::Layout,
+     {"limLowPr", "e", "lim"},
+     "munder",
+     {"e", "lim"}},
+    {"limUpp",
+     &Mapper::Layout,
+     {"limUppPr", "e", "lim"},
+     "mover",
+     {"e", "lim"}},
     {"m", &Mapper::Matrix, {"mPr", "mr"}},
     {"eqArr", &Mapper::EquationArray, {"eqArrPr", "e"}},
     {"box", &Mapper::Box, {"boxPr", "e"}},
