@@ -123,5 +123,28 @@ TEST(OfficeMathSchoolTest, HeardAsMathjaxMathml) {
   EXPECT_EQ(alike + kDifferences.size(), document.formulas.size());
 }
 
+// The same formulas as LibreOffice writes them in a Word file
+// (fixtures/libreoffice.docx): its own Office Math, with Word's run
+// properties, control properties and display paragraphs. Every formula is
+// read, none refused. (Heard as MathJax's MathML: 173 of 233; LibreOffice's
+// export itself cuts function names to their first letter, drops the bars
+// of |x|, nests a sum of fractions in the first denominator and leaves
+// [0,1) empty.)
+TEST(OfficeMathSchoolTest, LibreOfficeWordFileReadWhole) {
+  documents::Document document;
+  std::string error;
+  ASSERT_TRUE(documents::ReadDocumentFile(
+      DUTCH_SOURCE_DIR "/tests/tools/officemath/fixtures/libreoffice.docx",
+      {}, &document, &error))
+      << error;
+  EXPECT_EQ(document.format, "DOCX");
+  EXPECT_EQ(document.formulas.size(), 233u);
+  for (const documents::Formula& formula : document.formulas) {
+    std::string heard = Heard(formula.convert, formula.markup);
+    EXPECT_EQ(heard.rfind("refused", 0), std::string::npos)
+        << "paragraph " << formula.paragraph << ": " << heard;
+  }
+}
+
 }  // namespace
 }  // namespace dutch::speak::officemath
