@@ -357,6 +357,20 @@ TEST(OmmlTest, NestingLimitAndPartsRefused) {
             "refused: elements nested deeper than 1000; speak does not read "
             "it");
 
+  // A part nests kPartDepth levels more around its formulas.
+  auto deep_part = [](int depth) {
+    std::string open, close;
+    for (int level = 1; level < depth; ++level) {
+      open += "<w:sdt>";
+      close = "</w:sdt>" + close;
+    }
+    return std::string("<w:document ") + kNamespaces + ">" + open + close +
+           "</w:document>";
+  };
+  EXPECT_EQ(Read(deep_part(kMaxDepth + kPartDepth)), "0 formulas");
+  EXPECT_EQ(Read(deep_part(kMaxDepth + kPartDepth + 1)),
+            "part refused: elements nested deeper than 1064");
+
   EXPECT_EQ(
       Read("<!DOCTYPE w:document [<!ENTITY a \"b\">]>" + OneFormula(R("1"))),
       "part refused: a DOCTYPE, which no Word document carries");

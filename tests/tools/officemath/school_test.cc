@@ -134,8 +134,8 @@ TEST(OfficeMathSchoolTest, LibreOfficeWordFileReadWhole) {
   documents::Document document;
   std::string error;
   ASSERT_TRUE(documents::ReadDocumentFile(
-      DUTCH_SOURCE_DIR "/tests/tools/officemath/fixtures/libreoffice.docx",
-      {}, &document, &error))
+      DUTCH_SOURCE_DIR "/tests/tools/officemath/fixtures/libreoffice.docx", {},
+      &document, &error))
       << error;
   EXPECT_EQ(document.format, "DOCX");
   EXPECT_EQ(document.formulas.size(), 233u);
