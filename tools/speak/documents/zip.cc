@@ -102,8 +102,13 @@ bool ZipArchive::Open(std::string bytes, const ZipLimits& limits,
   const uint16_t count = Get16(all, end + 10);
   const uint32_t directory_size = Get32(all, end + 12);
   const uint32_t directory = Get32(all, end + 16);
-  if (count == 0xFFFF || directory == 0xFFFFFFFF ||
-      directory_size == 0xFFFFFFFF) {
+  if (count == 0xFFFF) {
+    return Fail(error,
+                "the archive has 65535 entries or more (zip64); at "
+                "most " +
+                    Number(limits.max_entries) + " are read");
+  }
+  if (directory == 0xFFFFFFFF || directory_size == 0xFFFFFFFF) {
     return Fail(error, "a zip64 archive, which documents never need");
   }
   if (disk != 0 || count_here != count) {
@@ -176,7 +181,7 @@ bool ZipArchive::Open(std::string bytes, const ZipLimits& limits,
                              "at most " + Number(limits.max_entry_bytes));
     }
     if (entry.size > ZipLimits::kRatioFloor &&
-        entry.size / std::max<uint64_t>(entry.compressed, 1) >=
+        entry.size / std::max<uint64_t>(entry.compressed, 1) >
             limits.max_ratio) {
       return Fail(error, "entry " + name + " inflates " +
                              Number(entry.size /

@@ -7,6 +7,8 @@
 #include "tools/speak/app.h"
 #include "tools/speak/bank/command.h"
 #include "tools/speak/bank/espeak.h"
+#include "tools/speak/documents/markup.h"
+#include "tools/speak/documents/out_folder.h"
 #include "tools/speak/mathml/from_mathml.h"
 #include "tools/speak/mathml/to_mathml.h"
 #include "tools/speak/notation/notation.h"
@@ -98,6 +100,20 @@ class Formulas {
   int line_ = 0;
 };
 
+// The id of a MathML formula's <math> element, or empty.
+std::string MathId(const std::string& text) {
+  documents::MarkupScanner scanner(text);
+  for (documents::Token token = scanner.Next();
+       token.kind != documents::Token::Kind::kEnd; token = scanner.Next()) {
+    if (token.kind != documents::Token::Kind::kStartTag) continue;
+    for (const char* name : {"id", "xml:id"}) {
+      if (const std::string* id = token.Attribute(name)) return *id;
+    }
+    return "";
+  }
+  return "";
+}
+
 int ListInventory(int triads, bool json, bool gloss) {
   std::vector<std::u16string> names = Inventory(triads);
   if (json) {
@@ -175,6 +191,11 @@ void AddReadOptions(CLI::App* command, ReadOptions* options) {
       ->type_name("MS")
       ->check(CLI::Range(0.0, 10000.0).description(""))
       ->needs(bank);
+  command
+      ->add_option("--out", options->out,
+                   "write a JSON file per formula into DIR (with --bank a WAV "
+                   "too), and index.json and index.csv")
+      ->type_name("DIR");
   command->add_flag("--inventory", options->inventory,
                     "the same as `speak inventory`");
   AddTriadsOption(command, &options->triads);
@@ -209,6 +230,19 @@ int RunRead(const ReadOptions& options) {
   // Each formula is parsed, read and printed before the next is taken, and
   // then forgotten: a batch costs the memory of one formula. One that does
   // not parse is reported and the others still go through.
+  if (!options.out.empty() && (!options.wav.empty() || options.print_mathml)) {
+    return Complain(kUsageError,
+                    "--out writes a file per formula: not with --wav or "
+                    "--print-mathml");
+  }
+  documents::OutFolder out;
+  if (!options.out.empty()) {
+    std::string error;
+    if (!out.Open({options.out, options.bank, false, options.gap_ms}, &error)) {
+      return Complain(kFailure, error);
+    }
+  }
+  bool out_failed = false;
   Formulas formulas(options);
   ParseOptions parse_options;
   parse_options.style = options.digit_groups ? 2 : 0;
@@ -222,6 +256,11 @@ int RunRead(const ReadOptions& options) {
   int printed = 0;
   for (Input input; !OutputFailed() && formulas.Next(&input);) {
     ++count;
+    const std::string id = options.mathml ? MathId(input.text) : "";
+    const documents::OutEntry entry{id, count,
+                                    input.where.empty()
+                                        ? "line " + std::to_string(input.line)
+                                        : input.where};
     host::Formula formula;
     host::Formula::Node root = nullptr;
     ParseError error;
@@ -249,6 +288,12 @@ int RunRead(const ReadOptions& options) {
       if (root == nullptr) {
         std::fputs(ParseMessage(input, error).c_str(), stderr);
       }
+    }
+    if (root == nullptr && !options.out.empty()) {
+      Json json = JsonError(input.text, error.message, error.column);
+      if (options.mathml) json["error"]["line"] = line;
+      out_failed |= !out.Add(entry, std::move(json), nullptr, error.message);
+      continue;
     }
     if (root == nullptr) {
       bad_input = true;
@@ -293,6 +338,14 @@ int RunRead(const ReadOptions& options) {
       Complain(kUsageError, input.where + ": " + too_long);
       refused = true;
     }
+    if (!options.out.empty()) {
+      Json json = JsonReport(reading, options.gloss);
+      if (!too_long.empty()) json["error"] = {{"message", too_long}};
+      if (!id.empty()) json["id"] = id;
+      json["number"] = count;
+      out_failed |= !out.Add(entry, std::move(json), &reading, too_long);
+      continue;
+    }
     if (options.json) {
       Json json = JsonReport(reading, options.gloss);
       if (!too_long.empty()) json["error"] = {{"message", too_long}};
@@ -318,6 +371,11 @@ int RunRead(const ReadOptions& options) {
                           "elements on standard input; see speak --help)"
                         : "no formula given (as arguments, or one a line on "
                           "standard input; see speak --help)");
+  }
+  if (!options.out.empty()) {
+    std::string error;
+    if (!out.Finish(&error)) return Complain(kFailure, error);
+    return module_fault ? kModuleFault : out_failed ? kFailure : kSuccess;
   }
   int status = module_fault           ? kModuleFault
                : bad_input || refused ? kUsageError

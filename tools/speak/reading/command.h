@@ -22,6 +22,7 @@ struct ReadOptions {
   std::string module;
   std::string wav;
   std::string bank;  // play the fragments from this sound bank
+  std::string out;   // a folder of a file per formula (documents/out_folder.h)
   double gap_ms = 40;
   // Kept from before there were subcommands: `--inventory` and
   // `--check-sounds DIR` do what `speak inventory` and `speak bank check` do.
