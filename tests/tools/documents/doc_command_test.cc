@@ -77,7 +77,7 @@ TEST(DocCommandTest, DocumentsThatCannotBeReadAreOneLineEach) {
             (std::vector<std::string>{
                 "speak: " + Native(text) +
                     ": not a document of a known kind: neither markup nor a "
-                    "zip archive (known: HTML, XHTML, EPUB, ODT)",
+                    "zip archive (known: HTML, XHTML, EPUB, ODT, DOCX)",
                 "speak: " + Native(huge) +
                     ": the file has 1073741824 bytes; a document may have at "
                     "most 268435456"}));
