@@ -3,7 +3,7 @@
 # libdutch.so, under Wine for dutch.dll, the unit tests again under
 # AddressSanitizer and UBSan, the preview page in headless Chromium (from
 # both builds), the release packages (scripts/package.sh), the formula
-# fuzzer for a minute and the MathML fuzzer for 20 s, the documents' two for 5 s each.
+# fuzzer for a minute and the MathML fuzzer for 15 s, the documents' three for 5 s each.
 #
 #   DUTCH_SKIP_SANITIZE=1  DUTCH_SKIP_PACKAGE=1  DUTCH_SKIP_FUZZ=1
 #   DUTCH_FUZZ_SECONDS=N  DUTCH_MATHML_FUZZ_SECONDS=N
@@ -49,9 +49,9 @@ if [ "${DUTCH_SKIP_PACKAGE:-0}" != 1 ]; then
 fi
 if [ "${DUTCH_SKIP_FUZZ:-0}" != 1 ]; then
   stage "formula fuzzer" bash scripts/fuzz.sh "${DUTCH_FUZZ_SECONDS:-60}"
-  # The documents' fuzzers take 10 of the MathML fuzzer's 30 seconds.
+  # The documents' fuzzers take 15 of the MathML fuzzer's 30 seconds.
   stage "MathML fuzzer" bash scripts/fuzz_mathml.sh \
-    "${DUTCH_MATHML_FUZZ_SECONDS:-20}"
+    "${DUTCH_MATHML_FUZZ_SECONDS:-15}"
   stage "documents fuzzers" bash scripts/fuzz_documents.sh \
     "${DUTCH_DOCUMENTS_FUZZ_SECONDS:-5}"
 fi
