@@ -39,7 +39,8 @@ class Namespaces {
   // The vocabulary of `element`'s name under the declarations in force.
   Vocabulary Of(const xml::Node& element) const;
   // The declarations in force as attributes (` xmlns:m="..."`), each
-  // prefix once, but those `element` makes itself.
+  // prefix once, but those `element` makes itself (whether or not it has
+  // been pushed).
   std::string Declarations(const xml::Node& element) const;
 
  private:
@@ -47,7 +48,7 @@ class Namespaces {
 };
 
 struct OmmlError {
-  std::size_t offset = 0;  // in the part: the "<" of the element at fault
+  std::size_t offset = 0;  // in the text read: the "<" of the element at fault
   std::string message;     // "unknown element <m:foo> in <m:f>"
 };
 

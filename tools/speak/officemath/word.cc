@@ -70,12 +70,11 @@ class PartWalker {
   // Visits `node` and what it holds, with `paragraph` the innermost one.
   void Visit(const xml::Node& node, int paragraph) {
     if (!node.IsElement()) return;
-    std::string declarations = scope_.Declarations(node);
     std::size_t mark = scope_.Push(node);
     Vocabulary vocabulary = scope_.Of(node);
     std::string_view name = node.LocalName();
     if (vocabulary == Vocabulary::kMath && name == "oMath") {
-      Formula(node, paragraph, declarations);
+      Formula(node, paragraph);
     } else if (!Skipped(vocabulary, name)) {
       if (vocabulary == Vocabulary::kWord && name == "p") {
         paragraph = ++paragraphs_;
@@ -94,8 +93,7 @@ class PartWalker {
            (vocabulary == Vocabulary::kMarkup && name == "Fallback");
   }
 
-  void Formula(const xml::Node& omath, int paragraph,
-               const std::string& declarations) {
+  void Formula(const xml::Node& omath, int paragraph) {
     WordFormula formula;
     formula.paragraph = paragraph;
     formula.offset = omath.offset;
@@ -104,7 +102,7 @@ class PartWalker {
     std::string_view element = text_.substr(omath.offset, end - omath.offset);
     formula.omml =
         std::string(text_.substr(omath.offset, name_end - omath.offset)) +
-        UsedDeclarations(declarations, element) +
+        UsedDeclarations(scope_.Declarations(omath), element) +
         std::string(text_.substr(name_end, end - name_end));
     formulas_->push_back(std::move(formula));
   }
