@@ -9,11 +9,11 @@
 #include "CLI/CLI.hpp"
 #include "host/utf8.h"
 #include "tools/speak/app.h"
-#include "tools/speak/bank/command.h"
-#include "tools/speak/documents/command.h"
-#include "tools/speak/reading/command.h"
+#include "tools/speak/commands/bank.h"
+#include "tools/speak/commands/doc.h"
+#include "tools/speak/commands/read.h"
+#include "tools/speak/commands/serve.h"
 #include "tools/speak/reading/report.h"
-#include "tools/speak/serve/command.h"
 
 #if defined(_WIN32)
 // clang-format off

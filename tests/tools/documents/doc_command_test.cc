@@ -52,6 +52,32 @@ TEST(DocCommandTest, ReportsNameEachFormulaAndJsonCarriesItsPlace) {
   EXPECT_FALSE(first["sequence"].empty());
 }
 
+// Each formula's sequence of fragments as `speak doc --json` reads it.
+std::vector<Json> Sequences(const std::string& file) {
+  Result result = Speak({"doc", "--json", Native(Fixture(file))});
+  EXPECT_EQ(result.status, 0) << file << ": " << result.err;
+  std::vector<Json> sequences;
+  for (const std::string& line : Lines(result.out)) {
+    sequences.push_back(Json::parse(line)["sequence"]);
+  }
+  return sequences;
+}
+
+// The same formula reads the same from every kind, where the producers
+// write the same MathML (the fixtures' README lists where they do not).
+TEST(DocCommandTest, TheSameFormulaReadsTheSameFromEveryKind) {
+  const std::vector<Json> pandoc = Sequences("pandoc.html");
+  ASSERT_EQ(pandoc.size(), 8u);
+  EXPECT_EQ(Sequences("pandoc.epub"), pandoc);
+  for (const char* file : {"latexml.html", "mathjax.html", "libreoffice.odt"}) {
+    std::vector<Json> other = Sequences(file);
+    ASSERT_EQ(other.size(), 8u) << file;
+    for (std::size_t i : {0, 1, 3, 5}) {
+      EXPECT_EQ(other[i], pandoc[i]) << file << ", formula " << i + 1;
+    }
+  }
+}
+
 TEST(DocCommandTest, AFormulaThatFailsCostsOnlyItself) {
   fs::path page = WriteFile("page.html", kPage);
   Result result = Speak({"doc", "--json", Native(page)});
@@ -106,8 +132,9 @@ TEST(DocCommandTest, OutWritesAFilePerFormulaAndAnIndex) {
   EXPECT_NE(result.err.find("speak: formula f:1: no sound: "),
             std::string::npos)
       << result.err;
-  EXPECT_NE(result.err.find("speak: formula kapot: line 1, column"),
-            std::string::npos);
+  EXPECT_NE(result.err.find("speak: formula kapot: <mfrac> needs 2 children"),
+            std::string::npos)
+      << result.err;
 
   Json index = Json::parse(Slurp(out / "index.json"));
   const Json& rows = index["formulas"];

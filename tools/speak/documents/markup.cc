@@ -272,18 +272,22 @@ bool MarkupScanner::ReadTag(Token* token) {
   return true;
 }
 
+Token MarkupScanner::TextToken() {
+  Token token;
+  token.offset = at_;
+  token.kind = Token::Kind::kText;
+  std::size_t next = text_.find('<', at_ + 1);
+  if (next == text_.npos) next = text_.size();
+  token.raw = text_.substr(at_, next - at_);
+  at_ = next;
+  return token;
+}
+
 Token MarkupScanner::Next() {
   while (at_ < text_.size()) {
     Token token;
     token.offset = at_;
-    if (text_[at_] != '<') {
-      std::size_t next = text_.find('<', at_ + 1);
-      if (next == text_.npos) next = text_.size();
-      token.kind = Token::Kind::kText;
-      token.raw = text_.substr(at_, next - at_);
-      at_ = next;
-      return token;
-    }
+    if (text_[at_] != '<') return TextToken();
     std::string_view rest = text_.substr(at_);
     if (rest.starts_with("<!--")) {
       // "<!-->" and "<!--->" end at once, as in a browser.
@@ -315,15 +319,8 @@ Token MarkupScanner::Next() {
     bool tag = rest.size() > 1 &&
                (IsLetter(rest[1]) ||
                 (rest.size() > 2 && rest[1] == '/' && IsLetter(rest[2])));
-    if (!tag) {
-      // A "<" that opens nothing is text, as in "a < b".
-      std::size_t next = text_.find('<', at_ + 1);
-      if (next == text_.npos) next = text_.size();
-      token.kind = Token::Kind::kText;
-      token.raw = text_.substr(at_, next - at_);
-      at_ = next;
-      return token;
-    }
+    // A "<" that opens nothing is text, as in "a < b".
+    if (!tag) return TextToken();
     if (!ReadTag(&token)) {
       at_ = text_.size();
       break;

@@ -39,6 +39,8 @@ class MarkupScanner {
   Token Next();
 
  private:
+  // The text from here to the next "<" after this byte.
+  Token TextToken();
   void SkipPast(std::string_view end);
   bool ReadTag(Token* token);
   void SkipRawText(std::string_view name);

@@ -31,12 +31,23 @@ bool ParseInput(const FormulaInput& input, InputReading* result) {
   return result->root != nullptr;
 }
 
+void ReadParsed(host::Module& module, InputReading* result) {
+  result->reading =
+      ReadFormula(module, result->formula, result->root, result->text);
+}
+
 bool ReadInput(host::Module& module, const FormulaInput& input,
                InputReading* result) {
   if (!ParseInput(input, result)) return false;
-  result->reading =
-      ReadFormula(module, result->formula, result->root, result->text);
+  ReadParsed(module, result);
   return true;
+}
+
+std::string RefusedMessage(const Reading& reading) {
+  if (reading.refused.empty()) return "";
+  return "a text longer than this host gives a text (" +
+         std::to_string(host::Formula::kMaxTextSize - 1) +
+         " characters): " + reading.refused.front();
 }
 
 }  // namespace dutch::speak

@@ -46,9 +46,16 @@ struct InputReading {
 // message set).
 bool ParseInput(const FormulaInput& input, InputReading* result);
 
-// ParseInput, then the reading through `module`.
+// The reading of a parsed `*result` through `module`.
+void ReadParsed(host::Module& module, InputReading* result);
+
+// ParseInput, then ReadParsed.
 bool ReadInput(host::Module& module, const FormulaInput& input,
                InputReading* result);
+
+// Why `reading` cannot be given to this host whole (a text the module
+// measured too long), or empty.
+std::string RefusedMessage(const Reading& reading);
 
 }  // namespace dutch::speak
 

@@ -23,7 +23,7 @@
 
 #include "tools/speak/mathml/from_mathml.h"
 #include "tools/speak/mathml/to_mathml.h"
-#include "tools/speak/notation/notation.h"
+#include "tools/speak/reading/input.h"
 #include "tools/speak/reading/reading.h"
 #include "tools/speak/reading/report.h"
 #include "tools/speak/serve/audio.h"
@@ -248,50 +248,33 @@ class Api {
       answer.json = Problem(message);
       return answer;
     }
-    host::Formula formula;
-    host::Formula::Node root = nullptr;
-    std::string text = request.notation;
-    int32_t style = request.digit_groups ? 2 : 0;
-    if (request.is_mathml) {
-      MathmlOptions options;
-      options.style = style;
-      MathmlError error;
-      root = FromMathml(request.mathml, formula, &error, options);
-      // The formula as `speak --mathml --json` names it: on one line.
-      text = OneLine(request.mathml);
-      if (root == nullptr) {
-        answer.status = 422;
-        answer.json = JsonError(text, error.message, error.column);
-        answer.json["error"]["line"] = error.line;
-        return answer;
-      }
-    } else {
-      ParseError error;
-      ParseOptions options;
-      options.style = style;
-      root = Parse(request.notation, formula, &error, options);
-      if (root == nullptr) {
-        answer.status = 422;
-        answer.json = JsonError(text, error.message, error.column);
-        return answer;
-      }
+    // The formula as `speak --json` names it (MathML on one line).
+    InputReading read;
+    if (!ParseInput({request.is_mathml ? request.mathml : request.notation,
+                     request.is_mathml ? FromMathml : nullptr,
+                     request.digit_groups ? 2 : 0},
+                    &read)) {
+      answer.status = 422;
+      answer.json = JsonError(read.text, read.message, read.column);
+      if (request.is_mathml) answer.json["error"]["line"] = read.line;
+      return answer;
     }
-    Reading reading;
     {
       std::lock_guard<std::mutex> lock(module_mutex_);
-      reading = ReadFormula(module_, formula, root, text);
+      ReadParsed(module_, &read);
     }
+    Reading& reading = read.reading;
     answer.json = JsonReport(reading, request.gloss);
     // The part of the formula that each text belongs to: the data-place of
     // its elements in the MathML shown (none for the formula's own text).
     for (std::size_t i = 0; i < reading.texts.size(); ++i) {
-      const host::ReadText& read = reading.texts[i];
+      const host::ReadText& text = reading.texts[i];
       answer.json["texts"][i]["part"] =
-          read.place.empty() ? Json() : Json(PlaceOf(read));
+          text.place.empty() ? Json() : Json(PlaceOf(text));
     }
     MathmlWriteOptions write;
     write.places = true;
-    answer.json["mathml"] = ToMathml(formula, root, write);
+    answer.json["mathml"] = ToMathml(read.formula, read.root, write);
     if (!reading.faults.empty()) {
       Json faults = Json::array();
       for (const std::string& fault : reading.faults) faults.push_back(fault);

@@ -1,7 +1,7 @@
 // The sound bank commands of speak: `speak bank script|make|check`, and
 // playback from a bank for the read command (`speak --bank DIR`).
-#ifndef TOOLS_SPEAK_BANK_COMMAND_H_
-#define TOOLS_SPEAK_BANK_COMMAND_H_
+#ifndef TOOLS_SPEAK_COMMANDS_BANK_H_
+#define TOOLS_SPEAK_COMMANDS_BANK_H_
 
 #include <string>
 #include <vector>
@@ -34,4 +34,4 @@ int PlayFromBank(const std::string& folder,
 
 }  // namespace dutch::speak::bank
 
-#endif  // TOOLS_SPEAK_BANK_COMMAND_H_
+#endif  // TOOLS_SPEAK_COMMANDS_BANK_H_

@@ -1,4 +1,4 @@
-#include "tools/speak/bank/command.h"
+#include "tools/speak/commands/bank.h"
 
 #include <cstdio>
 #include <exception>
@@ -11,8 +11,8 @@
 #include "tools/speak/bank/check.h"
 #include "tools/speak/bank/playback.h"
 #include "tools/speak/bank/script.h"
+#include "tools/speak/commands/read.h"
 #include "tools/speak/notation/notation.h"
-#include "tools/speak/reading/command.h"
 #include "tools/speak/reading/glossary.h"
 #include "tools/speak/reading/reading.h"
 

@@ -1,6 +1,6 @@
 // `speak serve`: the preview page, served on this machine.
-#ifndef TOOLS_SPEAK_SERVE_COMMAND_H_
-#define TOOLS_SPEAK_SERVE_COMMAND_H_
+#ifndef TOOLS_SPEAK_COMMANDS_SERVE_H_
+#define TOOLS_SPEAK_COMMANDS_SERVE_H_
 
 #include "CLI/CLI.hpp"
 
@@ -11,4 +11,4 @@ void AddServeCommand(CLI::App& app, int* status);
 
 }  // namespace dutch::speak
 
-#endif  // TOOLS_SPEAK_SERVE_COMMAND_H_
+#endif  // TOOLS_SPEAK_COMMANDS_SERVE_H_

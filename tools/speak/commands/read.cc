@@ -1,17 +1,18 @@
-#include "tools/speak/reading/command.h"
+#include "tools/speak/commands/read.h"
 
 #include <filesystem>
 #include <utility>
 
 #include "host/utf8.h"
 #include "tools/speak/app.h"
-#include "tools/speak/bank/command.h"
 #include "tools/speak/bank/espeak.h"
+#include "tools/speak/commands/bank.h"
 #include "tools/speak/documents/markup.h"
 #include "tools/speak/documents/out_folder.h"
 #include "tools/speak/mathml/from_mathml.h"
 #include "tools/speak/mathml/to_mathml.h"
 #include "tools/speak/notation/notation.h"
+#include "tools/speak/reading/input.h"
 #include "tools/speak/reading/reading.h"
 #include "tools/speak/reading/report.h"
 
@@ -261,34 +262,25 @@ int RunRead(const ReadOptions& options) {
                                     input.where.empty()
                                         ? "line " + std::to_string(input.line)
                                         : input.where};
-    host::Formula formula;
-    host::Formula::Node root = nullptr;
-    ParseError error;
+    InputReading read;
+    ParseInput({input.text, options.mathml ? FromMathml : nullptr,
+                parse_options.style},
+               &read);
+    const host::Formula::Node root = read.root;
+    ParseError error{read.column, read.message};
     int line = 0;  // of a MathML error
-    if (options.mathml) {
-      MathmlOptions mathml_options;
-      mathml_options.style = parse_options.style;
-      MathmlError mathml_error;
-      root = FromMathml(input.text, formula, &mathml_error, mathml_options);
-      if (root == nullptr) {
-        // Line and column in the whole input, not in the formula alone.
-        line = input.line + mathml_error.line - 1;
-        error.column = mathml_error.line == 1
-                           ? input.column + mathml_error.column - 1
-                           : mathml_error.column;
-        error.message = mathml_error.message;
-        std::string where = input.where.empty() ? "" : input.where + ", ";
-        Complain(kUsageError, where + "line " + std::to_string(line) +
-                                  ", column " + std::to_string(error.column) +
-                                  ": " + mathml_error.message);
-      }
-      input.text = OneLine(input.text);
-    } else {
-      root = Parse(input.text, formula, &error, parse_options);
-      if (root == nullptr) {
-        std::fputs(ParseMessage(input, error).c_str(), stderr);
-      }
+    if (root == nullptr && options.mathml) {
+      // Line and column in the whole input, not in the formula alone.
+      line = input.line + read.line - 1;
+      if (read.line == 1) error.column = input.column + read.column - 1;
+      std::string where = input.where.empty() ? "" : input.where + ", ";
+      Complain(kUsageError, where + "line " + std::to_string(line) +
+                                ", column " + std::to_string(error.column) +
+                                ": " + read.message);
+    } else if (root == nullptr) {
+      std::fputs(ParseMessage(input, error).c_str(), stderr);
     }
+    input.text = read.text;
     if (root == nullptr && !options.out.empty()) {
       Json json = JsonError(input.text, error.message, error.column);
       if (options.mathml) json["error"]["line"] = line;
@@ -308,7 +300,7 @@ int RunRead(const ReadOptions& options) {
       continue;
     }
     if (options.print_mathml) {
-      std::string mathml = ToMathml(formula, root);
+      std::string mathml = ToMathml(read.formula, root);
       if (options.json) {
         Print(JsonLine({{"version", Version()},
                         {"formula", input.text},
@@ -323,18 +315,15 @@ int RunRead(const ReadOptions& options) {
       module = LoadModule(options.module);
       if (module == nullptr) return kUsageError;
     }
-    Reading reading =
-        ReadFormula(*module, formula, root, std::move(input.text));
+    ReadParsed(*module, &read);
+    const Reading& reading = read.reading;
     for (const std::string& fault : reading.faults) {
       Complain(kModuleFault,
                input.where + ": module wrote a text badly: " + fault);
       module_fault = true;
     }
-    std::string too_long;
-    if (!reading.refused.empty()) {
-      too_long = "a text longer than this host gives a text (" +
-                 std::to_string(host::Formula::kMaxTextSize - 1) +
-                 " characters): " + reading.refused.front();
+    const std::string too_long = RefusedMessage(reading);
+    if (!too_long.empty()) {
       Complain(kUsageError, input.where + ": " + too_long);
       refused = true;
     }

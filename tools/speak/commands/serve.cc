@@ -1,12 +1,12 @@
-#include "tools/speak/serve/command.h"
+#include "tools/speak/commands/serve.h"
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "tools/speak/app.h"
-#include "tools/speak/bank/command.h"
-#include "tools/speak/reading/command.h"
+#include "tools/speak/commands/bank.h"
+#include "tools/speak/commands/read.h"
 #include "tools/speak/serve/audio.h"
 #include "tools/speak/serve/server.h"
 

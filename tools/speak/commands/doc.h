@@ -1,7 +1,7 @@
 // `speak doc FILE...`: every formula of HTML, XHTML, EPUB and OpenDocument
 // text files, read in document order (README.md).
-#ifndef TOOLS_SPEAK_DOCUMENTS_COMMAND_H_
-#define TOOLS_SPEAK_DOCUMENTS_COMMAND_H_
+#ifndef TOOLS_SPEAK_COMMANDS_DOC_H_
+#define TOOLS_SPEAK_COMMANDS_DOC_H_
 
 #include "CLI/CLI.hpp"
 
@@ -12,4 +12,4 @@ void AddDocCommand(CLI::App& app, int* status);
 
 }  // namespace dutch::speak::documents
 
-#endif  // TOOLS_SPEAK_DOCUMENTS_COMMAND_H_
+#endif  // TOOLS_SPEAK_COMMANDS_DOC_H_

@@ -1,4 +1,4 @@
-#include "tools/speak/documents/command.h"
+#include "tools/speak/commands/doc.h"
 
 #include <cstdio>
 #include <memory>
@@ -7,10 +7,10 @@
 
 #include "host/utf8.h"
 #include "tools/speak/app.h"
-#include "tools/speak/bank/command.h"
+#include "tools/speak/commands/bank.h"
+#include "tools/speak/commands/read.h"
 #include "tools/speak/documents/document.h"
 #include "tools/speak/documents/out_folder.h"
-#include "tools/speak/reading/command.h"
 #include "tools/speak/reading/input.h"
 #include "tools/speak/reading/report.h"
 
@@ -140,8 +140,10 @@ int RunDoc(const DocOptions& options) {
       Json json;
       std::string failure;
       if (read.root == nullptr) {
-        failure = "line " + std::to_string(read.line) + ", column " +
-                  std::to_string(read.column) + ": " + read.message;
+        // The error's line and column count in the formula as handed to
+        // the reader (its JSON "formula"), not in the document: the
+        // message goes with the formula's own place.
+        failure = read.message;
         json = JsonError(read.text, read.message, read.column);
         json["error"]["line"] = read.line;
       } else {
@@ -150,9 +152,9 @@ int RunDoc(const DocOptions& options) {
           failure = "module wrote a text badly: " + fault;
           module_fault = true;
         }
-        if (!read.reading.refused.empty()) {
-          failure = "a text longer than this host gives a text: " +
-                    read.reading.refused.front();
+        if (std::string refused = RefusedMessage(read.reading);
+            !refused.empty()) {
+          failure = refused;
         }
         if (!failure.empty()) json["error"] = {{"message", failure}};
       }

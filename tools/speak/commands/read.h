@@ -1,7 +1,7 @@
 // The reading commands of speak: `speak [read] FORMULA...` (the default)
 // and `speak inventory`.
-#ifndef TOOLS_SPEAK_READING_COMMAND_H_
-#define TOOLS_SPEAK_READING_COMMAND_H_
+#ifndef TOOLS_SPEAK_COMMANDS_READ_H_
+#define TOOLS_SPEAK_COMMANDS_READ_H_
 
 #include <memory>
 #include <string>
@@ -51,4 +51,4 @@ std::unique_ptr<host::Module> LoadModule(const std::string& path);
 
 }  // namespace dutch::speak
 
-#endif  // TOOLS_SPEAK_READING_COMMAND_H_
+#endif  // TOOLS_SPEAK_COMMANDS_READ_H_
