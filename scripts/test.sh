@@ -4,7 +4,8 @@
 # AddressSanitizer and UBSan, the preview page in headless Chromium (from
 # both builds), the release packages (scripts/package.sh), and the fuzzers
 # in a minute and a half between them: the formula fuzzer 40 s, the MathML
-# fuzzer 20 s, the XML readers' fuzzer 20 s, the documents' fuzzers 5 s each.
+# fuzzer 20 s, the XML readers' fuzzer 15 s, the documents' three fuzzers
+# 5 s each.
 #
 #   DUTCH_SKIP_SANITIZE=1  DUTCH_SKIP_PACKAGE=1  DUTCH_SKIP_FUZZ=1
 #   DUTCH_FUZZ_SECONDS=N  DUTCH_MATHML_FUZZ_SECONDS=N  DUTCH_XML_FUZZ_SECONDS=N
@@ -54,7 +55,7 @@ if [ "${DUTCH_SKIP_FUZZ:-0}" != 1 ]; then
   stage "MathML fuzzer" bash scripts/fuzz_mathml.sh \
     "${DUTCH_MATHML_FUZZ_SECONDS:-20}"
   stage "XML readers fuzzer" bash scripts/fuzz_xml.sh \
-    "${DUTCH_XML_FUZZ_SECONDS:-20}"
+    "${DUTCH_XML_FUZZ_SECONDS:-15}"
   stage "documents fuzzers" bash scripts/fuzz_documents.sh \
     "${DUTCH_DOCUMENTS_FUZZ_SECONDS:-5}"
 fi

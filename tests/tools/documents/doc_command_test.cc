@@ -103,7 +103,7 @@ TEST(DocCommandTest, DocumentsThatCannotBeReadAreOneLineEach) {
             (std::vector<std::string>{
                 "speak: " + Native(text) +
                     ": not a document of a known kind: neither markup nor a "
-                    "zip archive (known: EPUB, ODT, HTML)",
+                    "zip archive (known: EPUB, ODT, DOCX, HTML)",
                 "speak: " + Native(huge) +
                     ": the file has 1073741824 bytes; a document may have at "
                     "most 268435456"}));

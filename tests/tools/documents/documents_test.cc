@@ -85,10 +85,10 @@ TEST(DocumentsTest, KindFromTheContentNotTheName) {
 
   EXPECT_EQ(ReadError("just some text\n"),
             "not a document of a known kind: neither markup nor a zip "
-            "archive (known: EPUB, ODT, HTML)");
+            "archive (known: EPUB, ODT, DOCX, HTML)");
   EXPECT_EQ(ReadError(MakeZip({{"mimetype", "application/x-foo", false}})),
             "not a document of a known kind: a zip archive of type "
-            "\"application/x-foo\" (known: EPUB, ODT, HTML)");
+            "\"application/x-foo\" (known: EPUB, ODT, DOCX, HTML)");
   EXPECT_NE(ReadError(MakeZip({{"../x", "x"}})).find("outside the archive"),
             std::string::npos);
 }

@@ -221,7 +221,8 @@ void AddDocCommand(CLI::App& app, int* status) {
   CLI::App* command = app.add_subcommand(
       "doc",
       "read every formula of documents in order: HTML and XHTML pages, EPUB "
-      "books, OpenDocument text (the kind is taken from the content)");
+      "books, OpenDocument text, Word documents (the kind is taken from the "
+      "content)");
   command->add_option("FILE", options->files, "the documents")->required();
   command->add_flag("--json", options->json,
                     "one JSON object per formula, with its id, number and "

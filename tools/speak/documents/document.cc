@@ -9,6 +9,9 @@
 
 #include "tools/common/write_whole.h"
 #include "tools/speak/documents/markup.h"
+#include "tools/speak/officemath/docx.h"
+#include "tools/speak/officemath/omml.h"
+#include "tools/speak/officemath/word.h"
 
 namespace dutch::speak::documents {
 namespace {
@@ -290,10 +293,52 @@ bool ReadOdt(const Source& source, std::vector<Formula>* formulas,
   return true;
 }
 
+// A Word document: the Office Math formulas of its text parts (the body,
+// footnotes, endnotes, headers, footers, in that order), each placed by its
+// part and paragraph and read by the Office Math reader.
+bool ReadDocx(const Source& source, std::vector<Formula>* formulas,
+              std::string* error) {
+  std::string types;
+  std::vector<std::string> parts;
+  if (!source.zip->ReadNamed("[Content_Types].xml", &types, error)) {
+    return false;
+  }
+  if (!officemath::WordTextParts(types, &parts, error)) {
+    *error = "DOCX: " + *error;
+    return false;
+  }
+  for (const std::string& part : parts) {
+    // A part the package lists but does not hold has no formulas.
+    if (source.zip->Find(part) == nullptr) continue;
+    std::string text;
+    if (!source.zip->ReadNamed(part, &text, error)) return false;
+    std::vector<officemath::WordFormula> found;
+    officemath::WordPartError part_error;
+    if (!officemath::ReadWordPart(text, &found, &part_error)) {
+      auto [line, column] = Positions(text).At(part_error.offset);
+      *error = "DOCX: " + part + ", line " + std::to_string(line) +
+               ", column " + std::to_string(column) + ": " + part_error.message;
+      return false;
+    }
+    Positions positions(text);
+    for (officemath::WordFormula& word : found) {
+      Formula formula;
+      std::tie(formula.line, formula.column) = positions.At(word.offset);
+      formula.markup = std::move(word.omml);
+      formula.convert = officemath::FromOmml;
+      formula.part = part;
+      formula.paragraph = word.paragraph;
+      formulas->push_back(std::move(formula));
+    }
+  }
+  return true;
+}
+
 // The kinds of document read, recognised in this order.
 constexpr Format kFormats[] = {
     {"EPUB", true, "application/epub+zip", "", ReadEpub},
     {"ODT", true, "application/vnd.oasis.opendocument.text", "", ReadOdt},
+    {"DOCX", true, "", officemath::kWordMainContentType, ReadDocx},
     {"HTML", false, "", "", ReadMarkup},
 };
 

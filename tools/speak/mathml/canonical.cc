@@ -185,14 +185,21 @@ bool EndsWithClosingBracket(const Node& node) {
   return IsOperatorText(*last, U")") || IsOperatorText(*last, U"]");
 }
 
-// Whether `node` is empty: an element with no element and no text in it
-// (<mrow/>, <mi></mi>, <none/>), as tools write the base of a script on
-// nothing.
+// Whether `node` shows nothing (<mrow/>, <mi></mi>, <none/>, as tools
+// write the base of a script on nothing): no text but white space and
+// zero-width spaces (which editors put where a base is left empty), in it
+// or in the elements within it.
 bool IsEmptyElement(const Node& node) {
   if (!node.IsElement()) return false;
   for (const Node& kid : node.children) {
-    if (kid.IsElement()) return false;
-    if (!TrimMathmlSpace(DecodeMathmlText(kid.text)).empty()) return false;
+    if (kid.IsElement()) {
+      if (!IsEmptyElement(kid)) return false;
+      continue;
+    }
+    const std::u32string text = TrimMathmlSpace(DecodeMathmlText(kid.text));
+    if (text.find_first_not_of(U'\u200B') != std::u32string::npos) {
+      return false;
+    }
   }
   return true;
 }

@@ -1133,6 +1133,14 @@ host::Formula::Node FromMathml(std::string_view document,
   return converter.Convert(root);
 }
 
+host::Formula::Node FromMathmlTree(xml::Node* math, std::string_view document,
+                                   host::Formula& formula, MathmlError* error,
+                                   const MathmlOptions& options) {
+  Locator locator(document);
+  CanonicalizeMathml(math);
+  return Converter(formula, locator, options, error).Convert(math);
+}
+
 std::string OneLine(std::string_view document) {
   std::string out;
   for (std::size_t i = 0; i < document.size();) {

@@ -14,6 +14,10 @@
 
 namespace dutch::speak {
 
+namespace xml {
+struct Node;
+}  // namespace xml
+
 // A document (one <math> element) may take at most this many bytes, and
 // nest its elements at most kMaxDepth (the notation's limit) deep.
 inline constexpr std::size_t kMaxMathmlBytes = 1 << 20;
@@ -59,6 +63,15 @@ host::Formula::Node FromMathml(std::string_view document,
 using MarkupConverter = host::Formula::Node (*)(
     std::string_view markup, host::Formula& formula, MathmlError* error,
     const MathmlOptions& options, std::vector<MathmlWarning>* warnings);
+
+// Converts a <math> element already held as a tree (`math`, as the XML
+// reader builds one; the Office Math reader builds the same), after the
+// canonical pass rewrites it in place, into records of `formula`. A
+// refusal's line and column count in `document`, the text whose byte
+// offsets the nodes carry. The tree must nest at most kMaxDepth deep.
+host::Formula::Node FromMathmlTree(xml::Node* math, std::string_view document,
+                                   host::Formula& formula, MathmlError* error,
+                                   const MathmlOptions& options = {});
 
 // One formula of a stream of MathML: the text of one <math> element (with
 // whatever stands before it: declaration, comments) and where it starts.
