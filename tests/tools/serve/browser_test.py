@@ -44,21 +44,22 @@ MATHML = "<math><msqrt><mi>x</mi></msqrt><mo>=</mo><mn>3</mn></math>"
 
 # What a Dutch teacher types, and what the page must then show: the
 # formula as shown (its text), the words heard, the row numbers and, with
-# the details, the places; or the error with its column and fix.
+# the details, the places; or the error with its column and fix. The comma
+# of a list or an interval is a pause, the decimal comma "komma".
 TEACHER = [
     {"typed": "[-2, 5]", "shown": "[−2,5]",
-     "heard": "vierkant haakje openen min twee komma vijf vierkant haakje "
+     "heard": "vierkant haakje openen min twee pauze vijf vierkant haakje "
               "sluiten"},
     {"typed": "x ∈ ⟨0, 3]", "shown": "x∈⟨0,3]",
-     "heard": "iks is element van punthaak openen nul komma drie vierkant "
+     "heard": "iks is element van punthaak openen nul pauze drie vierkant "
               "haakje sluiten"},
     {"typed": "(a, b]", "shown": "(a,b]",
-     "heard": "haakje openen a komma bee vierkant haakje sluiten"},
+     "heard": "haakje openen a pauze bee vierkant haakje sluiten"},
     {"typed": "[a, b⟩", "shown": "[a,b⟩",
-     "heard": "vierkant haakje openen a komma bee punthaak sluiten"},
+     "heard": "vierkant haakje openen a pauze bee punthaak sluiten"},
     {"typed": "1, 1/2, 1/4, 1/8",
-     "heard": "één komma één tweede komma één vierde komma één achtste"},
-    {"typed": "2, 3/4", "heard": "twee komma drie vierde"},
+     "heard": "één pauze één tweede pauze één vierde pauze één achtste"},
+    {"typed": "2, 3/4", "heard": "twee pauze drie vierde"},
     {"typed": "€ 20,00", "heard": "euro twintig komma",
      "places": ["1", "6"]},
     {"typed": "\\left( a \\right)", "places": ["1 begin", "1.2.1", "1 eind"]},

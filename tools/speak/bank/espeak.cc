@@ -1,6 +1,11 @@
 #include "tools/speak/bank/espeak.h"
 
+#include <vector>
+
+#include "host/utf8.h"
 #include "tools/speak/app.h"
+#include "tools/speak/bank/names.h"
+#include "tools/speak/reading/glossary.h"
 
 #if !defined(_WIN32)
 #include <fcntl.h>
@@ -176,5 +181,17 @@ int WriteWav(const std::string& file, const std::string& text) {
 }
 
 #endif
+
+std::string SpokenWords(const std::vector<std::u16string>& heard) {
+  std::string words;
+  for (const std::u16string& name : heard) {
+    if (IsPause(name)) {
+      words += ",";
+      continue;
+    }
+    words += (words.empty() ? "" : " ") + host::ToUtf8(Gloss(name));
+  }
+  return words;
+}
 
 }  // namespace dutch::speak::bank

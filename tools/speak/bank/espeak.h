@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace dutch::speak::bank {
 
@@ -12,6 +13,11 @@ namespace dutch::speak::bank {
 // success, else why not; `*not_installed` tells that espeak-ng is missing.
 std::string Synthesize(const std::string& text,
                        const std::filesystem::path& out, bool* not_installed);
+
+// What espeak-ng is given to say for the fragments `heard`: their glosses,
+// with a comma for a fragment that is a pause (IsPause), where espeak-ng
+// pauses rather than say the pause's gloss.
+std::string SpokenWords(const std::vector<std::u16string>& heard);
 
 // "espeak-ng 1.51, voice nl": what made a placeholder.
 std::string EspeakSource();

@@ -469,9 +469,7 @@ int RunRead(const ReadOptions& options) {
     }
     if (!options.wav.empty()) {
       if (!spoken.empty()) spoken += ". ";
-      for (std::size_t k = 0; k < reading.heard.size(); ++k) {
-        spoken += (k > 0 ? " " : "") + host::ToUtf8(Gloss(reading.heard[k]));
-      }
+      spoken += bank::SpokenWords(reading.heard);
     }
   }
   if (count == 0 && !OutputFailed()) {

@@ -110,7 +110,8 @@ bool OutFolder::WriteSound(const Reading& reading, Row* row,
     row->seconds = playback.Seconds(playback.sound.frames());
   } else {
     bool not_installed = false;
-    *error = bank::Synthesize(row->words, wav, &not_installed);
+    *error =
+        bank::Synthesize(bank::SpokenWords(reading.heard), wav, &not_installed);
     if (!error->empty()) return false;
     bank::WavInfo info;
     if (bank::ReadWavInfo(wav, &info, error)) {

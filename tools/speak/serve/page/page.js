@@ -64,8 +64,9 @@
              'gelezen.', typed: '2,50', heard: 'twee komma vijf'},
         {rule: 'Een komma tussen cijfers is de decimale komma; een komma ' +
              'met een spatie erna scheidt twee getallen, zoals in een ' +
-             'interval of een rij.', typed: '[-2, 5]',
-        heard: 'vierkant haakje openen min twee komma vijf vierkant haakje ' +
+             'interval of een rij, en klinkt als een korte pauze.',
+        typed: '[-2, 5]',
+        heard: 'vierkant haakje openen min twee pauze vijf vierkant haakje ' +
              'sluiten'},
       ],
       example: 'Voorbeeld',
@@ -157,8 +158,8 @@
           typed: '2,50', heard: 'twee komma vijf'},
         {rule: 'A comma between digits is the decimal comma; a comma with a ' +
              'space after it separates two numbers, as in an interval or a ' +
-             'list.', typed: '[-2, 5]',
-        heard: 'vierkant haakje openen min twee komma vijf vierkant haakje ' +
+             'list, and is heard as a short pause.', typed: '[-2, 5]',
+        heard: 'vierkant haakje openen min twee pauze vijf vierkant haakje ' +
              'sluiten'},
       ],
       example: 'Example',
