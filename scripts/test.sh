@@ -22,7 +22,10 @@ stage() {
   local name=$1
   shift
   echo "== $name"
-  if "$@"; then
+  # What the stage cost, in wall time and in processor time of all its
+  # processes: the figure that tells what CI takes on fewer cores.
+  local TIMEFORMAT="== $name: %0R s, %0U s user, %0S s system"
+  if time "$@"; then
     passed=$((passed + 1))
   else
     failed=$((failed + 1))
