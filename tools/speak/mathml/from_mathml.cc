@@ -42,10 +42,33 @@ bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 // --- Where things are ---
 
 // Maps offsets of the parsed text (entities replaced) back to lines and
-// columns of the document as given.
+// columns of the document as given. The document's lines are noted as its
+// text is checked (Check), so that no place costs another scan from the
+// start.
 class Locator {
  public:
   explicit Locator(std::string_view original) : original_(original) {}
+
+  // Checks that [from, to) of the document, which begins where a character
+  // begins, is valid UTF-8, noting the lines that start in it; on failure
+  // `*bad` is the offset of the first ill-formed sequence. Every part of
+  // the document is checked once, in order.
+  bool Check(std::size_t from, std::size_t to, std::size_t* bad) {
+    for (std::size_t at = from; at < to;) {
+      unsigned char byte = static_cast<unsigned char>(original_[at]);
+      if (byte < 0x80) {
+        if (byte == '\n') line_starts_.push_back(at + 1);
+        ++at;
+        continue;
+      }
+      std::size_t start = at;
+      if (host::DecodeUtf8(original_.substr(0, to), &at) < 0) {
+        *bad = start;
+        return false;
+      }
+    }
+    return true;
+  }
 
   // After `parsed_end` in the parsed text, offsets lie `delta` bytes
   // further on in the original.
@@ -54,35 +77,33 @@ class Locator {
   }
 
   std::size_t Original(std::size_t parsed) const {
-    std::ptrdiff_t delta = 0;
-    for (const auto& [end, d] : shifts_) {
-      if (end > parsed) break;
-      delta = d;
-    }
+    // The last shift whose end is at or before `parsed`.
+    auto after = std::upper_bound(
+        shifts_.begin(), shifts_.end(), parsed,
+        [](std::size_t at, const auto& shift) { return at < shift.first; });
+    std::ptrdiff_t delta = after == shifts_.begin() ? 0 : (after - 1)->second;
     return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(parsed) +
                                     delta);
   }
 
+  // The line and column of `original`, which lies in the part checked.
   void Place(std::size_t original, MathmlError* error) const {
     original = std::min(original, original_.size());
-    int line = 1;
+    auto after =
+        std::upper_bound(line_starts_.begin(), line_starts_.end(), original);
+    std::size_t start = after == line_starts_.begin() ? 0 : *(after - 1);
     int column = 1;
-    for (std::size_t i = 0; i < original; ++i) {
-      unsigned char byte = static_cast<unsigned char>(original_[i]);
-      if (byte == '\n') {
-        ++line;
-        column = 1;
-      } else if ((byte & 0xC0) != 0x80) {
-        ++column;
-      }
+    for (std::size_t i = start; i < original; ++i) {
+      if ((static_cast<unsigned char>(original_[i]) & 0xC0) != 0x80) ++column;
     }
-    error->line = line;
+    error->line = static_cast<int>(after - line_starts_.begin()) + 1;
     error->column = column;
   }
 
  private:
   std::string_view original_;
   std::vector<std::pair<std::size_t, std::ptrdiff_t>> shifts_;
+  std::vector<std::size_t> line_starts_;  // past each line feed, in order
 };
 
 void Refuse(const Locator& locator, std::size_t original, std::string message,
@@ -122,45 +143,67 @@ std::size_t DoctypeEnd(std::string_view in, std::size_t at,
 }
 
 // Copies `in` into `out` with every named entity that XML itself does not
-// know replaced by its character. Comments, CDATA sections and processing
-// instructions are copied as they stand. Refuses an unknown entity, a lone
-// "&" and a DOCTYPE that declares entities.
+// know replaced by its character, checking on the way, in the same pass,
+// that `in` is valid UTF-8 (and noting its lines in `locator`). Comments,
+// CDATA sections and processing instructions are copied as they stand.
+// Refuses ill-formed UTF-8 anywhere before any other fault, then an
+// unknown entity, a lone "&" and a DOCTYPE that declares entities.
 bool ResolveEntities(std::string_view in, std::string* out, Locator* locator,
                      MathmlError* error) {
+  out->reserve(in.size());
+  // in[0, checked) is known to be valid UTF-8. Every piece copied ends
+  // before an ASCII byte or at the end, so each begins a character.
+  std::size_t checked = 0;
+  auto check_to = [&](std::size_t to) {
+    std::size_t bad = 0;
+    if (!locator->Check(checked, to, &bad)) {
+      Refuse(*locator, bad, "not valid UTF-8", error);
+      return false;
+    }
+    checked = to;
+    return true;
+  };
+  auto copy_to = [&](std::size_t& i, std::size_t to) {
+    if (!check_to(to)) return false;
+    out->append(in.substr(i, to - i));
+    i = to;
+    return true;
+  };
   auto copy_through = [&](std::size_t& i, std::string_view end) {
     std::size_t stop = in.find(end, i);
-    stop = stop == std::string_view::npos ? in.size() : stop + end.size();
-    out->append(in.substr(i, stop - i));
-    i = stop;
+    return copy_to(
+        i, stop == std::string_view::npos ? in.size() : stop + end.size());
+  };
+  // A fault in the markup, unless the rest of the text is ill-formed UTF-8,
+  // which is then the fault.
+  auto refuse = [&](std::size_t at, std::string message) {
+    if (check_to(in.size())) Refuse(*locator, at, std::move(message), error);
+    return false;
   };
   std::ptrdiff_t delta = 0;
   for (std::size_t i = 0; i < in.size();) {
     std::string_view rest = in.substr(i);
+    bool copied = true;
     if (rest.starts_with("<!--")) {
-      copy_through(i, "-->");
+      copied = copy_through(i, "-->");
     } else if (rest.starts_with("<![CDATA[")) {
-      copy_through(i, "]]>");
+      copied = copy_through(i, "]]>");
     } else if (rest.starts_with("<?")) {
-      copy_through(i, "?>");
+      copied = copy_through(i, "?>");
     } else if (rest.starts_with("<!DOCTYPE")) {
       std::size_t entity = std::string_view::npos;
       std::size_t end = DoctypeEnd(in, i, &entity);
-      std::string_view doctype = in.substr(i, end - i);
       if (entity != std::string_view::npos) {
-        Refuse(*locator, entity,
-               "the DOCTYPE declares an entity (<!ENTITY ...>); speak "
-               "expands no declared entity",
-               error);
-        return false;
+        return refuse(entity,
+                      "the DOCTYPE declares an entity (<!ENTITY ...>); speak "
+                      "expands no declared entity");
       }
-      i = std::min(end + 1, in.size());
-      out->append(doctype);
-      if (end < in.size()) out->push_back('>');
+      copied = copy_to(i, std::min(end + 1, in.size()));
     } else if (in[i] == '&') {
       std::size_t end = i + 1;
       if (end < in.size() && in[end] == '#') {
         out->push_back('&');
-        ++i;
+        checked = ++i;
         continue;
       }
       while (end < in.size() &&
@@ -169,9 +212,8 @@ bool ResolveEntities(std::string_view in, std::string* out, Locator* locator,
       }
       std::string_view name = in.substr(i + 1, end - i - 1);
       if (end >= in.size() || in[end] != ';' || name.empty()) {
-        Refuse(*locator, i,
-               "\"&\" begins no entity (write &amp; for the character)", error);
-        return false;
+        return refuse(i,
+                      "\"&\" begins no entity (write &amp; for the character)");
       }
       if (name == "amp" || name == "lt" || name == "gt" || name == "quot" ||
           name == "apos") {
@@ -183,17 +225,18 @@ bool ResolveEntities(std::string_view in, std::string* out, Locator* locator,
                  static_cast<std::ptrdiff_t>(out->size() - before);
         locator->Shift(out->size(), delta);
       } else {
-        Refuse(*locator, i,
-               "unknown entity &" + std::string(name) +
-                   "; (not one of the MathML entities speak knows)",
-               error);
-        return false;
+        return refuse(i, "unknown entity &" + std::string(name) +
+                             "; (not one of the MathML entities speak knows)");
       }
+      checked = end + 1;  // ASCII throughout
       i = end + 1;
     } else {
-      out->push_back(in[i]);
-      ++i;
+      // Text up to the next markup or reference, the "<" that begins no
+      // markup with it.
+      std::size_t stop = in.find_first_of("<&", i + 1);
+      copied = copy_to(i, stop == std::string_view::npos ? in.size() : stop);
     }
+    if (!copied) return false;
   }
   return true;
 }
@@ -1066,11 +1109,6 @@ host::Formula::Node FromMathml(std::string_view document,
            "most 1 MiB (" +
                std::to_string(kMaxMathmlBytes) + " bytes)",
            error);
-    return nullptr;
-  }
-  std::size_t bad = 0;
-  if (!host::IsValidUtf8(document, &bad)) {
-    Refuse(locator, bad, "not valid UTF-8", error);
     return nullptr;
   }
   std::string text;
