@@ -26,24 +26,30 @@ bool IsBlank(std::string_view text) {
   return text.find_first_not_of(" \t\n\r") == std::string_view::npos;
 }
 
+std::optional<Error> ForbiddenByteAt(std::string_view text, std::size_t at) {
+  unsigned char byte = static_cast<unsigned char>(text[at]);
+  // Only these bytes can begin a forbidden character.
+  if (byte >= 0x20 && byte != 0xEF) return std::nullopt;
+  std::string what;
+  if (byte == 0) {
+    what = "a NUL character";
+  } else if (byte < 0x20 && byte != 0x9 && byte != 0xA && byte != 0xD) {
+    what = "the control character " + CodeOf(byte) + ", which XML forbids";
+  } else if (byte == 0xEF && at + 2 < text.size() &&
+             static_cast<unsigned char>(text[at + 1]) == 0xBF &&
+             (static_cast<unsigned char>(text[at + 2]) & 0xFE) == 0xBE) {
+    unsigned long c =
+        static_cast<unsigned char>(text[at + 2]) == 0xBE ? 0xFFFE : 0xFFFF;
+    what = "the character " + CodeOf(c) + ", which XML forbids";
+  } else {
+    return std::nullopt;
+  }
+  return Error{Error::Kind::kSyntax, at, std::move(what)};
+}
+
 std::optional<Error> ForbiddenByte(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    unsigned char byte = static_cast<unsigned char>(text[i]);
-    std::string what;
-    if (byte == 0) {
-      what = "a NUL character";
-    } else if (byte < 0x20 && byte != 0x9 && byte != 0xA && byte != 0xD) {
-      what = "the control character " + CodeOf(byte) + ", which XML forbids";
-    } else if (byte == 0xEF && i + 2 < text.size() &&
-               static_cast<unsigned char>(text[i + 1]) == 0xBF &&
-               (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE) {
-      unsigned long c =
-          static_cast<unsigned char>(text[i + 2]) == 0xBE ? 0xFFFE : 0xFFFF;
-      what = "the character " + CodeOf(c) + ", which XML forbids";
-    } else {
-      continue;
-    }
-    return Error{Error::Kind::kSyntax, i, std::move(what)};
+    if (std::optional<Error> fault = ForbiddenByteAt(text, i)) return fault;
   }
   return std::nullopt;
 }

@@ -30,6 +30,9 @@ bool IsBlank(std::string_view text);
 // which holds no surrogate.
 std::optional<Error> ForbiddenByte(std::string_view text);
 
+// The same for the character written at byte `at` of `text` alone.
+std::optional<Error> ForbiddenByteAt(std::string_view text, std::size_t at);
+
 // The character reference ("&#N;", "&#xH;") that `text` starts with.
 // Sets `*value` and `*length` (its bytes, "&#" to ";") and returns an empty
 // string, or returns what is wrong: a malformed reference, one past

@@ -17,40 +17,58 @@ namespace {
 // The first character of `text` that XML forbids, written or referred to
 // (`&#..;` outside comments, CDATA sections, processing instructions and
 // the DOCTYPE), with its place; nothing when every character is allowed.
-// A malformed character reference counts as one.
+// A malformed character reference counts as one. One pass: the markup
+// passed over is checked for written characters as it is passed.
 std::optional<Error> ForbiddenCharacter(std::string_view text) {
-  // Raw characters first: a reference is looked for only before them.
-  std::optional<Error> raw = ForbiddenByte(text);
-  std::size_t limit = raw ? raw->offset : text.size();
-  for (std::size_t i = 0; i < limit; ++i) {
-    std::string_view rest = text.substr(i, limit - i);
-    auto skip_to = [&](std::string_view end) {
-      std::size_t stop = text.find(end, i);
-      i = stop == std::string_view::npos ? text.size() : stop + end.size() - 1;
+  // The end of the markup that begins at `at` and is passed over whole, or
+  // `at` itself when none begins there.
+  auto markup_end = [text](std::size_t at) {
+    std::string_view rest = text.substr(at);
+    auto past = [&](std::string_view end) {
+      std::size_t stop = text.find(end, at);
+      return stop == std::string_view::npos ? text.size() : stop + end.size();
     };
-    if (rest.starts_with("<!--")) {
-      skip_to("-->");
-    } else if (rest.starts_with("<![CDATA[")) {
-      skip_to("]]>");
-    } else if (rest.starts_with("<?")) {
-      skip_to("?>");
-    } else if (rest.starts_with("<!DOCTYPE")) {
+    if (rest.starts_with("<!--")) return past("-->");
+    if (rest.starts_with("<![CDATA[")) return past("]]>");
+    if (rest.starts_with("<?")) return past("?>");
+    if (rest.starts_with("<!DOCTYPE")) {
       bool subset = false;
-      for (; i < text.size(); ++i) {
+      for (std::size_t i = at; i < text.size(); ++i) {
         if (text[i] == '[') subset = true;
         if (text[i] == ']') subset = false;
-        if (text[i] == '>' && !subset) break;
+        if (text[i] == '>' && !subset) return i + 1;
       }
-    } else if (rest.starts_with("&#")) {
+      return text.size();
+    }
+    return at;
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    char c = text[i];
+    if (c == '<') {
+      std::size_t end = markup_end(i);
+      if (end > i) {
+        if (std::optional<Error> raw = ForbiddenByte(text.substr(i, end - i))) {
+          raw->offset += i;
+          return raw;
+        }
+        i = end;
+        continue;
+      }
+    } else if (c == '&' && i + 1 < text.size() && text[i + 1] == '#') {
       char32_t value;
       std::size_t length;
-      std::string fault = ReadCharacterReference(rest, &value, &length);
+      std::string fault =
+          ReadCharacterReference(text.substr(i), &value, &length);
       if (!fault.empty())
         return Error{Error::Kind::kSyntax, i, std::move(fault)};
-      i += length - 1;
+      i += length;
+      continue;
+    } else if (std::optional<Error> raw = ForbiddenByteAt(text, i)) {
+      return raw;
     }
+    ++i;
   }
-  return raw;
+  return std::nullopt;
 }
 
 std::string LowerFirst(std::string text) {
