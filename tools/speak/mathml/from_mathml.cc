@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "host/utf8.h"
@@ -316,9 +317,42 @@ class Converter {
     return kids;
   }
 
+  // A token's text, decoded and folded once however often it is asked for.
+  struct Decoded {
+    std::u32string text;
+    std::size_t start = 0;  // of the text within MathML's spaces at the ends
+    std::size_t end = 0;
+  };
+
   // The text of a token element: its character data, and the alt text of
-  // any <mglyph> in it.
-  std::u32string TokenText(Xml token) {
+  // any <mglyph> in it, with variants and look-alikes folded.
+  const std::u32string& TokenText(Xml token) { return DecodedOf(token).text; }
+  // The same without MathML's spaces at either end.
+  std::u32string_view TrimmedText(Xml token) {
+    const Decoded& decoded = DecodedOf(token);
+    return std::u32string_view(decoded.text)
+        .substr(decoded.start, decoded.end - decoded.start);
+  }
+
+  const Decoded& DecodedOf(Xml token) {
+    auto [it, added] = decoded_.try_emplace(token);
+    Decoded& decoded = it->second;
+    if (added) {
+      decoded.text = Decode(token);
+      decoded.end = decoded.text.size();
+      while (decoded.start < decoded.end &&
+             IsMathmlSpace(decoded.text[decoded.start])) {
+        ++decoded.start;
+      }
+      while (decoded.end > decoded.start &&
+             IsMathmlSpace(decoded.text[decoded.end - 1])) {
+        --decoded.end;
+      }
+    }
+    return decoded;
+  }
+
+  std::u32string Decode(Xml token) {
     std::string text;
     for (const xml::Node& kid : token->children) {
       if (!kid.IsElement()) {
@@ -367,21 +401,21 @@ class Converter {
     return true;
   }
 
-  // The trimmed text of `node` if it is an <mo>; else nothing.
-  std::optional<std::u32string> OperatorText(Xml node) {
+  // The trimmed text of `node` if it is an <mo>; else null.
+  std::optional<std::u32string_view> OperatorText(Xml node) {
     if (!Is(node, "mo")) return std::nullopt;
-    return TrimMathmlSpace(TokenText(node));
+    return TrimmedText(node);
   }
 
   bool IsOperator(Xml node, char32_t c) {
-    std::optional<std::u32string> text = OperatorText(node);
+    std::optional<std::u32string_view> text = OperatorText(node);
     return text && text->size() == 1 && (*text)[0] == c;
   }
 
   // An <mo> of invisible operators only (function application, invisible
   // times and separator).
   bool IsInvisible(Xml node) {
-    std::optional<std::u32string> text = OperatorText(node);
+    std::optional<std::u32string_view> text = OperatorText(node);
     if (!text || text->empty()) return false;
     for (char32_t c : *text) {
       if (c != 0x2061 && c != 0x2062 && c != 0x2063 && c != 0x2064) {
@@ -395,7 +429,7 @@ class Converter {
   // counts only inside a script (`ascii`), where tools write it for ′.
   bool IsPrimes(Xml node, bool ascii, int* count) {
     if (!Is(node, "mo") && !Is(node, "mi")) return false;
-    std::u32string text = TrimMathmlSpace(TokenText(node));
+    std::u32string_view text = TrimmedText(node);
     if (text.empty()) return false;
     int n = 0;
     for (char32_t c : text) {
@@ -514,8 +548,7 @@ class Converter {
 
   const NamedFunction* NamedMi(Xml node) {
     if (!Is(node, "mi")) return nullptr;
-    return FindNamedFunction(
-        EncodeMathmlText(TrimMathmlSpace(TokenText(node))));
+    return FindNamedFunction(EncodeMathmlText(TrimmedText(node)));
   }
 
   // Whether `node` is a named function's name, with its scripts.
@@ -633,7 +666,7 @@ class Converter {
   // A letter <mi> of one character: that character.
   bool LetterMi(Xml node, char16_t* letter) {
     if (!Is(node, "mi")) return false;
-    std::u32string text = TrimMathmlSpace(TokenText(node));
+    std::u32string_view text = TrimmedText(node);
     if (text.size() != 1) return false;
     char32_t c = text[0];
     if (c > 0xFFFF || c < 0x20 || IsDigit(c)) return false;
@@ -1028,6 +1061,7 @@ class Converter {
   std::vector<std::vector<std::size_t>> closers_;  // of the rows being read
   int32_t style_;
   MathmlError* error_;
+  std::unordered_map<Xml, Decoded> decoded_;
   bool failed_ = false;
 };
 
