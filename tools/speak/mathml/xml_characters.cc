@@ -28,8 +28,7 @@ bool IsBlank(std::string_view text) {
 
 std::optional<Error> ForbiddenByteAt(std::string_view text, std::size_t at) {
   unsigned char byte = static_cast<unsigned char>(text[at]);
-  // Only these bytes can begin a forbidden character.
-  if (byte >= 0x20 && byte != 0xEF) return std::nullopt;
+  if (!MayBeginForbidden(text[at])) return std::nullopt;
   std::string what;
   if (byte == 0) {
     what = "a NUL character";
@@ -49,6 +48,7 @@ std::optional<Error> ForbiddenByteAt(std::string_view text, std::size_t at) {
 
 std::optional<Error> ForbiddenByte(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!MayBeginForbidden(text[i])) continue;
     if (std::optional<Error> fault = ForbiddenByteAt(text, i)) return fault;
   }
   return std::nullopt;

@@ -30,6 +30,13 @@ bool IsBlank(std::string_view text);
 // which holds no surrogate.
 std::optional<Error> ForbiddenByte(std::string_view text);
 
+// Whether a forbidden character can begin with `byte`: a scan calls
+// ForbiddenByteAt only where it can.
+inline bool MayBeginForbidden(char byte) {
+  unsigned char value = static_cast<unsigned char>(byte);
+  return value < 0x20 || value == 0xEF;
+}
+
 // The same for the character written at byte `at` of `text` alone.
 std::optional<Error> ForbiddenByteAt(std::string_view text, std::size_t at);
 

@@ -63,8 +63,8 @@ std::optional<Error> ForbiddenCharacter(std::string_view text) {
         return Error{Error::Kind::kSyntax, i, std::move(fault)};
       i += length;
       continue;
-    } else if (std::optional<Error> raw = ForbiddenByteAt(text, i)) {
-      return raw;
+    } else if (MayBeginForbidden(c)) {
+      if (std::optional<Error> raw = ForbiddenByteAt(text, i)) return raw;
     }
     ++i;
   }
