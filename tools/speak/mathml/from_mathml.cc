@@ -1198,7 +1198,8 @@ host::Formula::Node FromMathml(std::string_view document,
       MathmlError place;
       locator.Place(locator.Original(reading.offset), &place);
       warnings->push_back({place.line, place.column,
-                           std::string(reading.form->key), reading.Message()});
+                           std::string(reading.form->key), reading.Message(),
+                           "<" + std::string(reading.element) + ">"});
     }
   }
   CanonicalizeMathml(root);

@@ -333,11 +333,12 @@ class Api {
     host::Formula::Node root = nullptr;
     std::string text = request.notation;
     int32_t style = request.digit_groups ? 2 : 0;
+    std::vector<MathmlWarning> warnings;  // malformed MathML read leniently
     if (request.is_mathml) {
       MathmlOptions options;
       options.style = style;
       MathmlError error;
-      root = FromMathml(request.mathml, formula, &error, options);
+      root = FromMathml(request.mathml, formula, &error, options, &warnings);
       // The formula as `speak --mathml --json` names it: on one line.
       text = OneLine(request.mathml);
       if (root == nullptr) {
@@ -364,6 +365,15 @@ class Api {
       reading = ReadFormula(module_, formula, root, text);
     }
     answer.json = JsonReport(reading, request.gloss);
+    // As `speak --mathml --json` gives them, in the language asked for.
+    for (const MathmlWarning& warning : warnings) {
+      answer.json["warnings"].push_back(
+          {{"key", warning.key},
+           {"message",
+            Render({warning.key, {warning.element}}, request.language)},
+           {"line", warning.line},
+           {"column", warning.column}});
+    }
     // The part of the formula that each text belongs to: the data-place of
     // its elements in the MathML shown (none for the formula's own text).
     for (std::size_t i = 0; i < reading.texts.size(); ++i) {
