@@ -681,6 +681,17 @@ TEST(FromMathmlTest, RefusesBadInputNamingTheElementAndItsPlace) {
        "the character U+FFFF"},
       {"invalid UTF-8", "<math><mi>\xC3(</mi></math>", 1, 11,
        "not valid UTF-8"},
+      // Ill-formed UTF-8 anywhere is the fault, before any other.
+      {"invalid UTF-8 after an unknown entity",
+       "<math><mi>&foo;</mi>\n<mi>\xC3(</mi></math>", 2, 5, "not valid UTF-8"},
+      {"invalid UTF-8 in a DOCTYPE before its entity",
+       "<!DOCTYPE m [\xFF<!ENTITY a \"b\">]><math/>", 1, 14, "not valid UTF-8"},
+      {"invalid UTF-8 in a comment", "<math><!-- \xE2\x88 --><mi/></math>", 1,
+       12, "not valid UTF-8"},
+      {"place on a later line after entities",
+       "<math><mi>&pi;&InvisibleTimes;</mi>\n  "
+       "<mi>\xC3\xA9</mi><mfrac/></math>",
+       2, 13, "<mfrac> needs 2"},
       {"semantics without presentation",
        "<math><semantics><annotation>x</annotation></semantics></math>", 1, 7,
        "no presentation"},

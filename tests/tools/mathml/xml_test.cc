@@ -113,6 +113,9 @@ TEST(XmlTest, ReadsTheSameTreeOnBothBuilds) {
        "<m\xC3\xA9 \xC3\xA9=\"\xE2\x88\x92\">\xF0\x9D\x91\xA5</m\xC3\xA9>",
        "m\xC3\xA9@0[\xC3\xA9=\xE2\x88\x92](\"\xF0\x9D\x91\xA5\"@14)"},
       {"a tab by reference", "<math>a&#x9;b</math>", "math@0(\"a\tb\"@6)"},
+      {"no reference in comments, CDATA and processing instructions",
+       "<math><!-- &#0; --><mtext><![CDATA[&#1;]]></mtext><?pi &#0;?></math>",
+       "math@0(mtext@19(\"&#1;\"@26))"},
   };
   for (const NamedReader& reader : kReaders) {
     for (const TreeCase& c : cases) {
@@ -161,6 +164,14 @@ TEST(XmlTest, RefusesTheSameDocumentsAtTheSamePlace) {
       {"a reference without digits", "<math>&#x;</math>", kSyntax, 6},
       {"a reference without \";\"", "<math>&#65</math>", kSyntax, 6},
       {"the first fault wins", "<math>&#0;<mi>\0"sv, kSyntax, 6},
+      {"a control written in a comment", "<math><!-- \x01 --></math>", kSyntax,
+       11},
+      {"U+FFFE written in CDATA", "<math><![CDATA[\xEF\xBF\xBE]]></math>",
+       kSyntax, 15},
+      {"a control in a comment before a bad reference",
+       "<math><!-- \x01 -->&#0;</math>", kSyntax, 11},
+      {"a bad reference before a control in a comment",
+       "<math>&#0;<!-- \x01 --></math>", kSyntax, 6},
       // Not well-formed.
       {"mismatched end tag", "<math><mi>a</mo></math>", kSyntax, 13},
       {"end tag of the outer element", "<math>\n<mi>a</mi>\n<mo>x<mi></math>",

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "tools/speak/mathml/lenient.h"
 
 namespace dutch::speak {
 namespace {
@@ -30,8 +31,19 @@ TEST(MessagesTest, EveryMessageHasBothLanguagesWithTheSameArguments) {
     EXPECT_FALSE(row.dutch.empty()) << row.key;
     EXPECT_NE(row.english, row.dutch) << row.key << " is not translated";
     EXPECT_EQ(Arguments(row.english), Arguments(row.dutch)) << row.key;
-    static const std::regex kKey(R"((notation|sound|cli|mathml)\.[a-z0-9_]+)");
+    static const std::regex kKey(R"((notation|sound|cli|mathml)\.[a-z0-9_-]+)");
     EXPECT_TRUE(std::regex_match(std::string(row.key), kKey)) << row.key;
+  }
+}
+
+// Each warning of lenient MathML reading has its row, whose English is the
+// reader's own warning.
+TEST(MessagesTest, EveryLenientMathmlWarningHasItsRow) {
+  for (const LenientForm& form : kLenientForms) {
+    ASSERT_NE(FindMessage(form.key), nullptr) << form.key;
+    LenientReading reading{&form, 0, "msup"};
+    EXPECT_EQ(Render({std::string(form.key), {"<msup>"}}, Language::kEnglish),
+              reading.Message());
   }
 }
 

@@ -286,6 +286,14 @@ def check_mathml_input(driver, speak):
     check(driver.find_elements(By.CSS_SELECTOR, "#display math msqrt"),
           f"MathML read as speak --mathml reads it: "
           f"{[r['glosses'] for r in want]}")
+    # MathML read by its evident meaning: the warning as a note, in Dutch.
+    type_formula(driver, "<math><msup><mi>x</mi></msup></math>")
+    WebDriverWait(driver, 10).until(
+        lambda d: d.find_element(By.ID, "warnings").text)
+    note = driver.find_element(By.ID, "warnings").text
+    check(note == "Aangenomen (regel 1, kolom 7): <msup> bevat alleen het "
+          "grondtal: gelezen als het grondtal zonder index of exponent",
+          f"a lenient reading says what it assumed: {note!r}")
     type_formula(driver, "<math>\n<mi>x</mi><mo>+</mo>\n<mn>1</mi></math>")
     WebDriverWait(driver, 10).until(
         lambda d: d.find_element(By.ID, "error").is_displayed())

@@ -208,6 +208,27 @@ TEST_F(ServeTest, MathmlInAndOut) {
   EXPECT_EQ(bad->status, 422);
   EXPECT_EQ(Json::parse(bad->body)["error"]["line"], 2);
 
+  // MathML read by its evident meaning carries its warnings as the CLI's
+  // do, in the language asked for.
+  const std::string lenient = "<math><mi>y</mi><msup><mi>x</mi></msup></math>";
+  Outcome warned = RunSpeak({"--mathml", "--json", lenient});
+  ASSERT_EQ(warned.status, 0) << warned.err;
+  for (const char* lang : {"en", "nl"}) {
+    Json body = {{"mathml", lenient}, {"lang", lang}};
+    std::optional<HttpAnswer> read = Post("/api/read", body.dump());
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->status, 200) << read->body;
+    Json warnings = Json::parse(read->body)["warnings"];
+    Json expected = Json::parse(warned.out)["warnings"];
+    ASSERT_EQ(warnings.size(), 1u) << read->body;
+    if (std::string(lang) == "nl") {
+      expected[0]["message"] =
+          "<msup> bevat alleen het grondtal: gelezen als het grondtal zonder "
+          "index of exponent";
+    }
+    EXPECT_EQ(warnings, expected) << lang;
+  }
+
   // The same formula in the notation is shown the same way.
   std::optional<HttpAnswer> notation =
       Post("/api/read", Body("notation", formula));

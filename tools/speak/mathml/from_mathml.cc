@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "host/utf8.h"
@@ -42,10 +43,33 @@ bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 // --- Where things are ---
 
 // Maps offsets of the parsed text (entities replaced) back to lines and
-// columns of the document as given.
+// columns of the document as given. The document's lines are noted as its
+// text is checked (Check), so that no place costs another scan from the
+// start.
 class Locator {
  public:
   explicit Locator(std::string_view original) : original_(original) {}
+
+  // Checks that [from, to) of the document, which begins where a character
+  // begins, is valid UTF-8, noting the lines that start in it; on failure
+  // `*bad` is the offset of the first ill-formed sequence. Every part of
+  // the document is checked once, in order.
+  bool Check(std::size_t from, std::size_t to, std::size_t* bad) {
+    for (std::size_t at = from; at < to;) {
+      unsigned char byte = static_cast<unsigned char>(original_[at]);
+      if (byte < 0x80) {
+        if (byte == '\n') line_starts_.push_back(at + 1);
+        ++at;
+        continue;
+      }
+      std::size_t start = at;
+      if (host::DecodeUtf8(original_.substr(0, to), &at) < 0) {
+        *bad = start;
+        return false;
+      }
+    }
+    return true;
+  }
 
   // After `parsed_end` in the parsed text, offsets lie `delta` bytes
   // further on in the original.
@@ -54,35 +78,33 @@ class Locator {
   }
 
   std::size_t Original(std::size_t parsed) const {
-    std::ptrdiff_t delta = 0;
-    for (const auto& [end, d] : shifts_) {
-      if (end > parsed) break;
-      delta = d;
-    }
+    // The last shift whose end is at or before `parsed`.
+    auto after = std::upper_bound(
+        shifts_.begin(), shifts_.end(), parsed,
+        [](std::size_t at, const auto& shift) { return at < shift.first; });
+    std::ptrdiff_t delta = after == shifts_.begin() ? 0 : (after - 1)->second;
     return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(parsed) +
                                     delta);
   }
 
+  // The line and column of `original`, which lies in the part checked.
   void Place(std::size_t original, MathmlError* error) const {
     original = std::min(original, original_.size());
-    int line = 1;
+    auto after =
+        std::upper_bound(line_starts_.begin(), line_starts_.end(), original);
+    std::size_t start = after == line_starts_.begin() ? 0 : *(after - 1);
     int column = 1;
-    for (std::size_t i = 0; i < original; ++i) {
-      unsigned char byte = static_cast<unsigned char>(original_[i]);
-      if (byte == '\n') {
-        ++line;
-        column = 1;
-      } else if ((byte & 0xC0) != 0x80) {
-        ++column;
-      }
+    for (std::size_t i = start; i < original; ++i) {
+      if ((static_cast<unsigned char>(original_[i]) & 0xC0) != 0x80) ++column;
     }
-    error->line = line;
+    error->line = static_cast<int>(after - line_starts_.begin()) + 1;
     error->column = column;
   }
 
  private:
   std::string_view original_;
   std::vector<std::pair<std::size_t, std::ptrdiff_t>> shifts_;
+  std::vector<std::size_t> line_starts_;  // past each line feed, in order
 };
 
 void Refuse(const Locator& locator, std::size_t original, std::string message,
@@ -122,45 +144,67 @@ std::size_t DoctypeEnd(std::string_view in, std::size_t at,
 }
 
 // Copies `in` into `out` with every named entity that XML itself does not
-// know replaced by its character. Comments, CDATA sections and processing
-// instructions are copied as they stand. Refuses an unknown entity, a lone
-// "&" and a DOCTYPE that declares entities.
+// know replaced by its character, checking on the way, in the same pass,
+// that `in` is valid UTF-8 (and noting its lines in `locator`). Comments,
+// CDATA sections and processing instructions are copied as they stand.
+// Refuses ill-formed UTF-8 anywhere before any other fault, then an
+// unknown entity, a lone "&" and a DOCTYPE that declares entities.
 bool ResolveEntities(std::string_view in, std::string* out, Locator* locator,
                      MathmlError* error) {
+  out->reserve(in.size());
+  // in[0, checked) is known to be valid UTF-8. Every piece copied ends
+  // before an ASCII byte or at the end, so each begins a character.
+  std::size_t checked = 0;
+  auto check_to = [&](std::size_t to) {
+    std::size_t bad = 0;
+    if (!locator->Check(checked, to, &bad)) {
+      Refuse(*locator, bad, "not valid UTF-8", error);
+      return false;
+    }
+    checked = to;
+    return true;
+  };
+  auto copy_to = [&](std::size_t& i, std::size_t to) {
+    if (!check_to(to)) return false;
+    out->append(in.substr(i, to - i));
+    i = to;
+    return true;
+  };
   auto copy_through = [&](std::size_t& i, std::string_view end) {
     std::size_t stop = in.find(end, i);
-    stop = stop == std::string_view::npos ? in.size() : stop + end.size();
-    out->append(in.substr(i, stop - i));
-    i = stop;
+    return copy_to(
+        i, stop == std::string_view::npos ? in.size() : stop + end.size());
+  };
+  // A fault in the markup, unless the rest of the text is ill-formed UTF-8,
+  // which is then the fault.
+  auto refuse = [&](std::size_t at, std::string message) {
+    if (check_to(in.size())) Refuse(*locator, at, std::move(message), error);
+    return false;
   };
   std::ptrdiff_t delta = 0;
   for (std::size_t i = 0; i < in.size();) {
     std::string_view rest = in.substr(i);
+    bool copied = true;
     if (rest.starts_with("<!--")) {
-      copy_through(i, "-->");
+      copied = copy_through(i, "-->");
     } else if (rest.starts_with("<![CDATA[")) {
-      copy_through(i, "]]>");
+      copied = copy_through(i, "]]>");
     } else if (rest.starts_with("<?")) {
-      copy_through(i, "?>");
+      copied = copy_through(i, "?>");
     } else if (rest.starts_with("<!DOCTYPE")) {
       std::size_t entity = std::string_view::npos;
       std::size_t end = DoctypeEnd(in, i, &entity);
-      std::string_view doctype = in.substr(i, end - i);
       if (entity != std::string_view::npos) {
-        Refuse(*locator, entity,
-               "the DOCTYPE declares an entity (<!ENTITY ...>); speak "
-               "expands no declared entity",
-               error);
-        return false;
+        return refuse(entity,
+                      "the DOCTYPE declares an entity (<!ENTITY ...>); speak "
+                      "expands no declared entity");
       }
-      i = std::min(end + 1, in.size());
-      out->append(doctype);
-      if (end < in.size()) out->push_back('>');
+      copied = copy_to(i, std::min(end + 1, in.size()));
     } else if (in[i] == '&') {
       std::size_t end = i + 1;
       if (end < in.size() && in[end] == '#') {
         out->push_back('&');
-        ++i;
+        checked = ++i;
         continue;
       }
       while (end < in.size() &&
@@ -169,9 +213,8 @@ bool ResolveEntities(std::string_view in, std::string* out, Locator* locator,
       }
       std::string_view name = in.substr(i + 1, end - i - 1);
       if (end >= in.size() || in[end] != ';' || name.empty()) {
-        Refuse(*locator, i,
-               "\"&\" begins no entity (write &amp; for the character)", error);
-        return false;
+        return refuse(i,
+                      "\"&\" begins no entity (write &amp; for the character)");
       }
       if (name == "amp" || name == "lt" || name == "gt" || name == "quot" ||
           name == "apos") {
@@ -183,17 +226,18 @@ bool ResolveEntities(std::string_view in, std::string* out, Locator* locator,
                  static_cast<std::ptrdiff_t>(out->size() - before);
         locator->Shift(out->size(), delta);
       } else {
-        Refuse(*locator, i,
-               "unknown entity &" + std::string(name) +
-                   "; (not one of the MathML entities speak knows)",
-               error);
-        return false;
+        return refuse(i, "unknown entity &" + std::string(name) +
+                             "; (not one of the MathML entities speak knows)");
       }
+      checked = end + 1;  // ASCII throughout
       i = end + 1;
     } else {
-      out->push_back(in[i]);
-      ++i;
+      // Text up to the next markup or reference, the "<" that begins no
+      // markup with it.
+      std::size_t stop = in.find_first_of("<&", i + 1);
+      copied = copy_to(i, stop == std::string_view::npos ? in.size() : stop);
     }
+    if (!copied) return false;
   }
   return true;
 }
@@ -273,9 +317,42 @@ class Converter {
     return kids;
   }
 
+  // A token's text, decoded and folded once however often it is asked for.
+  struct Decoded {
+    std::u32string text;
+    std::size_t start = 0;  // of the text within MathML's spaces at the ends
+    std::size_t end = 0;
+  };
+
   // The text of a token element: its character data, and the alt text of
-  // any <mglyph> in it.
-  std::u32string TokenText(Xml token) {
+  // any <mglyph> in it, with variants and look-alikes folded.
+  const std::u32string& TokenText(Xml token) { return DecodedOf(token).text; }
+  // The same without MathML's spaces at either end.
+  std::u32string_view TrimmedText(Xml token) {
+    const Decoded& decoded = DecodedOf(token);
+    return std::u32string_view(decoded.text)
+        .substr(decoded.start, decoded.end - decoded.start);
+  }
+
+  const Decoded& DecodedOf(Xml token) {
+    auto [it, added] = decoded_.try_emplace(token);
+    Decoded& decoded = it->second;
+    if (added) {
+      decoded.text = Decode(token);
+      decoded.end = decoded.text.size();
+      while (decoded.start < decoded.end &&
+             IsMathmlSpace(decoded.text[decoded.start])) {
+        ++decoded.start;
+      }
+      while (decoded.end > decoded.start &&
+             IsMathmlSpace(decoded.text[decoded.end - 1])) {
+        --decoded.end;
+      }
+    }
+    return decoded;
+  }
+
+  std::u32string Decode(Xml token) {
     std::string text;
     for (const xml::Node& kid : token->children) {
       if (!kid.IsElement()) {
@@ -324,21 +401,21 @@ class Converter {
     return true;
   }
 
-  // The trimmed text of `node` if it is an <mo>; else nothing.
-  std::optional<std::u32string> OperatorText(Xml node) {
+  // The trimmed text of `node` if it is an <mo>; else null.
+  std::optional<std::u32string_view> OperatorText(Xml node) {
     if (!Is(node, "mo")) return std::nullopt;
-    return TrimMathmlSpace(TokenText(node));
+    return TrimmedText(node);
   }
 
   bool IsOperator(Xml node, char32_t c) {
-    std::optional<std::u32string> text = OperatorText(node);
+    std::optional<std::u32string_view> text = OperatorText(node);
     return text && text->size() == 1 && (*text)[0] == c;
   }
 
   // An <mo> of invisible operators only (function application, invisible
   // times and separator).
   bool IsInvisible(Xml node) {
-    std::optional<std::u32string> text = OperatorText(node);
+    std::optional<std::u32string_view> text = OperatorText(node);
     if (!text || text->empty()) return false;
     for (char32_t c : *text) {
       if (c != 0x2061 && c != 0x2062 && c != 0x2063 && c != 0x2064) {
@@ -352,7 +429,7 @@ class Converter {
   // counts only inside a script (`ascii`), where tools write it for ′.
   bool IsPrimes(Xml node, bool ascii, int* count) {
     if (!Is(node, "mo") && !Is(node, "mi")) return false;
-    std::u32string text = TrimMathmlSpace(TokenText(node));
+    std::u32string_view text = TrimmedText(node);
     if (text.empty()) return false;
     int n = 0;
     for (char32_t c : text) {
@@ -471,8 +548,7 @@ class Converter {
 
   const NamedFunction* NamedMi(Xml node) {
     if (!Is(node, "mi")) return nullptr;
-    return FindNamedFunction(
-        EncodeMathmlText(TrimMathmlSpace(TokenText(node))));
+    return FindNamedFunction(EncodeMathmlText(TrimmedText(node)));
   }
 
   // Whether `node` is a named function's name, with its scripts.
@@ -590,7 +666,7 @@ class Converter {
   // A letter <mi> of one character: that character.
   bool LetterMi(Xml node, char16_t* letter) {
     if (!Is(node, "mi")) return false;
-    std::u32string text = TrimMathmlSpace(TokenText(node));
+    std::u32string_view text = TrimmedText(node);
     if (text.size() != 1) return false;
     char32_t c = text[0];
     if (c > 0xFFFF || c < 0x20 || IsDigit(c)) return false;
@@ -985,6 +1061,7 @@ class Converter {
   std::vector<std::vector<std::size_t>> closers_;  // of the rows being read
   int32_t style_;
   MathmlError* error_;
+  std::unordered_map<Xml, Decoded> decoded_;
   bool failed_ = false;
 };
 
@@ -1068,11 +1145,6 @@ host::Formula::Node FromMathml(std::string_view document,
            error);
     return nullptr;
   }
-  std::size_t bad = 0;
-  if (!host::IsValidUtf8(document, &bad)) {
-    Refuse(locator, bad, "not valid UTF-8", error);
-    return nullptr;
-  }
   std::string text;
   if (!ResolveEntities(document, &text, &locator, error)) return nullptr;
 
@@ -1126,7 +1198,8 @@ host::Formula::Node FromMathml(std::string_view document,
       MathmlError place;
       locator.Place(locator.Original(reading.offset), &place);
       warnings->push_back({place.line, place.column,
-                           std::string(reading.form->key), reading.Message()});
+                           std::string(reading.form->key), reading.Message(),
+                           "<" + std::string(reading.element) + ">"});
     }
   }
   CanonicalizeMathml(root);

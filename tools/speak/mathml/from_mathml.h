@@ -43,6 +43,7 @@ struct MathmlWarning {
   int column = 0;
   std::string key;
   std::string message;
+  std::string element;  // as the message names it: "<msup>"
 };
 
 // Converts `document`, which holds one <math> element (with or without the

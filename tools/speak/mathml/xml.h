@@ -1,8 +1,8 @@
 // The XML reader under the MathML converter: a document parsed into a small
 // tree of its own, so that the converter is written once for both builds.
 // The Linux build reads with pugixml (xml_pugixml.cc), the Windows build with
-// the platform's XmlLite (xml_xmllite.cc); both give the same tree, and the
-// same kind of error at the same place, for the same text.
+// a reader of its own (xml_reader.cc); both give the same tree, and the same
+// kind of error at the same place, for the same text.
 #ifndef TOOLS_SPEAK_MATHML_XML_H_
 #define TOOLS_SPEAK_MATHML_XML_H_
 

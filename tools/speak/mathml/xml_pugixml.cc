@@ -4,112 +4,71 @@
 // are therefore checked here, before pugixml sees the text.
 #include "tools/speak/mathml/xml.h"
 
-#include <cstdio>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "pugixml.hpp"
+#include "tools/speak/mathml/xml_characters.h"
 
 namespace dutch::speak::xml {
 namespace {
 
-bool IsXmlChar(unsigned long c) {
-  if (c < 0x20) return c == 0x9 || c == 0xA || c == 0xD;
-  if (c >= 0xD800 && c <= 0xDFFF) return false;
-  return c <= 0xFFFD || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-std::string CodeOf(unsigned long c) {
-  char code[24];
-  std::snprintf(code, sizeof(code), "U+%04lX", c);
-  return code;
-}
-
-bool IsHex(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') ||
-         (c >= 'A' && c <= 'F');
-}
-
 // The first character of `text` that XML forbids, written or referred to
 // (`&#..;` outside comments, CDATA sections, processing instructions and
 // the DOCTYPE), with its place; nothing when every character is allowed.
-// A malformed character reference counts as one.
+// A malformed character reference counts as one. One pass: the markup
+// passed over is checked for written characters as it is passed.
 std::optional<Error> ForbiddenCharacter(std::string_view text) {
-  auto fault = [](std::size_t at, std::string message) {
-    return Error{Error::Kind::kSyntax, at, std::move(message)};
-  };
-  // Raw characters first: a NUL, a C0 control, U+FFFE and U+FFFF (EF BF BE,
-  // EF BF BF); valid UTF-8 holds no surrogate.
-  std::optional<Error> raw;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    unsigned char byte = static_cast<unsigned char>(text[i]);
-    if (byte == 0) {
-      raw = fault(i, "a NUL character");
-    } else if (byte < 0x20 && byte != 0x9 && byte != 0xA && byte != 0xD) {
-      raw = fault(
-          i, "the control character " + CodeOf(byte) + ", which XML forbids");
-    } else if (byte == 0xEF && i + 2 < text.size() &&
-               static_cast<unsigned char>(text[i + 1]) == 0xBF &&
-               (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE) {
-      unsigned long c =
-          static_cast<unsigned char>(text[i + 2]) == 0xBE ? 0xFFFE : 0xFFFF;
-      raw = fault(i, "the character " + CodeOf(c) + ", which XML forbids");
-    }
-    if (raw) break;
-  }
-  std::size_t limit = raw ? raw->offset : text.size();
-  for (std::size_t i = 0; i < limit; ++i) {
-    std::string_view rest = text.substr(i, limit - i);
-    auto skip_to = [&](std::string_view end) {
-      std::size_t stop = text.find(end, i);
-      i = stop == std::string_view::npos ? text.size() : stop + end.size() - 1;
+  // The end of the markup that begins at `at` and is passed over whole, or
+  // `at` itself when none begins there.
+  auto markup_end = [text](std::size_t at) {
+    std::string_view rest = text.substr(at);
+    auto past = [&](std::string_view end) {
+      std::size_t stop = text.find(end, at);
+      return stop == std::string_view::npos ? text.size() : stop + end.size();
     };
-    if (rest.starts_with("<!--")) {
-      skip_to("-->");
-    } else if (rest.starts_with("<![CDATA[")) {
-      skip_to("]]>");
-    } else if (rest.starts_with("<?")) {
-      skip_to("?>");
-    } else if (rest.starts_with("<!DOCTYPE")) {
+    if (rest.starts_with("<!--")) return past("-->");
+    if (rest.starts_with("<![CDATA[")) return past("]]>");
+    if (rest.starts_with("<?")) return past("?>");
+    if (rest.starts_with("<!DOCTYPE")) {
       bool subset = false;
-      for (; i < text.size(); ++i) {
+      for (std::size_t i = at; i < text.size(); ++i) {
         if (text[i] == '[') subset = true;
         if (text[i] == ']') subset = false;
-        if (text[i] == '>' && !subset) break;
+        if (text[i] == '>' && !subset) return i + 1;
       }
-    } else if (rest.starts_with("&#")) {
-      bool hex = rest.size() > 2 && rest[2] == 'x';
-      std::size_t digits = hex ? 3 : 2;
-      std::size_t end = digits;
-      unsigned long value = 0;
-      bool huge = false;
-      while (
-          end < rest.size() &&
-          (hex ? IsHex(rest[end]) : (rest[end] >= '0' && rest[end] <= '9'))) {
-        char c = rest[end];
-        unsigned digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
-        value = value * (hex ? 16 : 10) + digit;
-        if (value > 0x10FFFF) {
-          huge = true;
-          value = 0x110000;  // no further digit can overflow
-        }
-        ++end;
-      }
-      if (end == digits || end >= rest.size() || rest[end] != ';') {
-        return fault(i, "malformed character reference (&#N; or &#xH;)");
-      }
-      if (huge || !IsXmlChar(value)) {
-        std::string reference(rest.substr(0, end + 1));
-        return fault(i, "the character reference " + reference +
-                            (huge ? " lies past U+10FFFF"
-                                  : " names " + CodeOf(value) +
-                                        ", a character XML forbids"));
-      }
-      i += end;
+      return text.size();
     }
+    return at;
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    char c = text[i];
+    if (c == '<') {
+      std::size_t end = markup_end(i);
+      if (end > i) {
+        if (std::optional<Error> raw = ForbiddenByte(text.substr(i, end - i))) {
+          raw->offset += i;
+          return raw;
+        }
+        i = end;
+        continue;
+      }
+    } else if (c == '&' && i + 1 < text.size() && text[i + 1] == '#') {
+      char32_t value;
+      std::size_t length;
+      std::string fault =
+          ReadCharacterReference(text.substr(i), &value, &length);
+      if (!fault.empty())
+        return Error{Error::Kind::kSyntax, i, std::move(fault)};
+      i += length;
+      continue;
+    } else if (MayBeginForbidden(c)) {
+      if (std::optional<Error> raw = ForbiddenByteAt(text, i)) return raw;
+    }
+    ++i;
   }
-  return raw;
+  return std::nullopt;
 }
 
 std::string LowerFirst(std::string text) {
@@ -119,10 +78,6 @@ std::string LowerFirst(std::string text) {
 
 bool IsText(pugi::xml_node node) {
   return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
-}
-
-bool IsBlank(std::string_view text) {
-  return text.find_first_not_of(" \t\n\r") == std::string_view::npos;
 }
 
 // Where `node` starts in the parsed buffer: the "<" of an element or of a

@@ -14,13 +14,13 @@
 #include "tools/speak/mathml/xml_reader.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "host/utf8.h"
+#include "tools/speak/mathml/xml_characters.h"
 
 namespace dutch::speak::xml {
 namespace {
@@ -35,52 +35,6 @@ bool IsNameStart(char c) {
 
 bool IsNameChar(char c) {
   return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
-
-bool IsHex(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') ||
-         (c >= 'A' && c <= 'F');
-}
-
-bool IsXmlChar(unsigned long c) {
-  if (c < 0x20) return c == 0x9 || c == 0xA || c == 0xD;
-  if (c >= 0xD800 && c <= 0xDFFF) return false;
-  return c <= 0xFFFD || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-bool IsBlank(std::string_view text) {
-  return text.find_first_not_of(" \t\n\r") == std::string_view::npos;
-}
-
-std::string CodeOf(unsigned long c) {
-  char code[24];
-  std::snprintf(code, sizeof(code), "U+%04lX", c);
-  return code;
-}
-
-// The first character written in `text` that XML forbids anywhere (a NUL,
-// a C0 control other than tab, line feed and carriage return, U+FFFE,
-// U+FFFF), or nothing. Valid UTF-8 holds no surrogate.
-std::optional<Error> ForbiddenByte(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    unsigned char byte = static_cast<unsigned char>(text[i]);
-    std::string what;
-    if (byte == 0) {
-      what = "a NUL character";
-    } else if (byte < 0x20 && byte != 0x9 && byte != 0xA && byte != 0xD) {
-      what = "the control character " + CodeOf(byte) + ", which XML forbids";
-    } else if (byte == 0xEF && i + 2 < text.size() &&
-               static_cast<unsigned char>(text[i + 1]) == 0xBF &&
-               (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE) {
-      unsigned long c =
-          static_cast<unsigned char>(text[i + 2]) == 0xBE ? 0xFFFE : 0xFFFF;
-      what = "the character " + CodeOf(c) + ", which XML forbids";
-    } else {
-      continue;
-    }
-    return Error{Error::Kind::kSyntax, i, std::move(what)};
-  }
-  return std::nullopt;
 }
 
 // XML's five named references, and what they stand for.
@@ -348,34 +302,12 @@ class Reader {
                  std::size_t* next) {
     std::string_view rest = text_.substr(at, to - at);
     if (rest.starts_with("&#")) {
-      bool hex = rest.size() > 2 && rest[2] == 'x';
-      std::size_t end = hex ? 3 : 2;
-      std::size_t digits = end;
-      unsigned long value = 0;
-      bool huge = false;
-      for (; end < rest.size() &&
-             (hex ? IsHex(rest[end]) : (rest[end] >= '0' && rest[end] <= '9'));
-           ++end) {
-        char d = rest[end];
-        unsigned digit = d <= '9' ? d - '0' : (d | 0x20) - 'a' + 10;
-        value = value * (hex ? 16 : 10) + digit;
-        if (value > 0x10FFFF) {
-          huge = true;
-          value = 0x110000;  // no further digit can overflow
-        }
-      }
-      if (end == digits || end >= rest.size() || rest[end] != ';') {
-        return Fail(at, "malformed character reference (&#N; or &#xH;)");
-      }
-      if (huge || !IsXmlChar(value)) {
-        std::string reference(rest.substr(0, end + 1));
-        return Fail(at, "the character reference " + reference +
-                            (huge ? " lies past U+10FFFF"
-                                  : " names " + CodeOf(value) +
-                                        ", a character XML forbids"));
-      }
-      host::AppendUtf8(static_cast<char32_t>(value), out);
-      *next = at + end + 1;
+      char32_t value;
+      std::size_t length;
+      std::string fault = ReadCharacterReference(rest, &value, &length);
+      if (!fault.empty()) return Fail(at, std::move(fault));
+      host::AppendUtf8(value, out);
+      *next = at + length;
       return true;
     }
     for (const Named& named : kNamed) {

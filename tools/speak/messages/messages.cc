@@ -8,7 +8,7 @@ namespace {
 // Every message speak shows a teacher or a program, by key. The Dutch is
 // what a Dutch mathematics teacher reads on the preview page: plain words,
 // the place and the fix; the notation's own spelling ({...}, \frac) stays.
-constexpr std::array<MessageText, 44> kMessages{{
+constexpr std::array<MessageText, 49> kMessages{{
     // The notation (NOTATION.md).
     {"notation.invalid_utf8", "not valid UTF-8", "geen geldige UTF-8"},
     {"notation.control_character", "control character {1}",
@@ -84,6 +84,23 @@ constexpr std::array<MessageText, 44> kMessages{{
      "na {1} hoort een exponent"},
     {"notation.needs_subscript", "{1} needs a subscript",
      "na {1} hoort een index"},
+    // MathML read by its evident meaning (mathml/lenient.h): {1} is the
+    // element; the English is the reader's own warning, word for word.
+    {"mathml.extra-invisible-child",
+     "{1} holds an invisible operator as an extra child: read without it",
+     "{1} bevat een onzichtbare operator als extra kind: gelezen zonder "
+     "die operator"},
+    {"mathml.cell-without-mtd",
+     "{1} holds a cell without <mtd>: read as a cell of its own",
+     "{1} bevat een cel zonder <mtd>: gelezen als een eigen cel"},
+    {"mathml.bare-text", "{1} holds bare text: read as an operator <mo>",
+     "{1} bevat losse tekst: gelezen als een operator <mo>"},
+    {"mathml.script-without-script",
+     "{1} holds its base only: read as the base without a script",
+     "{1} bevat alleen het grondtal: gelezen als het grondtal zonder index "
+     "of exponent"},
+    {"mathml.empty-merror", "{1} is empty: left out (it marks nothing to read)",
+     "{1} is leeg: weggelaten (het markeert niets om voor te lezen)"},
     // Playback, on the preview page and with --bank.
     {"sound.none",
      "no sound: this build plays only a sound bank (speak serve --bank "

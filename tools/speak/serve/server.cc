@@ -348,6 +348,15 @@ class Api {
     }
     Reading& reading = read.reading;
     answer.json = JsonReport(reading, request.gloss);
+    // As `speak --mathml --json` gives them, in the language asked for.
+    for (const MathmlWarning& warning : read.warnings) {
+      answer.json["warnings"].push_back(
+          {{"key", warning.key},
+           {"message",
+            Render({warning.key, {warning.element}}, request.language)},
+           {"line", warning.line},
+           {"column", warning.column}});
+    }
     // The part of the formula that each text belongs to: the data-place of
     // its elements in the MathML shown (none for the formula's own text).
     for (std::size_t i = 0; i < reading.texts.size(); ++i) {

@@ -93,6 +93,7 @@
       asTyped: 'Niet gelezen; zo getypt.',
       notShown: 'De formule kan niet als MathML worden getoond; zo getypt.',
       error: (status) => `fout ${status}`,
+      warning: (w) => `Aangenomen (regel ${w.line}, kolom ${w.column}): ${w.message}`,
       sound: 'Geluid: ',
       soundNoServer: 'de server antwoordt niet',
       soundCannotPlay: 'kan niet afspelen',
@@ -186,6 +187,7 @@
       asTyped: 'Not read; shown as typed.',
       notShown: 'The formula cannot be shown as MathML; shown as typed.',
       error: (status) => `error ${status}`,
+      warning: (w) => `Assumed (line ${w.line}, column ${w.column}): ${w.message}`,
       sound: 'Sound: ',
       soundNoServer: 'the server does not answer',
       soundCannotPlay: 'cannot play',
@@ -218,6 +220,7 @@
   const errorLine = $('error-line');
   const display = $('display');
   const displayNote = $('display-note');
+  const warningsNote = $('warnings');
   const list = $('texts');
   const heard = $('heard');
   const live = $('live');
@@ -421,6 +424,8 @@
       heard.append(span);
     });
     showFormula(json);
+    // MathML read by its evident meaning: what was assumed, one line each.
+    warningsNote.textContent = (json.warnings || []).map(t('warning')).join('\n');
     const silent = json.silent || [];
     for (const part of silent) addSilentRow(part);
     const count = json.texts.length;
@@ -432,6 +437,7 @@
 
   function clearReading() {
     reading = null;
+    warningsNote.textContent = '';
     list.replaceChildren();
     heard.replaceChildren();
     playButton.disabled = true;
