@@ -427,6 +427,9 @@ TEST(FromMathmlTest, ReadsEachIdiomByItsMeaning) {
        "[fn27pow[][2]br[x]]"},
       {"superscript on nothing before a letter stays a power",
        "<msup><mrow/><mn>2</mn></msup><mi>x</mi>", "[pow[2]x]"},
+      {"zero-width space as the empty base before log",
+       "<msup><mi>&#x200B;</mi><mn>2</mn></msup><mi>log</mi><mi>x</mi>",
+       "[fn27pow[][2]br[x]]"},
       {"empty scripts of multiscripts are none",
        "<mmultiscripts><mi>C</mi><mi>k</mi><mrow/><mprescripts/><mi>n</mi>"
        "<mrow/></mmultiscripts>",
@@ -435,6 +438,10 @@ TEST(FromMathmlTest, ReadsEachIdiomByItsMeaning) {
        "<mi>sin</mi><mo>&#x2061;</mo><mn>2</mn><mo>&#x2062;</mo><mi>x</mi>"
        "<mo>+</mo><mn>1</mn>",
        "[fn30pow[][2x]+1]"},
+      // A mixed number's fraction written with a slash in a row of its own.
+      {"slash fraction in a row after a number",
+       "<mn>3</mn><mrow><mn>3</mn><mo>/</mo><mn>4</mn></mrow>",
+       "[3frac[3][4]]"},
       // MathJax's decimal comma before a script.
       {"decimal comma of a script's base",
        "<mn>1</mn><mrow data-mjx-texclass=\"ORD\"><mo>,</mo></mrow>"

@@ -185,6 +185,37 @@ bool EndsWithClosingBracket(const Node& node) {
   return IsOperatorText(*last, U")") || IsOperatorText(*last, U"]");
 }
 
+// The fraction of a mixed number written as digits, "/" and digits in a
+// row of its own after the whole part (<mn>3</mn><mrow><mn>3</mn><mo>/</mo>
+// <mn>4</mn></mrow>): the row's <mfrac>, or false. Unwrapped, the row's
+// digits would join the whole part's (33/4).
+bool MixedFraction(const std::vector<Node>& out, const Node& row,
+                   Node* fraction) {
+  if (out.empty() || !IsMathmlElement(&out.back(), "mn") ||
+      !IsMathmlElement(&row, "mrow") || HasText(row)) {
+    return false;
+  }
+  std::vector<const Node*> parts;
+  for (const Node& kid : row.children) {
+    if (kid.IsElement()) parts.push_back(&kid);
+  }
+  std::u32string numerator;
+  std::u32string denominator;
+  if (parts.size() != 3 || !PlainToken(*parts[0], "mn", &numerator) ||
+      !IsOperatorText(*parts[1], U"/") ||
+      !PlainToken(*parts[2], "mn", &denominator)) {
+    return false;
+  }
+  const std::size_t colon = row.name.rfind(':');
+  fraction->name =
+      (colon == std::string::npos ? "" : row.name.substr(0, colon + 1)) +
+      "mfrac";
+  fraction->offset = row.offset;
+  fraction->children.push_back(*parts[0]);
+  fraction->children.push_back(*parts[2]);
+  return true;
+}
+
 // Whether `node` shows nothing (<mrow/>, <mi></mi>, <none/>, as tools
 // write the base of a script on nothing): no text but white space and
 // zero-width spaces (which editors put where a base is left empty), in it
@@ -725,6 +756,14 @@ void Gather(std::vector<Node>& kids, std::vector<Node>* row,
         marks->pop_back();
       }
       Gather(kid.children, row, marks);
+      continue;
+    }
+    Node fraction;
+    if (kid.IsElement() && Spliceable(kid) &&
+        MixedFraction(*row, kid, &fraction)) {
+      Canonicalize(&fraction);
+      row->push_back(std::move(fraction));
+      marks->push_back(false);
       continue;
     }
     if (kid.IsElement() && Spliceable(kid)) {
