@@ -618,7 +618,9 @@ TEST(SpeakTest, FormulaArgumentsPassWhole) {
   EXPECT_EQ(made.status, 0) << made.err;
   EXPECT_TRUE(fs::is_regular_file(file));
   std::error_code ignored;
-  fs::remove(file, ignored);
+  for (const char* suffix : {"", "-names.csv", "-notes.txt"}) {
+    fs::remove(file + suffix, ignored);
+  }
 }
 
 TEST(SpeakTest, ModuleByNameInTheCurrentFolderAndByAnyPath) {
