@@ -60,6 +60,14 @@ constexpr int kTries = 100;  // names tried before giving up
 
 }  // namespace
 
+bool IsLeftoverName(std::string_view name) {
+  // A dot, a name of at least one character, a dot, the suffix.
+  if (name.size() < 3 + kSuffixSize || name.front() != '.') return false;
+  const std::size_t dot = name.size() - kSuffixSize - 1;
+  return name[dot] == '.' &&
+         name.find_first_not_of(kAlphabet, dot + 1) == std::string_view::npos;
+}
+
 std::vector<fs::path> LeftoversOf(const fs::path& target) {
   std::vector<fs::path> found;
   const std::string stem = "." + target.filename().string() + ".";
@@ -68,8 +76,7 @@ std::vector<fs::path> LeftoversOf(const fs::path& target) {
        !error && entry != end; entry.increment(error)) {
     const std::string name = entry->path().filename().string();
     if (name.size() == stem.size() + kSuffixSize &&
-        name.compare(0, stem.size(), stem) == 0 &&
-        name.find_first_not_of(kAlphabet, stem.size()) == std::string::npos &&
+        name.compare(0, stem.size(), stem) == 0 && IsLeftoverName(name) &&
         entry->is_regular_file(error) && !entry->is_symlink(error)) {
       found.push_back(entry->path());
     }

@@ -33,6 +33,10 @@ inline constexpr double kFifoWaitSeconds = 3;
 // that standard output goes to.
 bool IsStandardOutput(const std::filesystem::path& path);
 
+// Whether a file named `name` is what a write cut short leaves:
+// ".NAME.XXXXXX", the target's own name and then six letters or digits.
+bool IsLeftoverName(std::string_view name);
+
 // The temporary files of writes to `target` that never finished (killed
 // midway): the regular files ".NAME.XXXXXX" beside it. What a later write
 // to `target` removes, and what an audit of a folder may report.

@@ -96,27 +96,11 @@ int FinishOutput(int status) {
                                                    : "write error"));
 }
 
-bool StandardInputIsTerminal() {
+bool IsTerminal(std::FILE* stream) {
 #if defined(_WIN32)
-  return _isatty(_fileno(stdin)) != 0;
+  return _isatty(_fileno(stream)) != 0;
 #else
-  return isatty(0) != 0;
-#endif
-}
-
-bool StandardOutputIsTerminal() {
-#if defined(_WIN32)
-  return _isatty(_fileno(stdout)) != 0;
-#else
-  return isatty(1) != 0;
-#endif
-}
-
-bool StandardErrorIsTerminal() {
-#if defined(_WIN32)
-  return _isatty(_fileno(stderr)) != 0;
-#else
-  return isatty(2) != 0;
+  return isatty(fileno(stream)) != 0;
 #endif
 }
 

@@ -3,6 +3,7 @@
 #ifndef TOOLS_SPEAK_APP_H_
 #define TOOLS_SPEAK_APP_H_
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -50,10 +51,9 @@ void ReportsToStandardError();
 // when some output could not be written (a full disk, a closed pipe).
 int FinishOutput(int status);
 
-bool StandardInputIsTerminal();
-bool StandardOutputIsTerminal();
-// Whether standard error is a terminal: progress is shown only there.
-bool StandardErrorIsTerminal();
+// Whether `stream` (stdin, stdout or stderr) is a terminal: progress is
+// shown only on one, and a file's bytes are never written to one.
+bool IsTerminal(std::FILE* stream);
 
 // The path named by a command-line argument, byte for byte: on Linux the
 // argument's bytes whatever they hold, on Windows the UTF-16 the system

@@ -194,6 +194,24 @@ TEST(WriteWholeTest, LeftoversOfAKilledWriteAreNamedThenRemoved) {
   EXPECT_TRUE(tools::LeftoversOf(folder / "out.txt").empty());
 }
 
+// The one name test that both a write and a bank's audit use.
+TEST(WriteWholeTest, LeftoverNamesAreADotANameADotAndSixLettersOrDigits) {
+  struct Case {
+    const char* name;
+    bool leftover;
+  };
+  constexpr Case kCases[] = {
+      {".out.txt.a1B2c3", true},  {".x.ZZZZZZ", true},
+      {".a.b.c.000000", true},    {"..abcdef", false},
+      {".out.txt.abc12", false},  {".out.txt.abc1234", false},
+      {".out.txt.abc-12", false}, {"out.txt.a1B2c3", false},
+      {".out.txt_a1B2c3", false}, {"", false},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(tools::IsLeftoverName(c.name), c.leftover) << c.name;
+  }
+}
+
 // A read-only file is refused and left as it was, for root too (a file no
 // one may write); so is an empty name.
 TEST(WriteWholeTest, ReadOnlyFilesAndEmptyNamesAreRefused) {

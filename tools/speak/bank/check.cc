@@ -1,7 +1,6 @@
 #include "tools/speak/bank/check.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +9,7 @@
 #include <set>
 
 #include "host/utf8.h"
+#include "tools/common/write_whole.h"
 #include "tools/speak/app.h"
 #include "tools/speak/bank/listen.h"
 #include "tools/speak/bank/manifest.h"
@@ -54,18 +54,6 @@ int Syllables(const std::u16string& gloss) {
 }
 
 std::string Ms(double ms) { return Fixed("%.0f ms", ms); }
-
-// Whether `file` is what a write cut short leaves: ".NAME.XXXXXX", six
-// letters or digits after the target's own name.
-bool IsLeftover(const std::string& file) {
-  std::size_t dot = file.rfind('.');
-  if (file.size() < 9 || file[0] != '.' || dot != file.size() - 7 || dot < 2) {
-    return false;
-  }
-  return std::all_of(
-      file.begin() + static_cast<long>(dot) + 1, file.end(),
-      [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
-}
 
 }  // namespace
 
@@ -393,7 +381,7 @@ CheckReport CheckBank(const std::filesystem::path& bank,
     for (const auto& entry : std::filesystem::directory_iterator(
              bank / std::filesystem::path(folder), error)) {
       std::filesystem::path path = entry.path().lexically_normal();
-      if (IsLeftover(path.filename().string())) {
+      if (tools::IsLeftoverName(path.filename().string())) {
         report.leftovers.push_back(
             host::ToUtf8(path.lexically_relative(bank).generic_u16string()));
         continue;
@@ -417,7 +405,7 @@ CheckReport CheckBank(const std::filesystem::path& bank,
   }
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(bank, error)) {
-    if (IsLeftover(entry.path().filename().string())) {
+    if (tools::IsLeftoverName(entry.path().filename().string())) {
       report.leftovers.push_back(entry.path().filename().string());
     }
   }

@@ -72,7 +72,7 @@ void AddMembers(const std::string& file, const Formula& formula, Json* json) {
 // both systems takes.
 class Progress {
  public:
-  Progress() : shown_(StandardErrorIsTerminal()) {}
+  Progress() : shown_(IsTerminal(stderr)) {}
   ~Progress() { Clear(); }
   void Show(const std::string& file, int done, int all) {
     if (!shown_) return;

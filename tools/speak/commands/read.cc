@@ -96,7 +96,7 @@ class Formulas {
  public:
   explicit Formulas(const ReadOptions& options)
       : options_(options),
-        from_input_(options.formulas.empty() && !StandardInputIsTerminal()) {
+        from_input_(options.formulas.empty() && !IsTerminal(stdin)) {
     if (!options.mathml) return;
     if (from_input_) {
       stream_ = std::make_unique<MathmlStream>(stdin);
@@ -290,7 +290,7 @@ int RunRead(const ReadOptions& options) {
   if (!options.wav.empty() &&
       tools::IsStandardOutput(PathFromArgument(options.wav))) {
     // The sound goes to standard output, so the report may not.
-    if (StandardOutputIsTerminal()) {
+    if (IsTerminal(stdout)) {
       return Complain(kUsageError,
                       "--wav: standard output is a terminal; send it to a "
                       "file or a player (speak ... --wav - | aplay)");
