@@ -358,6 +358,17 @@ TEST(SpeakTest, BadInputIsRefusedWithStatusTwo) {
                 "speak: regel 1, kolom 10: \\frac heeft na {teller} nog "
                 "{noemer} nodig",
                 "  2\\frac{3}}{4}", "           ^"}));
+  // MathML's refusals and warnings too.
+  Result mathml = Speak({"--mathml", "--lang", "nl"},
+                        "<math><msup><mi>x</mi></msup></math>\n"
+                        "<math>\n<mfoo/></math>\n");
+  EXPECT_NE(mathml.err.find("speak: warning: line 1, column 7: <msup> bevat "
+                            "alleen het grondtal"),
+            std::string::npos)
+      << mathml.err;
+  EXPECT_NE(mathml.err.find("speak: regel 3, kolom 1: onbekend element <mfoo>"),
+            std::string::npos)
+      << mathml.err;
   Result german = Speak({"--lang", "de"}, "x\n");
   EXPECT_EQ(german.status, 2);
   EXPECT_NE(german.err.find("--lang"), std::string::npos) << german.err;

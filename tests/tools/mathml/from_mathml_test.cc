@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -12,6 +13,7 @@
 #include "tests/tools/notation/notation_cases.h"
 #include "tools/speak/mathml/lenient.h"
 #include "tools/speak/mathml/to_mathml.h"
+#include "tools/speak/messages/messages.h"
 #include "tools/speak/notation/notation.h"
 #include "tools/speak/notation/picture.h"
 
@@ -711,6 +713,78 @@ TEST(FromMathmlTest, RefusesBadInputNamingTheElementAndItsPlace) {
     EXPECT_EQ(error.column, c.column) << c.name << ": " << error.message;
     EXPECT_NE(error.message.find(c.message), std::string::npos)
         << c.name << ": " << error.message;
+  }
+}
+
+// Every refusal is a row of the message table, in English as the reader
+// gives it and in Dutch for the preview page and --lang nl; each row of
+// the MathML refusals is reached by some document.
+TEST(FromMathmlTest, EveryRefusalHasItsMessageInBothLanguages) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"mathml.invalid_utf8", "<math><mi>\xC3(</mi></math>"},
+      {"mathml.too_large", std::string(kMaxMathmlBytes + 1, ' ')},
+      {"mathml.doctype_entity", "<!DOCTYPE m [<!ENTITY a \"b\">]><math/>"},
+      {"mathml.lone_ampersand", "<math><mi>a & b</mi></math>"},
+      {"mathml.unknown_entity", "<math><mi>&foo;</mi></math>"},
+      {"mathml.not_well_formed", "<math><mi>x</mi>"},
+      {"mathml.too_deep",
+       [] {
+         std::string deep = "<math>";
+         for (int i = 0; i < kMaxDepth; ++i) deep += "<mrow>";
+         for (int i = 0; i < kMaxDepth; ++i) deep += "</mrow>";
+         return deep + "</math>";
+       }()},
+      {"mathml.no_math", "<!-- nothing -->"},
+      {"mathml.not_math_root", "<html/>"},
+      {"mathml.second_element", "<math/><math/>"},
+      {"mathml.empty", "<math></math>"},
+      {"mathml.text_in_element", "<math><mrow>x</mrow></math>"},
+      {"mathml.element_in_token", "<math><mi><b>x</b></mi></math>"},
+      {"mathml.control_character", "<math><mi>a&#x7F;b</mi></math>"},
+      {"mathml.beyond_bmp", "<math><mi>&#x1F600;</mi></math>"},
+      {"mathml.row_not_mtr", "<math><mtable><mi>x</mi></mtable></math>"},
+      {"mathml.cell_not_mtd",
+       "<math><mtable><mtr><mi>x</mi></mtr></mtable></math>"},
+      {"mathml.children_fraction", "<math><mfrac><mn>1</mn></mfrac></math>"},
+      {"mathml.children_root", "<math><mroot><mi>x</mi></mroot></math>"},
+      {"mathml.children_msup", "<math><msup><mi>x</mi></msup></math>"},
+      {"mathml.children_msub", "<math><msub><mi>x</mi></msub></math>"},
+      {"mathml.children_msubsup", "<math><msubsup><mi>x</mi></msubsup></math>"},
+      {"mathml.children_munder", "<math><munder><mi>x</mi></munder></math>"},
+      {"mathml.children_mover", "<math><mover><mi>x</mi></mover></math>"},
+      {"mathml.children_munderover",
+       "<math><munderover><mi>x</mi></munderover></math>"},
+      {"mathml.semantics_empty",
+       "<math><semantics><annotation>x</annotation></semantics></math>"},
+      {"mathml.merror", "<math><merror><mtext>x</mtext></merror></math>"},
+      {"mathml.outside_table", "<math><mtd/></math>"},
+      {"mathml.outside_multiscripts", "<math><none/></math>"},
+      {"mathml.multiscripts_base", "<math><mmultiscripts/></math>"},
+      {"mathml.elementary_layout", "<math><mstack/></math>"},
+      {"mathml.content", "<math><apply><plus/></apply></math>"},
+      {"mathml.unknown_element", "<math><mfoo/></math>"},
+  };
+  std::set<std::string> reached;
+  for (const auto& [key, document] : cases) {
+    host::Formula formula;
+    MathmlError error;
+    MathmlOptions strict;
+    strict.strict = true;
+    ASSERT_EQ(FromMathml(document, formula, &error, strict), nullptr) << key;
+    EXPECT_EQ(error.text.key, key) << error.message;
+    EXPECT_EQ(Render(error.text, Language::kEnglish), error.message) << key;
+    EXPECT_NE(Render(error.text, Language::kDutch), error.message) << key;
+    reached.insert(error.text.key);
+  }
+  // Text beside the <math> element is kept only by the Windows build's
+  // own XML reader; pugixml drops it, and the formula is then empty.
+  // The canonical form completes an odd count of scripts with <none/>, so
+  // no document reaches the refusal of unpaired scripts.
+  reached.insert({"mathml.text_outside", "mathml.multiscripts_pairs"});
+  for (const MessageText& row : MessageTable()) {
+    if (row.key.starts_with("mathml.") && FindLenientForm(row.key) == nullptr) {
+      EXPECT_TRUE(reached.count(std::string(row.key))) << row.key;
+    }
   }
 }
 

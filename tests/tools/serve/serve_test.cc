@@ -126,6 +126,9 @@ TEST_F(ServeTest, BadRequestsAndFormulasAreRefusedWithWhy) {
        "not well-formed XML", 10, true},
       {Body("mathml", "<math><mi>x</mi>"), 422, "not well-formed XML", 16,
        true},
+      {R"({"mathml": "<math><mfrac><mn>1</mn></mfrac></math>", "lang": "nl"})",
+       422, "<mfrac> heeft 2 kinderen nodig (teller, noemer), maar heeft er 1",
+       7, true},
   };
   for (const Case& c : cases) {
     if (c.mathml && !HasMathml()) continue;
@@ -139,10 +142,8 @@ TEST_F(ServeTest, BadRequestsAndFormulasAreRefusedWithWhy) {
         << json.dump();
     if (c.column > 0) {
       EXPECT_EQ(json["error"]["column"], c.column);
-      // A notation error names its message for programs of any language.
-      if (!c.mathml) {
-        EXPECT_TRUE(json["error"]["key"].is_string());
-      }
+      // An error names its message for programs of any language.
+      EXPECT_TRUE(json["error"]["key"].is_string()) << json.dump();
     } else {
       EXPECT_FALSE(json["error"].contains("column"));
     }

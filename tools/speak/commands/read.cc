@@ -357,8 +357,7 @@ int RunRead(const ReadOptions& options) {
     }
     const host::Formula::Node root = read.root;
     const std::vector<MathmlWarning>& warnings = read.warnings;
-    ParseError error{read.column, MessageOf(read, language),
-                     read.notation_message};
+    ParseError error{read.column, MessageOf(read, language), read.refusal};
     int line = 0;  // of a MathML error
     // Line and column of a place in the formula, in the whole input.
     auto place = [&](int at_line, int at_column) {
@@ -370,7 +369,7 @@ int RunRead(const ReadOptions& options) {
       std::string where = input.where.empty() ? "" : input.where + ", ";
       std::fprintf(stderr, "speak: warning: %sline %s: %s\n", where.c_str(),
                    place(warning.line, warning.column).c_str(),
-                   warning.message.c_str());
+                   Render({warning.key, {warning.element}}, language).c_str());
     }
     if (root == nullptr && options.mathml) {
       // Line and column in the whole input, not in the formula alone.
@@ -380,20 +379,23 @@ int RunRead(const ReadOptions& options) {
     // With --out the index's row and its one line on standard error say it
     // (OutFolder::Add); else the message, with a caret under a formula.
     if (root == nullptr && options.out.empty() && options.mathml) {
-      std::string where = input.where.empty() ? "" : input.where + ", ";
-      Complain(kUsageError, where + "line " + std::to_string(line) +
-                                ", column " + std::to_string(error.column) +
-                                ": " + read.message);
+      std::string place =
+          (input.where.empty() ? "" : WhereIn(input.where, language) + ", ") +
+          Render({"cli.line", {std::to_string(line)}}, language);
+      Complain(kUsageError,
+               Render({"cli.parse_error",
+                       {place, std::to_string(error.column), error.message}},
+                      language));
     } else if (root == nullptr && options.out.empty() &&
-               read.notation_message.key.empty()) {
+               read.refusal.key.empty()) {
       Complain(kUsageError, input.where + ": " + error.message);
     } else if (root == nullptr && options.out.empty()) {
       std::fputs(ParseMessage(input, error, language).c_str(), stderr);
     }
     input.text = read.text;
     if (root == nullptr && !options.out.empty()) {
-      Json json = JsonError(input.text, error.message, error.column,
-                            read.notation_message.key);
+      Json json =
+          JsonError(input.text, error.message, error.column, read.refusal.key);
       if (options.mathml) json["error"]["line"] = line;
       out_failed |= !out.Add(
           entry, std::move(json), nullptr,
@@ -408,7 +410,7 @@ int RunRead(const ReadOptions& options) {
       // line by line keeps count.
       if (options.json) {
         Json json = JsonError(input.text, error.message, error.column,
-                              read.notation_message.key);
+                              read.refusal.key);
         if (options.mathml) json["error"]["line"] = line;
         Print(JsonLine(json));
       }

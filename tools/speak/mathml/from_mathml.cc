@@ -107,10 +107,11 @@ class Locator {
   std::vector<std::size_t> line_starts_;  // past each line feed, in order
 };
 
-void Refuse(const Locator& locator, std::size_t original, std::string message,
+void Refuse(const Locator& locator, std::size_t original, Message message,
             MathmlError* error) {
   locator.Place(original, error);
-  error->message = std::move(message);
+  error->message = Render(message, Language::kEnglish);
+  error->text = std::move(message);
 }
 
 // The ">" that ends the DOCTYPE starting at `at` (or the end of `in`): the
@@ -158,7 +159,7 @@ bool ResolveEntities(std::string_view in, std::string* out, Locator* locator,
   auto check_to = [&](std::size_t to) {
     std::size_t bad = 0;
     if (!locator->Check(checked, to, &bad)) {
-      Refuse(*locator, bad, "not valid UTF-8", error);
+      Refuse(*locator, bad, {"mathml.invalid_utf8"}, error);
       return false;
     }
     checked = to;
@@ -177,7 +178,7 @@ bool ResolveEntities(std::string_view in, std::string* out, Locator* locator,
   };
   // A fault in the markup, unless the rest of the text is ill-formed UTF-8,
   // which is then the fault.
-  auto refuse = [&](std::size_t at, std::string message) {
+  auto refuse = [&](std::size_t at, Message message) {
     if (check_to(in.size())) Refuse(*locator, at, std::move(message), error);
     return false;
   };
@@ -195,9 +196,7 @@ bool ResolveEntities(std::string_view in, std::string* out, Locator* locator,
       std::size_t entity = std::string_view::npos;
       std::size_t end = DoctypeEnd(in, i, &entity);
       if (entity != std::string_view::npos) {
-        return refuse(entity,
-                      "the DOCTYPE declares an entity (<!ENTITY ...>); speak "
-                      "expands no declared entity");
+        return refuse(entity, {"mathml.doctype_entity"});
       }
       copied = copy_to(i, std::min(end + 1, in.size()));
     } else if (in[i] == '&') {
@@ -213,8 +212,7 @@ bool ResolveEntities(std::string_view in, std::string* out, Locator* locator,
       }
       std::string_view name = in.substr(i + 1, end - i - 1);
       if (end >= in.size() || in[end] != ';' || name.empty()) {
-        return refuse(i,
-                      "\"&\" begins no entity (write &amp; for the character)");
+        return refuse(i, {"mathml.lone_ampersand"});
       }
       if (name == "amp" || name == "lt" || name == "gt" || name == "quot" ||
           name == "apos") {
@@ -226,8 +224,7 @@ bool ResolveEntities(std::string_view in, std::string* out, Locator* locator,
                  static_cast<std::ptrdiff_t>(out->size() - before);
         locator->Shift(out->size(), delta);
       } else {
-        return refuse(i, "unknown entity &" + std::string(name) +
-                             "; (not one of the MathML entities speak knows)");
+        return refuse(i, {"mathml.unknown_entity", {std::string(name)}});
       }
       checked = end + 1;  // ASCII throughout
       i = end + 1;
@@ -283,13 +280,13 @@ class Converter {
     std::vector<Node> elements;
     Row(KidsOf(math), elements);
     if (!failed_ && elements.empty()) {
-      Fail(math, "the formula is empty: nothing to read");
+      Fail(math, {"mathml.empty"});
     }
     if (failed_) return nullptr;
     return f_.Line(std::move(elements));
   }
 
-  void Fail(Xml node, std::string message) {
+  void Fail(Xml node, Message message) {
     if (failed_) return;
     failed_ = true;
     std::size_t at = locator_.Original(node->offset);
@@ -309,8 +306,7 @@ class Converter {
         kids.push_back(&kid);
       } else {
         if (!TrimMathmlSpace(DecodeMathmlText(kid.text)).empty()) {
-          Fail(&kid, "text directly inside " + Tag(node) +
-                         " (text belongs in <mi>, <mn>, <mo> or <mtext>)");
+          Fail(&kid, {"mathml.text_in_element", {Tag(node)}});
         }
       }
     }
@@ -362,8 +358,7 @@ class Converter {
       } else if (Is(&kid, "malignmark")) {
         // an alignment point: nothing
       } else {
-        Fail(&kid, Tag(&kid) + " inside the token " + Tag(token) +
-                       " (a token holds text only)");
+        Fail(&kid, {"mathml.element_in_token", {Tag(&kid), Tag(token)}});
       }
     }
     // Variants (𝑥, ⑩) and look-alikes (∣) as the characters they stand for;
@@ -386,15 +381,13 @@ class Converter {
     if (c < 0x20 || c == 0x7F || (c >= 0xD800 && c < 0xE000)) {
       char code[16];
       std::snprintf(code, sizeof(code), "U+%04X", static_cast<unsigned>(c));
-      Fail(token,
-           std::string("control character ") + code + " in " + Tag(token));
+      Fail(token, {"mathml.control_character", {code, Tag(token)}});
       return false;
     }
     if (c > 0xFFFF) {
       char code[16];
       std::snprintf(code, sizeof(code), "U+%X", static_cast<unsigned>(c));
-      Fail(token, std::string("the character ") + code + " in " + Tag(token) +
-                      " does not fit one host character");
+      Fail(token, {"mathml.beyond_bmp", {code, Tag(token)}});
       return false;
     }
     out.push_back(f_.Character(static_cast<char16_t>(c), style));
@@ -465,14 +458,14 @@ class Converter {
   // The <mtd> cells of a table row (a labelled row without its label).
   Kids RowCells(Xml row) {
     if (!Is(row, "mtr") && !Is(row, "mlabeledtr")) {
-      Fail(row, Tag(row) + " inside <mtable> (rows are <mtr>)");
+      Fail(row, {"mathml.row_not_mtr", {Tag(row)}});
       return {};
     }
     Kids cells = KidsOf(row);
     if (Is(row, "mlabeledtr") && !cells.empty()) cells.erase(cells.begin());
     for (Xml cell : cells) {
       if (!Is(cell, "mtd")) {
-        Fail(cell, Tag(cell) + " inside " + Tag(row) + " (cells are <mtd>)");
+        Fail(cell, {"mathml.cell_not_mtd", {Tag(cell), Tag(row)}});
         return {};
       }
     }
@@ -772,10 +765,11 @@ class Converter {
     return at + 1;
   }
 
-  bool Arity(Xml node, const Kids& kids, std::size_t count, const char* parts) {
+  // Whether `node` has `count` children; else refused with the message
+  // `key`, which names the parts it needs.
+  bool Arity(Xml node, const Kids& kids, std::size_t count, const char* key) {
     if (kids.size() == count) return true;
-    Fail(node, Tag(node) + " needs " + std::to_string(count) + " children (" +
-                   parts + "), found " + std::to_string(kids.size()));
+    Fail(node, {key, {Tag(node), std::to_string(kids.size())}});
     return false;
   }
 
@@ -893,7 +887,7 @@ class Converter {
 
   void FractionElement(Xml node, std::vector<Node>& out) {
     Kids kids = KidsOf(node);
-    if (!Arity(node, kids, 2, "numerator, denominator")) return;
+    if (!Arity(node, kids, 2, "mathml.children_fraction")) return;
     std::string thickness(AttributeValue(node, "linethickness"));
     bool no_line = !thickness.empty() &&
                    (IsDigit(static_cast<unsigned char>(thickness[0])) ||
@@ -912,7 +906,7 @@ class Converter {
 
   void RootElement(Xml node, std::vector<Node>& out) {
     Kids kids = KidsOf(node);
-    if (!Arity(node, kids, 2, "radicand, index")) return;
+    if (!Arity(node, kids, 2, "mathml.children_root")) return;
     out.push_back(f_.IndexedRoot(LineOf(kids[1]), LineOf(kids[0])));
   }
 
@@ -920,9 +914,9 @@ class Converter {
   void ScriptElement(Xml node, std::vector<Node>& out) {
     std::string_view name = LocalName(node);
     std::size_t count = name == "msubsup" ? 3 : 2;
-    const char* parts = name == "msup"   ? "base, superscript"
-                        : name == "msub" ? "base, subscript"
-                                         : "base, subscript, superscript";
+    const char* parts = name == "msup"   ? "mathml.children_msup"
+                        : name == "msub" ? "mathml.children_msub"
+                                         : "mathml.children_msubsup";
     Kids kids = KidsOf(node);
     if (!Arity(node, kids, count, parts)) return;
     Base(kids[0], out);
@@ -934,9 +928,9 @@ class Converter {
   void LimitsElement(Xml node, std::vector<Node>& out) {
     std::string_view name = LocalName(node);
     std::size_t count = name == "munderover" ? 3 : 2;
-    const char* parts = name == "munder"  ? "base, underscript"
-                        : name == "mover" ? "base, overscript"
-                                          : "base, underscript, overscript";
+    const char* parts = name == "munder"  ? "mathml.children_munder"
+                        : name == "mover" ? "mathml.children_mover"
+                                          : "mathml.children_munderover";
     Kids kids = KidsOf(node);
     if (!Arity(node, kids, count, parts)) return;
     Base(kids[0], out);
@@ -966,7 +960,7 @@ class Converter {
     Kids kids = KidsOf(node);
     if (kids.empty() || Is(kids[0], "annotation") ||
         Is(kids[0], "annotation-xml")) {
-      Fail(node, "<semantics> holds no presentation before its annotations");
+      Fail(node, {"mathml.semantics_empty"});
       return;
     }
     Row({kids[0]}, out);
@@ -989,15 +983,15 @@ class Converter {
   }
 
   void ErrorElement(Xml node, std::vector<Node>&) {
-    Fail(node, "<merror>: the document marks this part as an error");
+    Fail(node, {"mathml.merror"});
   }
 
   void OutsideTable(Xml node, std::vector<Node>&) {
-    Fail(node, Tag(node) + " outside <mtable>");
+    Fail(node, {"mathml.outside_table", {Tag(node)}});
   }
 
   void OutsideMultiscripts(Xml node, std::vector<Node>&) {
-    Fail(node, Tag(node) + " outside <mmultiscripts>");
+    Fail(node, {"mathml.outside_multiscripts", {Tag(node)}});
   }
 
   // Whether the last element of `out` is a digit, which a comma would join
@@ -1024,7 +1018,7 @@ class Converter {
   void Multiscripts(Xml node, std::vector<Node>& out) {
     Kids kids = KidsOf(node);
     if (kids.empty() || Is(kids[0], "mprescripts")) {
-      Fail(node, "<mmultiscripts> needs a base first");
+      Fail(node, {"mathml.multiscripts_base"});
       return;
     }
     std::size_t split = kids.size();
@@ -1033,9 +1027,7 @@ class Converter {
     }
     if ((split - 1) % 2 != 0 ||
         (split < kids.size() && (kids.size() - split - 1) % 2 != 0)) {
-      Fail(node,
-           "<mmultiscripts> needs its scripts in pairs (subscript, "
-           "superscript; <none/> for a gap)");
+      Fail(node, {"mathml.multiscripts_pairs"});
       return;
     }
     auto line = [&](Xml script) {
@@ -1115,14 +1107,11 @@ void Converter::Element(Xml node, std::vector<Node>& out) {
     }
   }
   if (Among(name, kElementaryLayout)) {
-    Fail(node, Tag(node) +
-                   " (elementary arithmetic layout) is not read; "
-                   "write the sum as a row");
+    Fail(node, {"mathml.elementary_layout", {Tag(node)}});
   } else if (Among(name, kContentElements)) {
-    Fail(node, "Content MathML " + Tag(node) +
-                   " is not read; speak reads Presentation MathML");
+    Fail(node, {"mathml.content", {Tag(node)}});
   } else {
-    Fail(node, "unknown element " + Tag(node));
+    Fail(node, {"mathml.unknown_element", {Tag(node)}});
   }
 }
 
@@ -1138,10 +1127,7 @@ host::Formula::Node FromMathml(std::string_view document,
                                std::vector<MathmlWarning>* warnings) {
   Locator locator(document);
   if (document.size() > kMaxMathmlBytes) {
-    Refuse(locator, 0,
-           "the document takes more than 1 MiB; speak reads MathML of at "
-           "most 1 MiB (" +
-               std::to_string(kMaxMathmlBytes) + " bytes)",
+    Refuse(locator, 0, {"mathml.too_large", {std::to_string(kMaxMathmlBytes)}},
            error);
     return nullptr;
   }
@@ -1154,16 +1140,15 @@ host::Formula::Node FromMathml(std::string_view document,
     std::size_t at = locator.Original(xml_error.offset);
     switch (xml_error.kind) {
       case xml::Error::Kind::kEmpty:
-        Refuse(locator, 0, "not MathML: no <math> element", error);
+        Refuse(locator, 0, {"mathml.no_math"}, error);
         break;
       case xml::Error::Kind::kTooDeep:
-        Refuse(locator, at,
-               "elements nested deeper than " + std::to_string(kMaxDepth) +
-                   "; speak does not run it",
+        Refuse(locator, at, {"mathml.too_deep", {std::to_string(kMaxDepth)}},
                error);
         break;
       case xml::Error::Kind::kSyntax:
-        Refuse(locator, at, "not well-formed XML: " + xml_error.message, error);
+        Refuse(locator, at, {"mathml.not_well_formed", {xml_error.message}},
+               error);
         break;
     }
     return nullptr;
@@ -1173,21 +1158,19 @@ host::Formula::Node FromMathml(std::string_view document,
     if (node.IsElement()) {
       if (root != nullptr) {
         Converter(formula, locator, options, error)
-            .Fail(&node, "a second element <" + node.name +
-                             "> after the <math> element");
+            .Fail(&node, {"mathml.second_element", {node.name}});
         return nullptr;
       }
       root = &node;
     } else {
       Converter(formula, locator, options, error)
-          .Fail(&node, "not MathML: text outside the <math> element");
+          .Fail(&node, {"mathml.text_outside"});
       return nullptr;
     }
   }
   Converter converter(formula, locator, options, error);
   if (LocalName(root) != "math") {
-    converter.Fail(
-        root, "not MathML: the document is <" + root->name + ">, not <math>");
+    converter.Fail(root, {"mathml.not_math_root", {root->name}});
     return nullptr;
   }
   if (!options.strict) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/formula.h"
+#include "tools/speak/messages/messages.h"
 
 namespace dutch::speak {
 
@@ -23,9 +24,11 @@ struct Node;
 inline constexpr std::size_t kMaxMathmlBytes = 1 << 20;
 
 struct MathmlError {
-  int line = 0;    // 1-based
-  int column = 0;  // 1-based, in characters (code points) of the line
-  std::string message;
+  int line = 0;         // 1-based
+  int column = 0;       // 1-based, in characters (code points) of the line
+  std::string message;  // `text` in English
+  Message text;         // the message by key, for any language (no key: a
+                        // message in English only)
 };
 
 struct MathmlOptions {

@@ -8,7 +8,7 @@ namespace {
 // Every message speak shows a teacher or a program, by key. The Dutch is
 // what a Dutch mathematics teacher reads on the preview page: plain words,
 // the place and the fix; the notation's own spelling ({...}, \frac) stays.
-constexpr std::array<MessageText, 49> kMessages{{
+constexpr std::array<MessageText, 84> kMessages{{
     // The notation (NOTATION.md).
     {"notation.invalid_utf8", "not valid UTF-8", "geen geldige UTF-8"},
     {"notation.control_character", "control character {1}",
@@ -101,6 +101,111 @@ constexpr std::array<MessageText, 49> kMessages{{
      "of exponent"},
     {"mathml.empty-merror", "{1} is empty: left out (it marks nothing to read)",
      "{1} is leeg: weggelaten (het markeert niets om voor te lezen)"},
+    // The MathML reader's refusals (MATHML.md); {1} is mostly an element,
+    // as <mfrac>.
+    {"mathml.invalid_utf8", "not valid UTF-8", "geen geldige UTF-8"},
+    {"mathml.too_large",
+     "the document takes more than 1 MiB; speak reads MathML of at most 1 "
+     "MiB ({1} bytes)",
+     "het document is groter dan 1 MiB; speak leest MathML van hoogstens 1 "
+     "MiB ({1} bytes)"},
+    {"mathml.doctype_entity",
+     "the DOCTYPE declares an entity (<!ENTITY ...>); speak expands no "
+     "declared entity",
+     "de DOCTYPE declareert een entiteit (<!ENTITY ...>); speak vult geen "
+     "zelf gedeclareerde entiteiten in"},
+    {"mathml.lone_ampersand",
+     "\"&\" begins no entity (write &amp; for the character)",
+     "\"&\" begint geen entiteit (schrijf &amp; voor het teken zelf)"},
+    {"mathml.unknown_entity",
+     "unknown entity &{1}; (not one of the MathML entities speak knows)",
+     "onbekende entiteit &{1}; (geen van de MathML-entiteiten die speak "
+     "kent)"},
+    {"mathml.not_well_formed", "not well-formed XML: {1}",
+     "geen correcte XML: {1}"},
+    {"mathml.too_deep",
+     "elements nested deeper than {1}; speak does not run it",
+     "de elementen zijn dieper genest dan {1}; speak leest het niet"},
+    {"mathml.no_math", "not MathML: no <math> element",
+     "geen MathML: er is geen <math>-element"},
+    {"mathml.not_math_root", "not MathML: the document is <{1}>, not <math>",
+     "geen MathML: het document is <{1}>, niet <math>"},
+    {"mathml.second_element", "a second element <{1}> after the <math> element",
+     "een tweede element <{1}> na het <math>-element"},
+    {"mathml.text_outside", "not MathML: text outside the <math> element",
+     "geen MathML: tekst buiten het <math>-element"},
+    {"mathml.empty", "the formula is empty: nothing to read",
+     "de formule is leeg: er is niets voor te lezen"},
+    {"mathml.text_in_element",
+     "text directly inside {1} (text belongs in <mi>, <mn>, <mo> or <mtext>)",
+     "tekst direct in {1} (tekst hoort in <mi>, <mn>, <mo> of <mtext>)"},
+    {"mathml.element_in_token",
+     "{1} inside the token {2} (a token holds text "
+     "only)",
+     "{1} in het token {2} (een token bevat alleen tekst)"},
+    {"mathml.control_character", "control character {1} in {2}",
+     "stuurteken {1} in {2}: dat hoort niet in een formule"},
+    {"mathml.beyond_bmp",
+     "the character {1} in {2} does not fit one host "
+     "character",
+     "het teken {1} in {2} past niet in één teken van de host"},
+    {"mathml.row_not_mtr", "{1} inside <mtable> (rows are <mtr>)",
+     "{1} in <mtable> (rijen zijn <mtr>)"},
+    {"mathml.cell_not_mtd", "{1} inside {2} (cells are <mtd>)",
+     "{1} in {2} (cellen zijn <mtd>)"},
+    {"mathml.children_fraction",
+     "{1} needs 2 children (numerator, denominator), found {2}",
+     "{1} heeft 2 kinderen nodig (teller, noemer), maar heeft er {2}"},
+    {"mathml.children_root",
+     "{1} needs 2 children (radicand, index), found {2}",
+     "{1} heeft 2 kinderen nodig (wat onder de wortel staat, de "
+     "wortelexponent), maar heeft er {2}"},
+    {"mathml.children_msup",
+     "{1} needs 2 children (base, superscript), found {2}",
+     "{1} heeft 2 kinderen nodig (grondtal, exponent), maar heeft er {2}"},
+    {"mathml.children_msub",
+     "{1} needs 2 children (base, subscript), found {2}",
+     "{1} heeft 2 kinderen nodig (grondtal, index), maar heeft er {2}"},
+    {"mathml.children_msubsup",
+     "{1} needs 3 children (base, subscript, superscript), found {2}",
+     "{1} heeft 3 kinderen nodig (grondtal, index, exponent), maar heeft er "
+     "{2}"},
+    {"mathml.children_munder",
+     "{1} needs 2 children (base, underscript), found {2}",
+     "{1} heeft 2 kinderen nodig (het teken, wat eronder staat), maar heeft "
+     "er {2}"},
+    {"mathml.children_mover",
+     "{1} needs 2 children (base, overscript), found {2}",
+     "{1} heeft 2 kinderen nodig (het teken, wat erboven staat), maar heeft "
+     "er {2}"},
+    {"mathml.children_munderover",
+     "{1} needs 3 children (base, underscript, overscript), found {2}",
+     "{1} heeft 3 kinderen nodig (het teken, wat eronder en wat erboven "
+     "staat), maar heeft er {2}"},
+    {"mathml.semantics_empty",
+     "<semantics> holds no presentation before its annotations",
+     "<semantics> bevat geen formule vóór de annotaties"},
+    {"mathml.merror", "<merror>: the document marks this part as an error",
+     "<merror>: het document markeert dit deel als fout"},
+    {"mathml.outside_table", "{1} outside <mtable>", "{1} buiten <mtable>"},
+    {"mathml.outside_multiscripts", "{1} outside <mmultiscripts>",
+     "{1} buiten <mmultiscripts>"},
+    {"mathml.multiscripts_base", "<mmultiscripts> needs a base first",
+     "<mmultiscripts> heeft eerst een grondtal nodig"},
+    {"mathml.multiscripts_pairs",
+     "<mmultiscripts> needs its scripts in pairs (subscript, superscript; "
+     "<none/> for a gap)",
+     "<mmultiscripts> heeft de indices en exponenten in paren nodig (index, "
+     "exponent; <none/> voor een lege plaats)"},
+    {"mathml.elementary_layout",
+     "{1} (elementary arithmetic layout) is not read; write the sum as a row",
+     "{1} (opmaak voor cijferen onder elkaar) wordt niet gelezen; schrijf de "
+     "som als rij"},
+    {"mathml.content",
+     "Content MathML {1} is not read; speak reads Presentation MathML",
+     "Content MathML {1} wordt niet gelezen; speak leest Presentation "
+     "MathML"},
+    {"mathml.unknown_element", "unknown element {1}", "onbekend element {1}"},
     // Playback, on the preview page and with --bank.
     {"sound.none",
      "no sound: this build plays only a sound bank (speak serve --bank "

@@ -8,8 +8,9 @@
 // Message{"the.key", {args}}. The table test refuses a row that lacks a
 // language or whose two texts take different arguments. Keys are part of
 // the JSON output ("key" of an error or a warning): never rename one.
-// Warnings of the MathML reader go under "mathml.", notation errors under
-// "notation.", sound errors under "sound.".
+// The MathML reader's warnings (hyphenated, mathml/lenient.h) and refusals
+// go under "mathml.", notation errors under "notation.", sound errors
+// under "sound.".
 #ifndef TOOLS_SPEAK_MESSAGES_MESSAGES_H_
 #define TOOLS_SPEAK_MESSAGES_MESSAGES_H_
 

@@ -15,6 +15,7 @@ bool ParseInput(const FormulaInput& input, InputReading* result) {
     result->text = OneLine(input.text);
     if (result->root == nullptr) {
       result->message = error.message;
+      result->refusal = error.text;
       result->line = error.line;
       result->column = error.column;
     }
@@ -26,7 +27,7 @@ bool ParseInput(const FormulaInput& input, InputReading* result) {
     result->text = input.text;
     if (result->root == nullptr) {
       result->message = error.message;
-      result->notation_message = error.text;
+      result->refusal = error.text;
       result->line = 1;
       result->column = error.column;
     }
@@ -35,9 +36,8 @@ bool ParseInput(const FormulaInput& input, InputReading* result) {
 }
 
 std::string MessageOf(const InputReading& read, Language language) {
-  return read.notation_message.key.empty()
-             ? read.message
-             : Render(read.notation_message, language);
+  return read.refusal.key.empty() ? read.message
+                                  : Render(read.refusal, language);
 }
 
 void ReadParsed(host::Module& module, InputReading* result) {

@@ -40,8 +40,8 @@ struct InputReading {
   host::Formula::Node root = nullptr;  // null: the input was refused
   // Why it was refused: the message, and where, counted in `text` as
   // given (line 1 for the notation).
-  std::string message;       // in English
-  Message notation_message;  // the notation's refusal by key (else no key)
+  std::string message;  // in English
+  Message refusal;      // the same by key (no key: a message in English only)
   int line = 0;
   int column = 0;
   std::vector<MathmlWarning> warnings;  // malformed markup read leniently

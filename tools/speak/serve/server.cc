@@ -338,7 +338,7 @@ class Api {
                     &read)) {
       answer.status = 422;
       answer.json = JsonError(read.text, MessageOf(read, request.language),
-                              read.column, read.notation_message.key);
+                              read.column, read.refusal.key);
       if (request.is_mathml) answer.json["error"]["line"] = read.line;
       return answer;
     }
