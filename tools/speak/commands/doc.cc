@@ -227,10 +227,7 @@ void AddDocCommand(CLI::App& app, int* status) {
   command->add_flag("--json", options->json,
                     "one JSON object per formula, with its id, number and "
                     "place");
-  command->add_flag("--gloss", options->gloss,
-                    "the Dutch word(s) beside each fragment");
-  command->add_flag("--digit-groups", options->digit_groups,
-                    "read every digit run as digit groups (style 2)");
+  AddReadingFlags(command, &options->gloss, &options->digit_groups);
   AddModuleOption(command, &options->module);
   command
       ->add_option("--out", options->out,

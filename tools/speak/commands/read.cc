@@ -204,6 +204,13 @@ void AddModuleOption(CLI::App* command, std::string* path) {
       ->type_name("PATH");
 }
 
+void AddReadingFlags(CLI::App* command, bool* gloss, bool* digit_groups) {
+  command->add_flag("--gloss", *gloss,
+                    "the Dutch word(s) beside each fragment");
+  command->add_flag("--digit-groups", *digit_groups,
+                    "read every digit run as digit groups (style 2)");
+}
+
 std::unique_ptr<host::Module> LoadModule(const std::string& path) {
   std::string error;
   std::unique_ptr<host::Module> module = host::Module::Load(
@@ -214,14 +221,11 @@ std::unique_ptr<host::Module> LoadModule(const std::string& path) {
 
 void AddReadOptions(CLI::App* command, ReadOptions* options) {
   command->add_flag("--json", options->json, "one JSON object per formula");
-  command->add_flag("--gloss", options->gloss,
-                    "the Dutch word(s) beside each fragment");
-  command->add_flag("--digit-groups", options->digit_groups,
-                    "read every digit run as digit groups (style 2)");
+  AddReadingFlags(command, &options->gloss, &options->digit_groups);
   command
       ->add_option("--lang", options->lang,
-                   "the language of the notation's messages: en (default) or "
-                   "nl")
+                   "the language of error messages and warnings: en "
+                   "(default) or nl")
       ->check(CLI::IsMember({"en", "nl"}));
   command->add_flag("--mathml", options->mathml,
                     "the formulas are MathML: each a <math> element (on "

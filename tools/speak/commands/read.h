@@ -48,6 +48,10 @@ void AddInventoryCommand(CLI::App& app, int* status);
 // Adds `--module PATH` to `command`.
 void AddModuleOption(CLI::App* command, std::string* path);
 
+// The options of what a reading reports, shared by the commands that read
+// formulas: --gloss and --digit-groups.
+void AddReadingFlags(CLI::App* command, bool* gloss, bool* digit_groups);
+
 // Loads the module at `path` (empty: the one beside speak). On failure
 // prints why and returns null.
 std::unique_ptr<host::Module> LoadModule(const std::string& path);
