@@ -155,7 +155,8 @@ int RunDoc(const DocOptions& options) {
         // the reader (its JSON "formula"), not in the document: the
         // message goes with the formula's own place.
         failure = read.message;
-        json = JsonError(read.text, read.message, read.column);
+        json =
+            JsonError(read.text, read.message, read.column, read.refusal.key);
         json["error"]["line"] = read.line;
       } else {
         json = JsonReport(read.reading, options.gloss);
