@@ -551,8 +551,8 @@ std::vector<Change> Formula::ChangesSince(const Snapshot& before) const {
        ++a) {
     for (std::size_t i = 0; i < positions_[a].size(); ++i) {
       if (positions_[a][i] != before.positions[a][i]) {
-        changes.push_back({nullptr, static_cast<uint32_t>(i),
-                           static_cast<int>(a)});
+        changes.push_back(
+            {nullptr, static_cast<uint32_t>(i), static_cast<int>(a)});
       }
     }
   }
@@ -598,11 +598,11 @@ std::vector<Part> PartsOf(Record* record) {
       own(m::common::kOrder);  // a leaf: its text stands alone
       break;
     case m::kBracket:
-      parts.push_back({record->Get(m::bracket::kOpenPosition), nullptr,
-                       Slot::kOpen});
+      parts.push_back(
+          {record->Get(m::bracket::kOpenPosition), nullptr, Slot::kOpen});
       child(m::bracket::kInner);
-      parts.push_back({record->Get(m::bracket::kClosePosition), nullptr,
-                       Slot::kClose});
+      parts.push_back(
+          {record->Get(m::bracket::kClosePosition), nullptr, Slot::kClose});
       break;
     case m::kFraction:
       own(m::fraction::kOwnText);
@@ -640,10 +640,9 @@ std::vector<Part> PartsOf(Record* record) {
     default:
       break;  // spoken kinds only: nothing else carries a text
   }
-  std::stable_sort(parts.begin(), parts.end(),
-                   [](const Part& a, const Part& b) {
-                     return a.position < b.position;
-                   });
+  std::stable_sort(
+      parts.begin(), parts.end(),
+      [](const Part& a, const Part& b) { return a.position < b.position; });
   return parts;
 }
 
@@ -653,8 +652,8 @@ void Read(const Formula& formula, Record* record, const std::string& place,
   for (const Part& part : PartsOf(record)) {
     if (part.child == nullptr) {
       if (formula.HasText(record, part.slot)) {
-        out.push_back({place, record, part.slot,
-                       formula.TextOf(record, part.slot)});
+        out.push_back(
+            {place, record, part.slot, formula.TextOf(record, part.slot)});
       }
       continue;
     }
@@ -663,8 +662,8 @@ void Read(const Formula& formula, Record* record, const std::string& place,
                                   : place + "." + std::to_string(part.position);
     if (part.child->kind() == m::kCharacter) {
       if (formula.HasText(part.child)) {
-        out.push_back({child_place, part.child, Slot::kOwn,
-                       formula.TextOf(part.child)});
+        out.push_back(
+            {child_place, part.child, Slot::kOwn, formula.TextOf(part.child)});
       }
       continue;
     }
@@ -676,6 +675,7 @@ void Read(const Formula& formula, Record* record, const std::string& place,
 
 std::vector<ReadText> ReadInOrder(const Formula& formula, Record* root) {
   std::vector<ReadText> out;
+  out.reserve(formula.TextCount());
   Read(formula, root, "", out, 0);
   return out;
 }

@@ -23,8 +23,10 @@
 
 namespace dutch::host {
 
-// Bytes of every record, from its virtual-table pointer on.
-inline constexpr uint32_t kRecordSize = 272;
+// Bytes of every record, from its virtual-table pointer on: the end of the
+// largest layout, and not a byte more, since a formula costs a record a
+// character.
+inline constexpr uint32_t kRecordSize = 268;
 static_assert(kRecordSize >= model::kLargestRecordEnd);
 // Bytes 4 to 35 are the host's own: no field of the module lies there. The
 // test host keeps each record's kind and serial at the front, beside the
@@ -257,6 +259,8 @@ class Formula {
 
   const RecordStore& records() const { return records_; }
   std::size_t size() const { return records_.size(); }
+  // Texts sized by the last Speak: as many as ReadInOrder can find.
+  std::size_t TextCount() const { return buffers_.size(); }
   std::vector<Node> RecordsOfKind(int32_t kind);
 
  private:

@@ -450,18 +450,20 @@ int RunRead(const ReadOptions& options) {
       out_failed |= !out.Add(entry, std::move(json), &reading, too_long);
       continue;
     }
+    // Written as it is made: a long formula's report is never held whole.
     if (options.json) {
-      Json json = JsonReport(reading, options.gloss);
+      Json more = Json::object();
       for (const MathmlWarning& warning : warnings) {
-        json["warnings"].push_back({{"key", warning.key},
+        more["warnings"].push_back({{"key", warning.key},
                                     {"message", warning.message},
                                     {"line", input.line + warning.line - 1},
                                     {"column", warning.column}});
       }
-      if (!too_long.empty()) json["error"] = {{"message", too_long}};
-      Print(JsonLine(json));
+      if (!too_long.empty()) more["error"] = {{"message", too_long}};
+      WriteJsonReport(reading, options.gloss, more, Print);
     } else {
-      Print((printed > 0 ? "\n" : "") + TextReport(reading, options.gloss));
+      if (printed > 0) Print("\n");
+      WriteTextReport(reading, options.gloss, Print);
     }
     ++printed;
     if (!options.bank.empty()) {

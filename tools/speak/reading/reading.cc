@@ -1,5 +1,6 @@
 #include "tools/speak/reading/reading.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "tools/speak/reading/glossary.h"
@@ -16,6 +17,11 @@ Reading ReadFormula(host::Module& module, host::Formula& formula,
                   formula.ProtocolFaults(),
                   formula.RefusedTexts(),
                   SilentParts(root)};
+  std::size_t fragments = 0;
+  for (const host::ReadText& read : reading.texts) {
+    fragments += std::count(read.text.begin(), read.text.end(), u',') + 1;
+  }
+  reading.heard.reserve(fragments);
   for (const host::ReadText& read : reading.texts) {
     for (std::u16string& fragment : SplitText(read.text)) {
       reading.heard.push_back(std::move(fragment));
