@@ -238,6 +238,10 @@ class Formula {
   // The text the fill pass copied for `slot` of `record`, if it was sized.
   bool HasText(const Record* record, Slot slot = Slot::kOwn) const;
   std::u16string TextOf(const Record* record, Slot slot = Slot::kOwn) const;
+  // The same text where it lies, in the buffer the fill pass wrote: valid
+  // until the next Speak or ResetSpeech.
+  std::u16string_view TextViewOf(const Record* record,
+                                 Slot slot = Slot::kOwn) const;
   // Every protocol fault of the last Speak, empty when there is none: a
   // size without a full text and terminator, a write past a buffer's end, a
   // buffer written whose size was not given, a size below 1.
@@ -300,10 +304,13 @@ struct ReadText {
   std::string place;  // e.g. "3.1" for part 1 of part 3
   const Record* record;
   Slot slot;
-  std::u16string text;
+  // In the formula's text buffer (TextViewOf), not copied: a long formula
+  // holds its texts once.
+  std::u16string_view text;
 };
 
-// Reads the spoken texts of `root` (numbered and spoken) in reading order.
+// Reads the spoken texts of `root` (numbered and spoken) in reading order;
+// they are valid until `formula` speaks again.
 std::vector<ReadText> ReadInOrder(const Formula& formula, Record* root);
 
 // The fragments of a speech text, split at ",".

@@ -467,11 +467,13 @@ int RunRead(const ReadOptions& options) {
     }
     ++printed;
     if (!options.bank.empty()) {
-      heard.insert(heard.end(), reading.heard.begin(), reading.heard.end());
+      for (std::u16string& name : Heard(reading)) {
+        heard.push_back(std::move(name));
+      }
     }
     if (!options.wav.empty()) {
       if (!spoken.empty()) spoken += ". ";
-      spoken += bank::SpokenWords(reading.heard);
+      spoken += bank::SpokenWords(Heard(reading));
     }
   }
   if (count == 0 && !OutputFailed()) {

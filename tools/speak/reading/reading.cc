@@ -3,31 +3,27 @@
 #include <algorithm>
 #include <utility>
 
-#include "tools/speak/reading/glossary.h"
-
 namespace dutch::speak {
 
 Reading ReadFormula(host::Module& module, host::Formula& formula,
                     host::Formula::Node root, std::string text) {
   module.OrderFormula(root);
   formula.Speak(root, module.PrepareSound, module.Sound);
-  Reading reading{std::move(text),
-                  host::ReadInOrder(formula, root),
-                  {},
-                  formula.ProtocolFaults(),
-                  formula.RefusedTexts(),
-                  SilentParts(root)};
-  std::size_t fragments = 0;
+  return {std::move(text), host::ReadInOrder(formula, root),
+          formula.ProtocolFaults(), formula.RefusedTexts(), SilentParts(root)};
+}
+
+std::vector<std::u16string> Heard(const Reading& reading) {
+  std::size_t fragments = 0;  // a text has at most one more than commas
   for (const host::ReadText& read : reading.texts) {
     fragments += std::count(read.text.begin(), read.text.end(), u',') + 1;
   }
-  reading.heard.reserve(fragments);
-  for (const host::ReadText& read : reading.texts) {
-    for (std::u16string& fragment : SplitText(read.text)) {
-      reading.heard.push_back(std::move(fragment));
-    }
-  }
-  return reading;
+  std::vector<std::u16string> heard;
+  heard.reserve(fragments);
+  ForEachHeard(reading, [&heard](const std::u16string& fragment) {
+    heard.push_back(fragment);
+  });
+  return heard;
 }
 
 const char* SlotName(host::Slot slot) {

@@ -59,16 +59,17 @@ Json SilentObjects(const Reading& reading) {
   return silent;
 }
 
-// The JSON array of `names`, each through `shown` (as JsonStrings writes
-// it), one string at a time.
+// The JSON array of the fragments heard, each through `shown` (as
+// JsonStrings writes it), one string at a time.
 template <typename Shown>
-void WriteStrings(const std::vector<std::u16string>& names, Shown shown,
-                  Pieces& out) {
+void WriteHeard(const Reading& reading, Shown shown, Pieces& out) {
   out << "[";
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) out << ",";
-    out << Dump(host::ToUtf8(shown(names[i])));
-  }
+  bool first = true;
+  ForEachHeard(reading, [&](const std::u16string& name) {
+    if (!first) out << ",";
+    first = false;
+    out << Dump(host::ToUtf8(shown(name)));
+  });
   out << "]";
 }
 
@@ -133,21 +134,23 @@ void WriteTextReport(const Reading& reading, bool gloss,
     spaces = text.size() - last - 1;
   };
   heard(label);
-  for (std::size_t i = 0; i < reading.heard.size(); ++i) {
-    if (i > 0) heard(" ");
-    heard(host::ToUtf8(reading.heard[i]));
-    if (gloss) heard(" (" + host::ToUtf8(Gloss(reading.heard[i])) + ")");
-  }
+  bool first = true;
+  ForEachHeard(reading, [&](const std::u16string& name) {
+    if (!first) heard(" ");
+    first = false;
+    heard(host::ToUtf8(name));
+    if (gloss) heard(" (" + host::ToUtf8(Gloss(name)) + ")");
+  });
   out << "\n";
   if (gloss) {
     out << column("Dutch:");
     bool empty = true;  // no Dutch word written yet
-    for (const std::u16string& name : reading.heard) {
+    ForEachHeard(reading, [&](const std::u16string& name) {
       const std::string word = host::ToUtf8(Gloss(name));
       if (!empty) out << " ";
       out << word;
       empty = empty && word.empty();
-    }
+    });
     out << "\n";
   }
   out.Flush();
@@ -168,8 +171,8 @@ Json JsonReport(const Reading& reading, bool gloss) {
                  {"formula", reading.formula},
                  {"texts", std::move(texts)},
                  {"silent", SilentObjects(reading)},
-                 {"sequence", JsonStrings(reading.heard)}};
-  if (gloss) report["glosses"] = JsonStrings(Glosses(reading.heard));
+                 {"sequence", JsonStrings(Heard(reading))}};
+  if (gloss) report["glosses"] = JsonStrings(Glosses(Heard(reading)));
   return report;
 }
 
@@ -186,10 +189,10 @@ void WriteJsonReport(const Reading& reading, bool gloss, const Json& more,
   auto as_is = [](const std::u16string& name) -> const std::u16string& {
     return name;
   };
-  WriteStrings(reading.heard, as_is, out);
+  WriteHeard(reading, as_is, out);
   if (gloss) {
     out << ",\"glosses\":";
-    WriteStrings(reading.heard, Gloss, out);
+    WriteHeard(reading, Gloss, out);
   }
   for (const auto& member : more.items()) {
     out << "," << Dump(member.key()) << ":" << Dump(member.value());
