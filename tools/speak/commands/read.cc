@@ -24,8 +24,9 @@ namespace dutch::speak {
 namespace {
 
 // The longest formula of the notation that speak reads, in bytes: as long
-// as the body of a request to speak serve. Reading takes some 500 bytes a
-// character (1.2 KB with --json), so this bounds a formula's memory.
+// as the body of a request to speak serve. Reading takes at most some 400
+// bytes a character, whatever the output, so this bounds a formula's
+// memory.
 constexpr std::size_t kMaxNotationBytes = 64 * 1024;
 
 struct Input {
