@@ -211,8 +211,8 @@ TEST(ReadingMemoryTest, JsonWithGlossesAndMathmlStayWithinTheSameBound) {
 }
 
 // The figures of README's limits table, every shape and output (some
-// seconds): reading_memory_test --gtest_also_run_disabled_tests.
-TEST(ReadingMemoryTest, DISABLED_Figures) {
+// seconds): reading_memory_test --figures.
+void PrintFigures() {
   WarmUp();
   for (const Shape& shape : kShapes) {
     const std::string line = LineOf(shape.unit);
@@ -230,3 +230,12 @@ TEST(ReadingMemoryTest, DISABLED_Figures) {
 
 }  // namespace
 }  // namespace dutch::speak
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--figures") {
+    dutch::speak::PrintFigures();
+    return 0;
+  }
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
