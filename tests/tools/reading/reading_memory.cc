@@ -120,6 +120,8 @@ struct Peak {
   std::size_t bytes = 0;    // of heap above what was live before
   std::size_t records = 0;  // of the formula
   std::size_t left = 0;     // bytes still live after it
+  std::size_t parsing = 0;  // the peak while the line was parsed
+  std::size_t parsed = 0;   // what the parsed line holds (its records)
   double PerCharacter(const std::string& line) const {
     return static_cast<double>(bytes) / static_cast<double>(line.size());
   }
@@ -142,6 +144,8 @@ Peak PeakOfReading(const std::string& line, Output output) {
     EXPECT_TRUE(ParseInput({line}, &read)) << read.message;
     if (read.root == nullptr) return peak;
     peak.records = read.formula.size();
+    peak.parsing = heap.peak - before;
+    peak.parsed = heap.live - before;
     auto sink = [&written](std::string_view piece) { written += piece.size(); };
     if (output == Output::kMathml) {
       written = ToMathml(read.formula, read.root).size();
@@ -218,12 +222,13 @@ void PrintFigures() {
     const std::string line = LineOf(shape.unit);
     for (const Case& c : kCases) {
       const Peak peak = PeakOfReading(line, c.output);
+      const double size = static_cast<double>(line.size());
       std::printf(
-          "%-8s %-10s %6.1f bytes a character (%.1f beside the records), "
-          "%.3f records a character\n",
+          "%-8s %-10s %6.1f bytes a character (%.1f beside the records; "
+          "parsing %.1f, parsed %.1f), %.3f records a character\n",
           shape.name, c.name, peak.PerCharacter(line),
-          peak.RestPerCharacter(line),
-          static_cast<double>(peak.records) / static_cast<double>(line.size()));
+          peak.RestPerCharacter(line), peak.parsing / size, peak.parsed / size,
+          static_cast<double>(peak.records) / size);
     }
   }
 }
