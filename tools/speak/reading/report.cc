@@ -50,13 +50,8 @@ Json TextObject(const host::ReadText& text, bool gloss) {
   return item;
 }
 
-Json SilentObjects(const Reading& reading) {
-  Json silent = Json::array();
-  for (const SilentPart& part : reading.silent) {
-    silent.push_back(
-        {{"place", part.place}, {"kind", part.kind}, {"form", part.form}});
-  }
-  return silent;
+Json SilentObject(const SilentPart& part) {
+  return {{"place", part.place}, {"kind", part.kind}, {"form", part.form}};
 }
 
 // The JSON array of the fragments heard, each through `shown` (as
@@ -167,10 +162,14 @@ Json JsonReport(const Reading& reading, bool gloss) {
   for (const host::ReadText& text : reading.texts) {
     texts.push_back(TextObject(text, gloss));
   }
+  Json silent = Json::array();
+  for (const SilentPart& part : reading.silent) {
+    silent.push_back(SilentObject(part));
+  }
   Json report = {{"version", Version()},
                  {"formula", reading.formula},
                  {"texts", std::move(texts)},
-                 {"silent", SilentObjects(reading)},
+                 {"silent", std::move(silent)},
                  {"sequence", JsonStrings(Heard(reading))}};
   if (gloss) report["glosses"] = JsonStrings(Glosses(Heard(reading)));
   return report;
@@ -185,7 +184,12 @@ void WriteJsonReport(const Reading& reading, bool gloss, const Json& more,
     if (i > 0) out << ",";
     out << Dump(TextObject(reading.texts[i], gloss));
   }
-  out << "],\"silent\":" << Dump(SilentObjects(reading)) << ",\"sequence\":";
+  out << "],\"silent\":[";
+  for (std::size_t i = 0; i < reading.silent.size(); ++i) {
+    if (i > 0) out << ",";
+    out << Dump(SilentObject(reading.silent[i]));
+  }
+  out << "],\"sequence\":";
   auto as_is = [](const std::u16string& name) -> const std::u16string& {
     return name;
   };
