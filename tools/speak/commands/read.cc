@@ -397,7 +397,7 @@ int RunRead(const ReadOptions& options) {
                             read.notation_message.key);
       if (options.mathml) json["error"]["line"] = line;
       out_failed |= !out.Add(
-          entry, std::move(json), nullptr,
+          entry, JsonLine(json), nullptr,
           (options.mathml ? "line " + std::to_string(line) + ", " : "") +
               "column " + std::to_string(error.column) + ": " + error.message);
       continue;
@@ -444,11 +444,15 @@ int RunRead(const ReadOptions& options) {
       refused = true;
     }
     if (!options.out.empty()) {
-      Json json = JsonReport(reading, options.gloss);
-      if (!too_long.empty()) json["error"] = {{"message", too_long}};
-      if (!id.empty()) json["id"] = id;
-      json["number"] = count;
-      out_failed |= !out.Add(entry, std::move(json), &reading, too_long);
+      Json more = Json::object();
+      if (!too_long.empty()) more["error"] = {{"message", too_long}};
+      if (!id.empty()) more["id"] = id;
+      more["number"] = count;
+      // The line is held once, never as a tree of JSON values.
+      std::string line;
+      WriteJsonReport(reading, options.gloss, more,
+                      [&line](std::string_view piece) { line += piece; });
+      out_failed |= !out.Add(entry, line, &reading, too_long);
       continue;
     }
     // Written as it is made: a long formula's report is never held whole.

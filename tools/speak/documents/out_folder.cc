@@ -125,8 +125,8 @@ bool OutFolder::WriteSound(const Reading& reading, Row* row,
   return true;
 }
 
-bool OutFolder::Add(const OutEntry& entry, Json json, const Reading* reading,
-                    const std::string& failure) {
+bool OutFolder::Add(const OutEntry& entry, const std::string& json_line,
+                    const Reading* reading, const std::string& failure) {
   Row row;
   row.entry = entry;
   row.name = UniqueName(entry);
@@ -143,7 +143,7 @@ bool OutFolder::Add(const OutEntry& entry, Json json, const Reading* reading,
     row.status = "no sound: " + error;
   }
   if (!tools::WriteWhole(folder_ / host::FromUtf8(row.name + ".json"),
-                         JsonLine(json), &error)) {
+                         json_line, &error)) {
     row.status = error;
   }
   bool ok = row.status == "ok";
