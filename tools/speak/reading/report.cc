@@ -138,6 +138,7 @@ void WriteTextReport(const Reading& reading, bool gloss,
   });
   out << "\n";
   if (gloss) {
+    // The fragments are glossed again rather than the words kept.
     out << column("Dutch:");
     bool empty = true;  // no Dutch word written yet
     ForEachHeard(reading, [&](const std::u16string& name) {
@@ -166,12 +167,13 @@ Json JsonReport(const Reading& reading, bool gloss) {
   for (const SilentPart& part : reading.silent) {
     silent.push_back(SilentObject(part));
   }
+  const std::vector<std::u16string> heard = Heard(reading);
   Json report = {{"version", Version()},
                  {"formula", reading.formula},
                  {"texts", std::move(texts)},
                  {"silent", std::move(silent)},
-                 {"sequence", JsonStrings(Heard(reading))}};
-  if (gloss) report["glosses"] = JsonStrings(Glosses(Heard(reading)));
+                 {"sequence", JsonStrings(heard)}};
+  if (gloss) report["glosses"] = JsonStrings(Glosses(heard));
   return report;
 }
 
