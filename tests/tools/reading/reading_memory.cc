@@ -167,6 +167,15 @@ Peak PeakOfReading(const std::string& line, Output output) {
   return peak;
 }
 
+// AddressSanitizer's allocator keeps freed blocks aside and pads the live
+// ones: what it holds is not the program's figure, and it reads these long
+// lines ten times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderSanitizer = true;
+#else
+constexpr bool kUnderSanitizer = false;
+#endif
+
 // The module and the glossary's table (some 100 KB, made at the first
 // gloss) are made once, before counting.
 void WarmUp() {
@@ -186,6 +195,7 @@ constexpr double kBytesACharacter = 450;
 constexpr double kRestACharacter = 150;
 
 TEST(ReadingMemoryTest, ALongestLineTakesBoundedBytesACharacterInEveryShape) {
+  if (kUnderSanitizer) GTEST_SKIP() << "the figures are a plain build's";
   WarmUp();
   // Letters read as the ones do (a record and a short text a character):
   // the figures have them.
@@ -204,6 +214,7 @@ TEST(ReadingMemoryTest, ALongestLineTakesBoundedBytesACharacterInEveryShape) {
 }
 
 TEST(ReadingMemoryTest, JsonWithGlossesAndMathmlStayWithinTheSameBound) {
+  if (kUnderSanitizer) GTEST_SKIP() << "the figures are a plain build's";
   WarmUp();
   const std::string line = LineOf(kShapes[3].unit);
   for (Output output : {Output::kJsonGloss, Output::kMathml}) {
