@@ -25,9 +25,10 @@ unsigned char Record::Pattern(int serial, uint32_t offset) {
 
 namespace {
 // Records per block: small formulas get small blocks, large ones blocks of
-// about a megabyte.
+// about a quarter megabyte, so that the last block's unused end stays small
+// beside a long formula.
 constexpr std::size_t kFirstRecordBlock = 16;
-constexpr std::size_t kLargestRecordBlock = 4096;
+constexpr std::size_t kLargestRecordBlock = 1024;
 // Entries per block of element arrays; a longer array gets a block of its
 // own size.
 constexpr std::size_t kArrayBlock = 4096;
@@ -451,6 +452,10 @@ bool Formula::HasText(const Record* record, Slot slot) const {
 }
 
 std::u16string Formula::TextOf(const Record* record, Slot slot) const {
+  return std::u16string(TextViewOf(record, slot));
+}
+
+std::u16string_view Formula::TextViewOf(const Record* record, Slot slot) const {
   const Buffer* buffer = FindBuffer(record, slot);
   if (buffer == nullptr || buffer->start == kNoStorage) return u"";
   const std::u16string_view storage(
@@ -458,7 +463,7 @@ std::u16string Formula::TextOf(const Record* record, Slot slot) const {
       static_cast<std::size_t>(buffer->size) + kGuardLength);
   std::size_t end = storage.find(u'\0');
   if (end == std::u16string_view::npos) end = buffer->size;
-  return std::u16string(storage.substr(0, end));
+  return storage.substr(0, end);
 }
 
 namespace {
@@ -551,8 +556,8 @@ std::vector<Change> Formula::ChangesSince(const Snapshot& before) const {
        ++a) {
     for (std::size_t i = 0; i < positions_[a].size(); ++i) {
       if (positions_[a][i] != before.positions[a][i]) {
-        changes.push_back({nullptr, static_cast<uint32_t>(i),
-                           static_cast<int>(a)});
+        changes.push_back(
+            {nullptr, static_cast<uint32_t>(i), static_cast<int>(a)});
       }
     }
   }
@@ -587,6 +592,7 @@ std::vector<Part> PartsOf(Record* record) {
   };
   auto array = [&](m::Field<m::Elements> elements, m::Field<int32_t> count) {
     m::Elements items = record->Get(elements);
+    parts.reserve(parts.size() + std::max(record->Get(count), 0));
     for (int32_t i = 0; i < record->Get(count); ++i) AddChild(parts, items[i]);
   };
   switch (record->kind()) {
@@ -598,11 +604,11 @@ std::vector<Part> PartsOf(Record* record) {
       own(m::common::kOrder);  // a leaf: its text stands alone
       break;
     case m::kBracket:
-      parts.push_back({record->Get(m::bracket::kOpenPosition), nullptr,
-                       Slot::kOpen});
+      parts.push_back(
+          {record->Get(m::bracket::kOpenPosition), nullptr, Slot::kOpen});
       child(m::bracket::kInner);
-      parts.push_back({record->Get(m::bracket::kClosePosition), nullptr,
-                       Slot::kClose});
+      parts.push_back(
+          {record->Get(m::bracket::kClosePosition), nullptr, Slot::kClose});
       break;
     case m::kFraction:
       own(m::fraction::kOwnText);
@@ -640,10 +646,9 @@ std::vector<Part> PartsOf(Record* record) {
     default:
       break;  // spoken kinds only: nothing else carries a text
   }
-  std::stable_sort(parts.begin(), parts.end(),
-                   [](const Part& a, const Part& b) {
-                     return a.position < b.position;
-                   });
+  std::stable_sort(
+      parts.begin(), parts.end(),
+      [](const Part& a, const Part& b) { return a.position < b.position; });
   return parts;
 }
 
@@ -653,8 +658,8 @@ void Read(const Formula& formula, Record* record, const std::string& place,
   for (const Part& part : PartsOf(record)) {
     if (part.child == nullptr) {
       if (formula.HasText(record, part.slot)) {
-        out.push_back({place, record, part.slot,
-                       formula.TextOf(record, part.slot)});
+        out.push_back(
+            {place, record, part.slot, formula.TextViewOf(record, part.slot)});
       }
       continue;
     }
@@ -664,7 +669,7 @@ void Read(const Formula& formula, Record* record, const std::string& place,
     if (part.child->kind() == m::kCharacter) {
       if (formula.HasText(part.child)) {
         out.push_back({child_place, part.child, Slot::kOwn,
-                       formula.TextOf(part.child)});
+                       formula.TextViewOf(part.child)});
       }
       continue;
     }
@@ -676,6 +681,7 @@ void Read(const Formula& formula, Record* record, const std::string& place,
 
 std::vector<ReadText> ReadInOrder(const Formula& formula, Record* root) {
   std::vector<ReadText> out;
+  out.reserve(formula.TextCount());
   Read(formula, root, "", out, 0);
   return out;
 }

@@ -23,8 +23,10 @@
 
 namespace dutch::host {
 
-// Bytes of every record, from its virtual-table pointer on.
-inline constexpr uint32_t kRecordSize = 272;
+// Bytes of every record, from its virtual-table pointer on: the end of the
+// largest layout, and not a byte more, since a formula costs a record a
+// character.
+inline constexpr uint32_t kRecordSize = 268;
 static_assert(kRecordSize >= model::kLargestRecordEnd);
 // Bytes 4 to 35 are the host's own: no field of the module lies there. The
 // test host keeps each record's kind and serial at the front, beside the
@@ -236,6 +238,10 @@ class Formula {
   // The text the fill pass copied for `slot` of `record`, if it was sized.
   bool HasText(const Record* record, Slot slot = Slot::kOwn) const;
   std::u16string TextOf(const Record* record, Slot slot = Slot::kOwn) const;
+  // The same text where it lies, in the buffer the fill pass wrote: valid
+  // until the next Speak or ResetSpeech.
+  std::u16string_view TextViewOf(const Record* record,
+                                 Slot slot = Slot::kOwn) const;
   // Every protocol fault of the last Speak, empty when there is none: a
   // size without a full text and terminator, a write past a buffer's end, a
   // buffer written whose size was not given, a size below 1.
@@ -257,6 +263,8 @@ class Formula {
 
   const RecordStore& records() const { return records_; }
   std::size_t size() const { return records_.size(); }
+  // Texts sized by the last Speak: as many as ReadInOrder can find.
+  std::size_t TextCount() const { return buffers_.size(); }
   std::vector<Node> RecordsOfKind(int32_t kind);
 
  private:
@@ -296,10 +304,13 @@ struct ReadText {
   std::string place;  // e.g. "3.1" for part 1 of part 3
   const Record* record;
   Slot slot;
-  std::u16string text;
+  // In the formula's text buffer (TextViewOf), not copied: a long formula
+  // holds its texts once.
+  std::u16string_view text;
 };
 
-// Reads the spoken texts of `root` (numbered and spoken) in reading order.
+// Reads the spoken texts of `root` (numbered and spoken) in reading order;
+// they are valid until `formula` speaks again.
 std::vector<ReadText> ReadInOrder(const Formula& formula, Record* root);
 
 // The fragments of a speech text, split at ",".

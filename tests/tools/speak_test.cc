@@ -496,8 +496,11 @@ TEST(SpeakTest, OutOfMemoryIsStatusFour) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit the bound";
 #endif
-  Result result = Speak({"--json"}, std::string(64 * 1024, 'x') + "\n",
-                        "ulimit -v 100000; ");
+  // Bounded in data rather than address space: speak starts in under 2 MB
+  // of data and reads this line in some 25 MB, while its address space at
+  // the start (libraries, stacks) is most of what the line then needs.
+  Result result =
+      Speak({"--json"}, std::string(64 * 1024, 'x') + "\n", "ulimit -d 8000; ");
   EXPECT_EQ(result.status, 4);
   EXPECT_EQ(result.err, "speak: out of memory\n");
 }

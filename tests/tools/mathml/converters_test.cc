@@ -155,7 +155,7 @@ std::string Heard(const std::string& document) {
   if (root == nullptr) return "refused: " + error.message;
   Reading reading = ReadFormula(host::SharedModule(), formula, root, document);
   std::string heard;
-  for (const std::u16string& fragment : reading.heard) {
+  for (const std::u16string& fragment : Heard(reading)) {
     heard += (heard.empty() ? "" : " ") + host::ToUtf8(fragment);
   }
   return heard;

@@ -74,7 +74,7 @@ TEST(MathmlCorpusTest, EveryFormulaReadsAsWrittenBesideIt) {
         ReadFormula(host::SharedModule(), formula, root, entry.document);
     EXPECT_TRUE(reading.faults.empty()) << entry.name;
     std::string heard;
-    for (const std::u16string& fragment : reading.heard) {
+    for (const std::u16string& fragment : Heard(reading)) {
       heard += (heard.empty() ? "" : " ") + host::ToUtf8(fragment);
     }
     EXPECT_EQ(heard, entry.heard) << entry.name;

@@ -40,7 +40,7 @@ std::string OneFormula(const std::string& omml) {
 std::string Describe(host::Formula& formula, host::Formula::Node root) {
   Reading reading = ReadFormula(host::SharedModule(), formula, root, "");
   std::string out;
-  for (const std::u16string& fragment : reading.heard) {
+  for (const std::u16string& fragment : Heard(reading)) {
     out += (out.empty() ? "" : " ") + host::ToUtf8(fragment);
   }
   for (const SilentPart& part : reading.silent) {

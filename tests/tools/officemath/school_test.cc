@@ -67,7 +67,7 @@ std::string Heard(documents::Converter convert, std::string_view markup) {
   if (root == nullptr) return "refused: " + error.message;
   Reading reading = ReadFormula(host::SharedModule(), formula, root, "");
   std::string heard;
-  for (const std::u16string& fragment : reading.heard) {
+  for (const std::u16string& fragment : Heard(reading)) {
     heard += (heard.empty() ? "" : " ") + host::ToUtf8(fragment);
   }
   return heard;

@@ -58,7 +58,7 @@ std::string HeardWordsOf(host::Module& module, const std::string& formula) {
   if (root == nullptr) return "";
   Reading reading = ReadFormula(module, records, root, formula);
   std::string words;
-  for (const std::u16string& name : reading.heard) {
+  for (const std::u16string& name : Heard(reading)) {
     words += (words.empty() ? "" : " ") + host::ToUtf8(Gloss(name));
   }
   return words;

@@ -180,7 +180,7 @@ int RunDoc(const DocOptions& options) {
       if (!options.out.empty()) {
         OutEntry entry{formula.id, formula.number, PlaceText(file, formula)};
         // Add reports a failure on standard error itself.
-        if (!out.Add(entry, std::move(json),
+        if (!out.Add(entry, JsonLine(json),
                      read.root != nullptr ? &read.reading : nullptr, failure)) {
           formula_failed = true;
         }

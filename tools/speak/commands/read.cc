@@ -24,8 +24,9 @@ namespace dutch::speak {
 namespace {
 
 // The longest formula of the notation that speak reads, in bytes: as long
-// as the body of a request to speak serve. Reading takes some 500 bytes a
-// character (1.2 KB with --json), so this bounds a formula's memory.
+// as the body of a request to speak serve. Reading takes at most some 400
+// bytes a character, whatever the output, so this bounds a formula's
+// memory.
 constexpr std::size_t kMaxNotationBytes = 64 * 1024;
 
 struct Input {
@@ -402,7 +403,7 @@ int RunRead(const ReadOptions& options) {
           JsonError(input.text, error.message, error.column, read.refusal.key);
       if (options.mathml) json["error"]["line"] = line;
       out_failed |= !out.Add(
-          entry, std::move(json), nullptr,
+          entry, JsonLine(json), nullptr,
           (options.mathml ? "line " + std::to_string(line) + ", " : "") +
               "column " + std::to_string(error.column) + ": " + error.message);
       continue;
@@ -449,33 +450,41 @@ int RunRead(const ReadOptions& options) {
       refused = true;
     }
     if (!options.out.empty()) {
-      Json json = JsonReport(reading, options.gloss);
-      if (!too_long.empty()) json["error"] = {{"message", too_long}};
-      if (!id.empty()) json["id"] = id;
-      json["number"] = count;
-      out_failed |= !out.Add(entry, std::move(json), &reading, too_long);
+      Json more = Json::object();
+      if (!too_long.empty()) more["error"] = {{"message", too_long}};
+      if (!id.empty()) more["id"] = id;
+      more["number"] = count;
+      // The line is held once, never as a tree of JSON values.
+      std::string line;
+      WriteJsonReport(reading, options.gloss, more,
+                      [&line](std::string_view piece) { line += piece; });
+      out_failed |= !out.Add(entry, line, &reading, too_long);
       continue;
     }
+    // Written as it is made: a long formula's report is never held whole.
     if (options.json) {
-      Json json = JsonReport(reading, options.gloss);
+      Json more = Json::object();
       for (const MathmlWarning& warning : warnings) {
-        json["warnings"].push_back({{"key", warning.key},
+        more["warnings"].push_back({{"key", warning.key},
                                     {"message", warning.message},
                                     {"line", input.line + warning.line - 1},
                                     {"column", warning.column}});
       }
-      if (!too_long.empty()) json["error"] = {{"message", too_long}};
-      Print(JsonLine(json));
+      if (!too_long.empty()) more["error"] = {{"message", too_long}};
+      WriteJsonReport(reading, options.gloss, more, Print);
     } else {
-      Print((printed > 0 ? "\n" : "") + TextReport(reading, options.gloss));
+      if (printed > 0) Print("\n");
+      WriteTextReport(reading, options.gloss, Print);
     }
     ++printed;
     if (!options.bank.empty()) {
-      heard.insert(heard.end(), reading.heard.begin(), reading.heard.end());
+      for (std::u16string& name : Heard(reading)) {
+        heard.push_back(std::move(name));
+      }
     }
     if (!options.wav.empty()) {
       if (!spoken.empty()) spoken += ". ";
-      spoken += bank::SpokenWords(reading.heard);
+      spoken += bank::SpokenWords(Heard(reading));
     }
   }
   if (count == 0 && !OutputFailed()) {

@@ -102,7 +102,7 @@ bool OutFolder::WriteSound(const Reading& reading, Row* row,
   const fs::path wav = folder_ / host::FromUtf8(row->name + ".wav");
   if (!options_.bank.empty()) {
     bank::Playback playback;
-    if (!bank::Play(fs::path(host::FromUtf8(options_.bank)), reading.heard,
+    if (!bank::Play(fs::path(host::FromUtf8(options_.bank)), Heard(reading),
                     bank::PlayOptions{options_.gap_ms}, &playback, error) ||
         !bank::WritePlayback(playback, wav, error)) {
       return false;
@@ -110,8 +110,8 @@ bool OutFolder::WriteSound(const Reading& reading, Row* row,
     row->seconds = playback.Seconds(playback.sound.frames());
   } else {
     bool not_installed = false;
-    *error =
-        bank::Synthesize(bank::SpokenWords(reading.heard), wav, &not_installed);
+    *error = bank::Synthesize(bank::SpokenWords(Heard(reading)), wav,
+                              &not_installed);
     if (!error->empty()) return false;
     bank::WavInfo info;
     if (bank::ReadWavInfo(wav, &info, error)) {
@@ -125,14 +125,14 @@ bool OutFolder::WriteSound(const Reading& reading, Row* row,
   return true;
 }
 
-bool OutFolder::Add(const OutEntry& entry, Json json, const Reading* reading,
-                    const std::string& failure) {
+bool OutFolder::Add(const OutEntry& entry, const std::string& json_line,
+                    const Reading* reading, const std::string& failure) {
   Row row;
   row.entry = entry;
   row.name = UniqueName(entry);
   row.status = failure.empty() ? "ok" : failure;
   if (reading != nullptr) {
-    for (const std::u16string& name : reading->heard) {
+    for (const std::u16string& name : Heard(*reading)) {
       row.words += (row.words.empty() ? "" : " ") + host::ToUtf8(Gloss(name));
     }
   }
@@ -143,7 +143,7 @@ bool OutFolder::Add(const OutEntry& entry, Json json, const Reading* reading,
     row.status = "no sound: " + error;
   }
   if (!tools::WriteWhole(folder_ / host::FromUtf8(row.name + ".json"),
-                         JsonLine(json), &error)) {
+                         json_line, &error)) {
     row.status = error;
   }
   bool ok = row.status == "ok";

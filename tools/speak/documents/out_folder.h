@@ -48,13 +48,14 @@ class OutFolder {
   // cannot be made or is a file.
   bool Open(const OutOptions& options, std::string* error);
 
-  // Writes the formula's files: `json` (its report, or its error object)
-  // and, when `reading` is given and a sound source is set, its WAV.
+  // Writes the formula's files: `json_line` (its report, or its error
+  // object, as JsonLine writes it) and, when `reading` is given and a sound
+  // source is set, its WAV.
   // `failure` non-empty marks a formula that was not read. Returns false
   // (with the reason in the index and on standard error) when the formula
   // failed or a file could not be written.
-  bool Add(const OutEntry& entry, Json json, const Reading* reading,
-           const std::string& failure);
+  bool Add(const OutEntry& entry, const std::string& json_line,
+           const Reading* reading, const std::string& failure);
 
   // Writes index.json and index.csv. False with `*error` when they cannot
   // be written.

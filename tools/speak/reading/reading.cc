@@ -1,8 +1,7 @@
 #include "tools/speak/reading/reading.h"
 
+#include <algorithm>
 #include <utility>
-
-#include "tools/speak/reading/glossary.h"
 
 namespace dutch::speak {
 
@@ -10,18 +9,21 @@ Reading ReadFormula(host::Module& module, host::Formula& formula,
                     host::Formula::Node root, std::string text) {
   module.OrderFormula(root);
   formula.Speak(root, module.PrepareSound, module.Sound);
-  Reading reading{std::move(text),
-                  host::ReadInOrder(formula, root),
-                  {},
-                  formula.ProtocolFaults(),
-                  formula.RefusedTexts(),
-                  SilentParts(root)};
+  return {std::move(text), host::ReadInOrder(formula, root),
+          formula.ProtocolFaults(), formula.RefusedTexts(), SilentParts(root)};
+}
+
+std::vector<std::u16string> Heard(const Reading& reading) {
+  std::size_t fragments = 0;  // a text has at most one more than commas
   for (const host::ReadText& read : reading.texts) {
-    for (std::u16string& fragment : SplitText(read.text)) {
-      reading.heard.push_back(std::move(fragment));
-    }
+    fragments += std::count(read.text.begin(), read.text.end(), u',') + 1;
   }
-  return reading;
+  std::vector<std::u16string> heard;
+  heard.reserve(fragments);
+  ForEachHeard(reading, [&heard](const std::u16string& fragment) {
+    heard.push_back(fragment);
+  });
+  return heard;
 }
 
 const char* SlotName(host::Slot slot) {

@@ -372,7 +372,7 @@ class Api {
       for (const std::string& fault : reading.faults) faults.push_back(fault);
       answer.json["faults"] = std::move(faults);
     }
-    answer.heard = std::move(reading.heard);
+    answer.heard = Heard(reading);
     return answer;
   }
 
