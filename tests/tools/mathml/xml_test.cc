@@ -210,6 +210,65 @@ TEST(XmlTest, RefusesTheSameDocumentsAtTheSamePlace) {
   }
 }
 
+// Documents at each place where pugixml on its own departs from the
+// contract (the table at the top of xml_pugixml.cc), and the answer both
+// readers give: a tree, or "error@offset" (a kSyntax error; kEmpty for
+// "empty").
+struct DepartureCase {
+  const char* departure;
+  std::string_view text;
+  const char* answer;
+};
+
+TEST(XmlTest, AnswersAlikeWherePugixmlDepartsFromTheContract) {
+  using namespace std::string_view_literals;
+  const DepartureCase cases[] = {
+      {"forbidden reference in a value", "<m a=\"x&#1;\"/>", "error@7"},
+      {"\"&#\" in a tag is no reference", "<m&#0;/>", "error@3"},
+      {"\"&#\" in an end tag is no reference", "<m></m &#0;>", "error@7"},
+      {"a valid reference in a tag", "<m &#65;/>", "error@3"},
+      {"a control written in a DOCTYPE", "<!DOCTYPE m [\x01]><m/>", "error@13"},
+      {"a quoted \">\" in a DOCTYPE", "<!DOCTYPE m SYSTEM \"a>&#0;\"><m/>",
+       "m@28"},
+      {"\"<!-->\" opens a comment only", "<!--> &#0; --><m/>", "m@14"},
+      {"not UTF-8: a stray byte", "<m>\xFF</m>", "error@3"},
+      {"not UTF-8: cut off in a value", "<m a=\"\xC3\"/>", "error@6"},
+      {"not UTF-8: overlong", "<m>\xC0\xAF</m>", "error@3"},
+      {"not UTF-8: in a comment", "<!-- \xED\xA0\x80 --><m/>", "error@5"},
+      {"not UTF-8 after an earlier fault", "<m></n>\xFF", "error@5"},
+      {"a NUL in a value", "<m a=\"x\0\"/>"sv, "error@7"},
+      {"a NUL in a name", "<m\0/>"sv, "error@2"},
+      {"a NUL in a comment", "<m><!-- \0 --></m>"sv, "error@8"},
+      {"text after the element", "<m/> x", "m@0 \" x\"@4"},
+      {"text before the element", "x<m/>", "\"x\"@0 m@1"},
+      {"a reference outside", "<m/>&#65;", "m@0 \"A\"@4"},
+      {"a forbidden reference outside", "<m/>&#0;", "error@4"},
+      {"CDATA outside", "<![CDATA[y]]><m/>", "\"y\"@0 m@13"},
+      {"text and no element", "abc", "empty"},
+      {"a \"<\" ending the text", "<m/><", "error@4"},
+      {"a \"<\" ending text outside", "x<", "error@1"},
+      {"an attribute cut off at the end", "<m\th", "error@3"},
+      {"a comment cut off at the end", "<m/><!-- x", "error@9"},
+  };
+  for (const NamedReader& reader : kReaders) {
+    for (const DepartureCase& c : cases) {
+      Document document;
+      Error error;
+      std::string answer;
+      if (reader.parse(c.text, 1000, &document, &error)) {
+        answer = Show(document.top);
+      } else if (error.kind == Error::Kind::kEmpty) {
+        answer = "empty";
+      } else {
+        answer = (error.kind == Error::Kind::kSyntax ? "error@" : "deep@") +
+                 std::to_string(error.offset);
+      }
+      EXPECT_EQ(answer, c.answer)
+          << reader.name << ", " << c.departure << ": " << error.message;
+    }
+  }
+}
+
 // `depth` elements, each inside the one before, with text in the deepest.
 std::string Nested(int depth) {
   std::string text;

@@ -381,6 +381,10 @@ TEST(OmmlTest, NestingLimitAndPartsRefused) {
             0u);
   EXPECT_EQ(Read(Part("<w:p><w:r><w:t>geen formule</w:t></w:r></w:p>")),
             "0 formulas");
+  // A part in Latin-1, not UTF-8 as its declaration says, even around no
+  // formula.
+  EXPECT_EQ(Read(Part("<w:p><w:r><w:t>caf\xE9</w:t></w:r></w:p>")),
+            "part refused: not well-formed XML: not valid UTF-8");
 }
 
 }  // namespace

@@ -73,13 +73,15 @@ struct Error {
   std::string message;
 };
 
-// Parses `text`: UTF-8 that is already known to be valid, in which every
-// named entity but XML's five has been replaced by its character. A DOCTYPE
-// that declares no entity is allowed and ignored; nothing is fetched.
-// Character references are resolved; one that names a character XML
-// forbids (U+0000, a surrogate, U+FFFE, U+FFFF, past U+10FFFF, a control
-// other than tab, line feed and carriage return) is a kSyntax error at its
-// "&", and a NUL byte in the text is one at the NUL ("a NUL character").
+// Parses `text`: UTF-8 in which every named entity but XML's five has been
+// replaced by its character. Bytes that are not UTF-8 are a kSyntax error
+// at the first of them. A DOCTYPE that declares no entity is allowed and
+// ignored; nothing is fetched. Character references are resolved; one that
+// names a character XML forbids (U+0000, a surrogate, U+FFFE, U+FFFF, past
+// U+10FFFF, a control other than tab, line feed and carriage return) is a
+// kSyntax error at its "&", and a NUL byte in the text is one at the NUL
+// ("a NUL character"). Text outside the elements is kept in the top level,
+// for the caller to refuse in its own words.
 // Elements nested deeper than `max_depth` are refused as kTooDeep at the
 // first such element, before any deeper one is kept, and the reader does
 // not recurse, so no document can exhaust the stack. Returns false with

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "host/utf8.h"
+
 namespace dutch::speak::xml {
 
 bool IsXmlChar(unsigned long c) {
@@ -54,6 +56,18 @@ std::optional<Error> ForbiddenByte(std::string_view text) {
   return std::nullopt;
 }
 
+std::optional<Error> IllFormedUtf8(std::string_view text) {
+  std::size_t bad = 0;
+  if (host::IsValidUtf8(text, &bad)) return std::nullopt;
+  return Error{Error::Kind::kSyntax, bad, "not valid UTF-8"};
+}
+
+std::optional<Error> Earlier(std::optional<Error> a, std::optional<Error> b) {
+  if (!a) return b;
+  if (!b) return a;
+  return b->offset < a->offset ? b : a;
+}
+
 std::string ReadCharacterReference(std::string_view text, char32_t* value,
                                    std::size_t* length) {
   bool hex = text.size() > 2 && text[2] == 'x';
@@ -84,6 +98,67 @@ std::string ReadCharacterReference(std::string_view text, char32_t* value,
   *value = static_cast<char32_t>(code);
   *length = end + 1;
   return {};
+}
+
+namespace {
+
+// Past the "]]>" that closes the conditional section at `at`, the sections
+// inside it counted; npos when it is not closed.
+std::size_t ConditionalSectionEnd(std::string_view text, std::size_t at) {
+  int depth = 0;
+  for (std::size_t i = at + 3; i < text.size();) {
+    std::string_view rest = text.substr(i);
+    if (rest.starts_with("<![")) {
+      ++depth;
+      i += 3;
+    } else if (rest.starts_with("]]>")) {
+      if (depth == 0) return i + 3;
+      --depth;
+      i += 3;
+    } else {
+      ++i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+std::size_t DoctypeEnd(std::string_view text, std::size_t at,
+                       std::size_t* stray) {
+  constexpr std::size_t kOpen = std::string_view::npos;
+  int depth = 0;
+  for (std::size_t i = at + 2; i < text.size();) {
+    std::string_view rest = text.substr(i);
+    if (rest.starts_with("<![")) {
+      std::size_t end = ConditionalSectionEnd(text, i);
+      if (end == kOpen) return kOpen;
+      i = end;
+    } else if (rest.starts_with("<!") && !rest.starts_with("<!-")) {
+      ++depth;
+      i += 2;
+    } else if (rest[0] == '"' || rest[0] == '\'') {
+      std::size_t close = text.find(rest[0], i + 1);
+      if (close == std::string_view::npos) return kOpen;
+      i = close + 1;
+    } else if (rest.starts_with("<?") || rest.starts_with("<!--")) {
+      bool pi = rest[1] == '?';
+      std::string_view end = pi ? "?>" : "-->";
+      std::size_t close = text.find(end, i + (pi ? 2 : 4));
+      if (close == std::string_view::npos) return kOpen;
+      i = close + end.size();
+    } else if (rest[0] == '<') {
+      *stray = i;
+      return kOpen;
+    } else if (rest[0] == '>') {
+      if (depth == 0) return i + 1;
+      --depth;
+      ++i;
+    } else {
+      ++i;
+    }
+  }
+  return kOpen;
 }
 
 }  // namespace dutch::speak::xml

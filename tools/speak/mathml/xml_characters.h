@@ -1,6 +1,6 @@
 // What both XML readers (xml_pugixml.cc, xml_reader.cc) check of the
-// characters of a document, written once so that the two place and word
-// every such fault alike.
+// characters of a document, and where a DOCTYPE they pass over ends,
+// written once so that the two place and word every such fault alike.
 #ifndef TOOLS_SPEAK_MATHML_XML_CHARACTERS_H_
 #define TOOLS_SPEAK_MATHML_XML_CHARACTERS_H_
 
@@ -26,9 +26,17 @@ bool IsBlank(std::string_view text);
 
 // The first character written in `text` that XML forbids anywhere (a NUL,
 // a C0 control other than tab, line feed and carriage return, U+FFFE,
-// U+FFFF) as a kSyntax error at it, or nothing. `text` is valid UTF-8,
-// which holds no surrogate.
+// U+FFFF) as a kSyntax error at it, or nothing. Bytes that are not UTF-8
+// are left to IllFormedUtf8.
 std::optional<Error> ForbiddenByte(std::string_view text);
+
+// The first bytes of `text` that are not UTF-8 (a stray continuation byte,
+// a cut-off, overlong or surrogate sequence, a value past U+10FFFF) as a
+// kSyntax error at their first byte, or nothing.
+std::optional<Error> IllFormedUtf8(std::string_view text);
+
+// The earlier of two faults, the first when both stand at one place.
+std::optional<Error> Earlier(std::optional<Error> a, std::optional<Error> b);
 
 // Whether a forbidden character can begin with `byte`: a scan calls
 // ForbiddenByteAt only where it can.
@@ -46,6 +54,15 @@ std::optional<Error> ForbiddenByteAt(std::string_view text, std::size_t at);
 // U+10FFFF or one that names a character XML forbids.
 std::string ReadCharacterReference(std::string_view text, char32_t* value,
                                    std::size_t* length);
+
+// Where the DOCTYPE that begins at `at` ("<!DOCTYPE") ends: past the ">"
+// that closes its "<!", the declarations inside ("<!ELEMENT ...>") nested,
+// quoted text, comments and processing instructions passed over whole, and
+// conditional sections ("<![ ... ]]>") run to their end. npos when it is
+// not closed; npos too, with `*stray` set to its place, when markup inside
+// declares nothing ("<m>"). Both readers pass a DOCTYPE over alike.
+std::size_t DoctypeEnd(std::string_view text, std::size_t at,
+                       std::size_t* stray);
 
 }  // namespace dutch::speak::xml
 

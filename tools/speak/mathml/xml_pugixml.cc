@@ -1,10 +1,27 @@
 // The XML reader of the Linux build (xml.h) on pugixml. pugixml parses
-// without recursion but is lenient about characters: it resolves any
-// character reference and stops at a NUL byte. The characters XML forbids
-// are therefore checked here, before pugixml sees the text.
+// without recursion, but departs from the contract of xml.h in the ways
+// below; this reader mends each, so that it answers as the Windows build's
+// reader does (xml_reader.cc; the xml fuzzer holds the two to each other,
+// tests/tools/mathml/xml_test.cc has a case for each row):
+//
+//   pugixml                                  mended here
+//   resolves a character reference to a     ForbiddenCharacter checks each
+//   character XML forbids (&#0;, &#xD800;,   reference in character data and
+//   &#x110000;), takes a malformed one       attribute values first
+//   takes the control characters, U+FFFE     ForbiddenCharacter, also in
+//   and U+FFFF written as such               comments, CDATA and the DOCTYPE
+//   takes bytes that are not UTF-8           IllFormedUtf8 first
+//   stops at a NUL byte as at the end, so    it is given the text with each
+//   faults after it move before it           NUL a U+0001, which it takes
+//   drops the text outside the elements      it reads a fragment, which
+//                                            keeps that text
+//   takes a "<" ending a fragment            refused at that "<"
+//   places some faults past the end          placed at the last byte
 #include "tools/speak/mathml/xml.h"
 
+#include <algorithm>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,8 +32,8 @@ namespace dutch::speak::xml {
 namespace {
 
 // The first character of `text` that XML forbids, written or referred to
-// (`&#..;` outside comments, CDATA sections, processing instructions and
-// the DOCTYPE), with its place; nothing when every character is allowed.
+// (`&#..;` in character data and attribute values, where a reader resolves
+// it), with its place; nothing when every character is allowed.
 // A malformed character reference counts as one. One pass: the markup
 // passed over is checked for written characters as it is passed.
 std::optional<Error> ForbiddenCharacter(std::string_view text) {
@@ -24,27 +41,31 @@ std::optional<Error> ForbiddenCharacter(std::string_view text) {
   // `at` itself when none begins there.
   auto markup_end = [text](std::size_t at) {
     std::string_view rest = text.substr(at);
-    auto past = [&](std::string_view end) {
-      std::size_t stop = text.find(end, at);
+    // Past the `end` that closes markup opened by `open` ("<!-->" is no
+    // comment closed).
+    auto past = [&](std::string_view open, std::string_view end) {
+      std::size_t stop = text.find(end, at + open.size());
       return stop == std::string_view::npos ? text.size() : stop + end.size();
     };
-    if (rest.starts_with("<!--")) return past("-->");
-    if (rest.starts_with("<![CDATA[")) return past("]]>");
-    if (rest.starts_with("<?")) return past("?>");
+    if (rest.starts_with("<!--")) return past("<!--", "-->");
+    if (rest.starts_with("<![CDATA[")) return past("<![CDATA[", "]]>");
+    if (rest.starts_with("<?")) return past("<?", "?>");
     if (rest.starts_with("<!DOCTYPE")) {
-      bool subset = false;
-      for (std::size_t i = at; i < text.size(); ++i) {
-        if (text[i] == '[') subset = true;
-        if (text[i] == ']') subset = false;
-        if (text[i] == '>' && !subset) return i + 1;
-      }
-      return text.size();
+      std::size_t stray = std::string_view::npos;
+      std::size_t end = DoctypeEnd(text, at, &stray);
+      if (stray != std::string_view::npos) return stray;
+      return end == std::string_view::npos ? text.size() : end;
     }
     return at;
   };
+  // Where the scan stands: in content, in a tag outside its attribute
+  // values (where "&#" is no reference, only a malformed tag) or in a
+  // value quoted with `quote`.
+  enum class In { kContent, kTag, kValue } in = In::kContent;
+  char quote = 0;
   for (std::size_t i = 0; i < text.size();) {
     char c = text[i];
-    if (c == '<') {
+    if (in == In::kContent && c == '<') {
       std::size_t end = markup_end(i);
       if (end > i) {
         if (std::optional<Error> raw = ForbiddenByte(text.substr(i, end - i))) {
@@ -54,7 +75,16 @@ std::optional<Error> ForbiddenCharacter(std::string_view text) {
         i = end;
         continue;
       }
-    } else if (c == '&' && i + 1 < text.size() && text[i + 1] == '#') {
+      in = In::kTag;
+    } else if (in == In::kTag && (c == '"' || c == '\'')) {
+      in = In::kValue;
+      quote = c;
+    } else if (in == In::kTag && c == '>') {
+      in = In::kContent;
+    } else if (in == In::kValue && c == quote) {
+      in = In::kTag;
+    } else if (in != In::kTag && c == '&' && i + 1 < text.size() &&
+               text[i + 1] == '#') {
       char32_t value;
       std::size_t length;
       std::string fault =
@@ -144,21 +174,31 @@ void Build(pugi::xml_node from, std::vector<Node>* into, int max_depth,
 
 bool Parse(std::string_view text, int max_depth, Document* document,
            Error* error) {
-  std::optional<Error> forbidden = ForbiddenCharacter(text);
+  std::optional<Error> forbidden =
+      Earlier(ForbiddenCharacter(text), IllFormedUtf8(text));
   pugi::xml_document xml;
+  std::string without_nul;
+  std::string_view given = text;
+  if (text.find('\0') != std::string_view::npos) {
+    without_nul = text;
+    std::replace(without_nul.begin(), without_nul.end(), '\0', '\x01');
+    given = without_nul;
+  }
   pugi::xml_parse_result result = xml.load_buffer(
-      text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+      given.data(), given.size(), pugi::parse_default | pugi::parse_fragment,
+      pugi::encoding_utf8);
   // The first fault in the text wins: pugixml's own, a forbidden
   // character, or (from the tree built so far) an element nested too deep.
   std::optional<Error> syntax;
-  if (!result && result.status != pugi::status_no_document_element) {
+  if (result && text.ends_with('<')) {
     syntax =
-        Error{Error::Kind::kSyntax, static_cast<std::size_t>(result.offset),
-              LowerFirst(result.description())};
+        Error{Error::Kind::kSyntax, text.size() - 1, "\"<\" begins no tag"};
+  } else if (!result) {
+    std::size_t at = static_cast<std::size_t>(result.offset);
+    if (!text.empty() && at >= text.size()) at = text.size() - 1;
+    syntax = Error{Error::Kind::kSyntax, at, LowerFirst(result.description())};
   }
-  if (forbidden && (!syntax || forbidden->offset <= syntax->offset)) {
-    syntax = forbidden;
-  }
+  syntax = Earlier(forbidden, syntax);
   document->top.clear();
   std::optional<std::size_t> deep;
   Build(xml, &document->top, max_depth, &deep);

@@ -53,7 +53,8 @@ class Reader {
   bool Read(Document* document, Error* error) {
     document->top.clear();
     open_.push_back({"", &document->top});
-    std::optional<Error> raw = ForbiddenByte(text_);
+    std::optional<Error> raw =
+        Earlier(ForbiddenByte(text_), IllFormedUtf8(text_));
     bool done = Run();
     // The first fault in the text wins: a forbidden character written, or
     // what the reading met.
@@ -152,67 +153,19 @@ class Reader {
   }
 
   // A DOCTYPE, its internal subset and all, is passed over: it declares
-  // nothing that is used, and names nothing that is fetched. It ends at the
-  // ">" that closes its "<!": the declarations inside ("<!ELEMENT ...>")
-  // nest, quoted text, comments and processing instructions are skipped
-  // whole, and conditional sections ("<![ ... ]]>") run to their end.
+  // nothing that is used, and names nothing that is fetched.
   bool Doctype() {
     if (open_.size() > 1) return Fail(at_, "a DOCTYPE inside an element");
-    const std::string kUnclosed = "DOCTYPE not closed (\">\")";
-    int depth = 0;
-    for (std::size_t i = at_ + 2; i < text_.size();) {
-      std::string_view rest = text_.substr(i);
-      if (rest.starts_with("<![")) {
-        std::size_t end = ConditionalSectionEnd(i);
-        if (end == std::string_view::npos) return FailAtEnd(kUnclosed);
-        i = end;
-      } else if (rest.starts_with("<!") && !rest.starts_with("<!-")) {
-        ++depth;
-        i += 2;
-      } else if (rest[0] == '"' || rest[0] == '\'') {
-        std::size_t close = text_.find(rest[0], i + 1);
-        if (close == std::string_view::npos) return FailAtEnd(kUnclosed);
-        i = close + 1;
-      } else if (rest.starts_with("<?") || rest.starts_with("<!--")) {
-        bool pi = rest[1] == '?';
-        std::string_view end = pi ? "?>" : "-->";
-        std::size_t close = text_.find(end, i + (pi ? 2 : 4));
-        if (close == std::string_view::npos) return FailAtEnd(kUnclosed);
-        i = close + end.size();
-      } else if (rest[0] == '<') {
-        return Fail(i, "markup in the DOCTYPE that declares nothing");
-      } else if (rest[0] == '>') {
-        if (depth == 0) {
-          at_ = i + 1;
-          return true;
-        }
-        --depth;
-        ++i;
-      } else {
-        ++i;
-      }
+    std::size_t stray = std::string_view::npos;
+    std::size_t end = DoctypeEnd(text_, at_, &stray);
+    if (stray != std::string_view::npos) {
+      return Fail(stray, "markup in the DOCTYPE that declares nothing");
     }
-    return FailAtEnd(kUnclosed);
-  }
-
-  // Past the "]]>" that closes the conditional section at `at`, the
-  // sections inside it counted; npos when it is not closed.
-  std::size_t ConditionalSectionEnd(std::size_t at) const {
-    int depth = 0;
-    for (std::size_t i = at + 3; i < text_.size();) {
-      std::string_view rest = text_.substr(i);
-      if (rest.starts_with("<![")) {
-        ++depth;
-        i += 3;
-      } else if (rest.starts_with("]]>")) {
-        if (depth == 0) return i + 3;
-        --depth;
-        i += 3;
-      } else {
-        ++i;
-      }
+    if (end == std::string_view::npos) {
+      return FailAtEnd("DOCTYPE not closed (\">\")");
     }
-    return std::string_view::npos;
+    at_ = end;
+    return true;
   }
 
   // Text starts at `offset` unless a text is open already.
