@@ -741,6 +741,7 @@ TEST(FromMathmlTest, EveryRefusalHasItsMessageInBothLanguages) {
       {"mathml.no_math", "<!-- nothing -->"},
       {"mathml.not_math_root", "<html/>"},
       {"mathml.second_element", "<math/><math/>"},
+      {"mathml.text_outside", "<math/>x"},
       {"mathml.empty", "<math></math>"},
       {"mathml.text_in_element", "<math><mrow>x</mrow></math>"},
       {"mathml.element_in_token", "<math><mi><b>x</b></mi></math>"},
@@ -780,11 +781,9 @@ TEST(FromMathmlTest, EveryRefusalHasItsMessageInBothLanguages) {
     EXPECT_NE(Render(error.text, Language::kDutch), error.message) << key;
     reached.insert(error.text.key);
   }
-  // Text beside the <math> element is kept only by the Windows build's
-  // own XML reader; pugixml drops it, and the formula is then empty.
   // The canonical form completes an odd count of scripts with <none/>, so
   // no document reaches the refusal of unpaired scripts.
-  reached.insert({"mathml.text_outside", "mathml.multiscripts_pairs"});
+  reached.insert("mathml.multiscripts_pairs");
   for (const MessageText& row : MessageTable()) {
     if (row.key.starts_with("mathml.") && FindLenientForm(row.key) == nullptr) {
       EXPECT_TRUE(reached.count(std::string(row.key))) << row.key;
