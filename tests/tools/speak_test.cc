@@ -410,9 +410,24 @@ TEST(SpeakTest, NumbersOfOptionsAtAndPastTheirBounds) {
       {{"--inventory", "--triads", "1"}, 0, ""},
       {{"--inventory", "--triads", "1000"}, 0, ""},
   };
+  // speak doc's --gap is held to the same bounds as read's.
+  const fs::path page = Scratch() / "gap_page.html";
+  std::ofstream(page) << "<p><math><mi>x</mi></math></p>\n";
+  auto doc = [&](const std::string& value) {
+    return std::vector<std::string>{
+        "doc",    Native(page), "--out", Native(Scratch() / "gap_out"),
+        "--bank", bank,         "--gap", value};
+  };
+  for (const char* good : {"0", "10000", "12.5"}) {
+    cases.push_back({doc(good), 0, ""});
+  }
   for (const char* bad : {"nan", "NaN", "inf", "-inf", "-1", "-0.001",
                           "10000.001", "1e400", "0x10", "", " 5", "5ms"}) {
     cases.push_back({{"--bank", bank, "--gap", bad, "x"}, 2, gap});
+  }
+  // The same check: its bounds and the spellings another check let pass.
+  for (const char* bad : {"-0.001", "10000.001", "nan", "0x10", "5ms"}) {
+    cases.push_back({doc(bad), 2, gap});
   }
   for (const char* bad : {"0", "1001", "1.5", "nan", "-1",
                           "99999999999999999999", "4294967297", "0x10", ""}) {

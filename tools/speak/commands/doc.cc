@@ -250,7 +250,7 @@ void AddDocCommand(CLI::App& app, int* status) {
       ->add_option("--gap", options->gap_ms,
                    "with --bank: silence between fragments (default 40)")
       ->type_name("MS")
-      ->check(CLI::Range(0.0, 10000.0).description(""))
+      ->check(NumberIn(0, 10000))
       ->needs(bank);
   command->callback([options, status] { *status = RunDoc(*options); });
 }
