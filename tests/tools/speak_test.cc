@@ -458,6 +458,50 @@ TEST(SpeakTest, NumbersOfOptionsAtAndPastTheirBounds) {
   }
 }
 
+// Every option and argument that names a file or folder refuses an empty
+// name with one line and status 2, before anything is read or written.
+TEST(SpeakTest, EmptyNamesAreRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;  // the one line on standard error
+  };
+  const Case kCases[] = {
+    {{"--wav", "", "x"}, "speak: --wav takes a name, not an empty one"},
+    {{"--bank", "", "x"}, "speak: --bank takes a name, not an empty one"},
+    {{"--out", "", "x"}, "speak: --out takes a name, not an empty one"},
+    {{"--module", "", "x"}, "speak: --module takes a name, not an empty one"},
+    {{"--check-sounds", ""},
+     "speak: --check-sounds takes a name, not an empty one"},
+    {{"read", "--out", "", "x"}, "speak: --out takes a name, not an empty one"},
+    {{"doc", ""}, "speak: FILE takes a name, not an empty one"},
+    {{"doc", "a.html", "", "b.html"},
+     "speak: FILE takes a name, not an empty one"},
+    {{"doc", "a.html", "--out", ""},
+     "speak: --out takes a name, not an empty one"},
+    {{"doc", "a.html", "--out", Native(Scratch() / "empty_bank"), "--bank", ""},
+     "speak: --bank takes a name, not an empty one"},
+    {{"doc", "a.html", "--module", ""},
+     "speak: --module takes a name, not an empty one"},
+    {{"bank", "check", ""}, "speak: DIR takes a name, not an empty one"},
+    {{"bank", "script", ""}, "speak: FILE.csv takes a name, not an empty one"},
+    // An address no machine has: a server that did start stops at once.
+    {{"serve", "--bank", "", "--host", "256.0.0.1"},
+     "speak: --bank takes a name, not an empty one"},
+#if !defined(_WIN32)
+    {{"bank", "make", ""}, "speak: DIR takes a name, not an empty one"},
+#endif
+  };
+  for (const Case& c : kCases) {
+    std::string name;
+    for (const std::string& arg : c.args) name += "[" + arg + "]";
+    SCOPED_TRACE(name);
+    Result result = Speak(c.args, "x\n");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(Lines(result.err), std::vector<std::string>{c.message});
+    EXPECT_EQ(result.out, "");
+  }
+}
+
 // A formula of the notation is at most 64 KiB: at the bound it is read, past
 // it it is refused unread (the rest of its line skipped, not held) and the
 // next line still goes through.

@@ -223,7 +223,9 @@ void AddDocCommand(CLI::App& app, int* status) {
       "read every formula of documents in order: HTML and XHTML pages, EPUB "
       "books, OpenDocument text, Word documents (the kind is taken from the "
       "content)");
-  command->add_option("FILE", options->files, "the documents")->required();
+  command->add_option("FILE", options->files, "the documents")
+      ->required()
+      ->check(NotEmpty());
   command->add_flag("--json", options->json,
                     "one JSON object per formula, with its id, number and "
                     "place");
@@ -236,13 +238,15 @@ void AddDocCommand(CLI::App& app, int* status) {
       ->add_option("--out", options->out,
                    "write a JSON file per formula into DIR, and index.json "
                    "and index.csv")
-      ->type_name("DIR");
+      ->type_name("DIR")
+      ->check(NotEmpty());
   CLI::Option* bank =
       command
           ->add_option("--bank", options->bank,
                        "with --out: a WAV per formula from the sound bank in "
                        "DIR")
-          ->type_name("DIR");
+          ->type_name("DIR")
+          ->check(NotEmpty());
   command->add_flag("--sound", options->sound,
                     "with --out: a WAV per formula (from --bank, else the "
                     "glosses spoken by espeak-ng)");
