@@ -99,6 +99,8 @@ TEST(NotationTest, RefusesWithTheColumn) {
       {"line break outside a system", "a\\\\b", 2, "separates the lines"},
       {"ampersand outside a matrix", "a&b", 2, "cells of \\matrix"},
       {"fn without argument", "\\fn f x", 6, "(argument)"},
+      {"operator name without braces", "\\operatorname x", 15,
+       "\\operatorname needs {...}"},
       {"left without bracket", "\\left x", 7, "needs a bracket"},
       {"control character", "a\x01", 2, "control character U+0001"},
       {"beyond the BMP", "x\xF0\x9D\x91\xA5", 2, "beyond U+FFFF"},
