@@ -210,6 +210,23 @@ std::vector<ListenerFault> Listen(const Sound& sound) {
     }
     return false;
   };
+  // The most curvature within kClickLocalMs of sample i, the click's own
+  // bend (it and the two samples to either side) left out. Loud speech
+  // raises the take's percentile so far that a click of -6 dBFS passes
+  // it; beside its own surroundings such a click still stands out, where
+  // a word's sharpest bend is at most about twice its neighbours' (so
+  // every placeholder of bank make passes).
+  std::size_t near = static_cast<std::size_t>(
+      std::max<int64_t>(3, FramesOf(kClickLocalMs, rate)));
+  auto surroundings = [&](std::size_t i) {
+    double most = 0;
+    std::size_t from = i > near ? i - near : 0;
+    std::size_t to = std::min(x.size(), i + near + 1);
+    for (std::size_t k = from; k < to; ++k) {
+      if (k + 2 < i || k > i + 2) most = std::max(most, curvature[k]);
+    }
+    return most;
+  };
   for (std::size_t i = 0; i < x.size(); ++i) {
     // A lone sample bends the curve at its neighbour first.
     std::size_t at = i + 1 < x.size() && lone(i + 1) ? i + 1 : i;
@@ -224,6 +241,21 @@ std::vector<ListenerFault> Listen(const Sound& sound) {
                          "times the take's own",
                          curvature[i], i * 1000.0 / rate,
                          curvature[i] / std::max(sorted[rank], 1.0))});
+      break;
+    }
+    if (curvature[i] >= kClickMin &&
+        curvature[i] > kClickLocalFactor * surroundings(i)) {
+      // Named at the click itself, not at the neighbour it bent first.
+      std::size_t peak = i;
+      for (std::size_t k = i + 1; k <= i + 2 && k < x.size(); ++k) {
+        if (curvature[k] > curvature[peak]) peak = k;
+      }
+      faults.push_back(
+          {"click", Text("a jump of %.0f from its neighbours at %.1f ms, %.0f "
+                         "times the most within %.0f ms of it",
+                         curvature[peak], peak * 1000.0 / rate,
+                         curvature[peak] / std::max(surroundings(peak), 1.0),
+                         kClickLocalMs)});
       break;
     }
   }
