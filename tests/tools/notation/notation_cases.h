@@ -101,6 +101,10 @@ inline constexpr BuildCase kNotationCases[] = {
     {"operator name of a named function", "\\operatorname{sin}(x)",
      "[fn30pow[][x]]"},
     {"starred operator name", "\\operatorname*{argmax} x", "[argmaxx]"},
+    // What changes only the look: a style, where limits go, a font.
+    {"style and font commands read as what they hold",
+     "\\displaystyle\\mathrm{d}x+\\mathbf{v}+\\boldsymbol\\alpha", "[dx+v+α]"},
+    {"where limits are drawn", "\\sum\\limits_k k", "[∑two[k][]k]"},
     {"named function with a power", "\\cos^2(x)+1", "[fn31pow[2][x]+1]"},
     {"argument without parentheses", "\\tan 2x+1", "[fn34pow[][2x]+1]"},
     {"argument in braces", "\\arcsin{x}", "[fn32pow[][x]]"},

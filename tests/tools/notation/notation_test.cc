@@ -173,7 +173,8 @@ TEST(NotationTest, SuggestsTheCommandMeant) {
       {"sqr", "\\sqrt"},         // one missing
       {"Sin", "\\sin"},          // letter case
       {"SQRT", "\\sqrt"},
-      {"breuk", "\\frac"},  // the Dutch word
+      {"breuk", "\\frac"},     // the Dutch word
+      {"mathrn", "\\mathrm"},  // a look command
       {"foo", ""},
       {"x", ""},  // one letter is no slip of "xi"
       {"alphabetagammadelta", ""},

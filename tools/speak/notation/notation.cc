@@ -49,6 +49,16 @@ constexpr std::array<CharacterCommand, 17> kCharacterCommands{{
 constexpr std::array<std::u32string_view, 6> kSpaces = {
     U",", U";", U" ", U"!", U"quad", U"qquad"};
 
+// Commands that change only how a formula looks, not what is read: the
+// style of what follows, where limits are drawn, a font for letters
+// ("\mathrm{d}x" is d x, as MathML's upright d is a d). The group or
+// character after a font command then reads as written.
+constexpr std::array<std::u32string_view, 14> kLookCommands = {
+    U"displaystyle", U"textstyle", U"scriptstyle", U"scriptscriptstyle",
+    U"limits",       U"nolimits",  U"mathrm",      U"mathit",
+    U"mathbf",       U"mathsf",    U"mathtt",      U"mathnormal",
+    U"boldsymbol",   U"bm"};
+
 // The commands that build structures (Parser::Command), for suggestions.
 constexpr std::array<std::string_view, 17> kStructureCommands = {
     "frac",  "dfrac",  "tfrac",        "sqrt",  "line",  "groups",
@@ -825,6 +835,9 @@ class Parser {
     for (std::u32string_view space : kSpaces) {
       if (name == space) return;
     }
+    for (std::u32string_view look : kLookCommands) {
+      if (name == look) return;
+    }
     if (name == U"\\") {
       LineBreak(column);
     } else if (name == U"frac" || name == U"dfrac" || name == U"tfrac") {
@@ -1224,6 +1237,9 @@ std::vector<KnownCommand> KnownCommands() {
   }
   for (std::string_view name : kStructureCommands) {
     known.push_back({std::string(name), "\\" + std::string(name)});
+  }
+  for (std::u32string_view name : kLookCommands) {
+    known.push_back({Utf8(name), "\\" + Utf8(name)});
   }
   return known;
 }
