@@ -148,6 +148,14 @@ int RunDoc(const DocOptions& options) {
           options.digit_groups ? 2 : 0};
       InputReading read;
       ReadInput(*module, input, &read);
+      // What the reader assumed, as `speak --mathml` says it: a line on
+      // standard error whatever the output, beside "warnings" in the JSON.
+      for (const MathmlWarning& warning : read.warnings) {
+        progress.Clear();
+        std::fprintf(stderr, "speak: warning: %s, %s: %s\n",
+                     PlaceText(file, formula).c_str(),
+                     FormulaName(formula).c_str(), warning.message.c_str());
+      }
       Json json;
       std::string failure;
       if (read.root == nullptr) {
