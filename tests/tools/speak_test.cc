@@ -421,9 +421,24 @@ TEST(SpeakTest, NumbersOfOptionsAtAndPastTheirBounds) {
       {{"--inventory", "--triads", "1"}, 0, ""},
       {{"--inventory", "--triads", "1000"}, 0, ""},
   };
+  // speak doc's --gap is held to the same bounds as read's.
+  const fs::path page = Scratch() / "gap_page.html";
+  std::ofstream(page) << "<p><math><mi>x</mi></math></p>\n";
+  auto doc = [&](const std::string& value) {
+    return std::vector<std::string>{
+        "doc",    Native(page), "--out", Native(Scratch() / "gap_out"),
+        "--bank", bank,         "--gap", value};
+  };
+  for (const char* good : {"0", "10000", "12.5"}) {
+    cases.push_back({doc(good), 0, ""});
+  }
   for (const char* bad : {"nan", "NaN", "inf", "-inf", "-1", "-0.001",
                           "10000.001", "1e400", "0x10", "", " 5", "5ms"}) {
     cases.push_back({{"--bank", bank, "--gap", bad, "x"}, 2, gap});
+  }
+  // The same check: its bounds and the spellings another check let pass.
+  for (const char* bad : {"-0.001", "10000.001", "nan", "0x10", "5ms"}) {
+    cases.push_back({doc(bad), 2, gap});
   }
   for (const char* bad : {"0", "1001", "1.5", "nan", "-1",
                           "99999999999999999999", "4294967297", "0x10", ""}) {
@@ -451,6 +466,50 @@ TEST(SpeakTest, NumbersOfOptionsAtAndPastTheirBounds) {
       EXPECT_EQ(Lines(result.err), std::vector<std::string>{c.message});
       EXPECT_EQ(result.out, "");
     }
+  }
+}
+
+// Every option and argument that names a file or folder refuses an empty
+// name with one line and status 2, before anything is read or written.
+TEST(SpeakTest, EmptyNamesAreRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;  // the one line on standard error
+  };
+  const Case kCases[] = {
+    {{"--wav", "", "x"}, "speak: --wav takes a name, not an empty one"},
+    {{"--bank", "", "x"}, "speak: --bank takes a name, not an empty one"},
+    {{"--out", "", "x"}, "speak: --out takes a name, not an empty one"},
+    {{"--module", "", "x"}, "speak: --module takes a name, not an empty one"},
+    {{"--check-sounds", ""},
+     "speak: --check-sounds takes a name, not an empty one"},
+    {{"read", "--out", "", "x"}, "speak: --out takes a name, not an empty one"},
+    {{"doc", ""}, "speak: FILE takes a name, not an empty one"},
+    {{"doc", "a.html", "", "b.html"},
+     "speak: FILE takes a name, not an empty one"},
+    {{"doc", "a.html", "--out", ""},
+     "speak: --out takes a name, not an empty one"},
+    {{"doc", "a.html", "--out", Native(Scratch() / "empty_bank"), "--bank", ""},
+     "speak: --bank takes a name, not an empty one"},
+    {{"doc", "a.html", "--module", ""},
+     "speak: --module takes a name, not an empty one"},
+    {{"bank", "check", ""}, "speak: DIR takes a name, not an empty one"},
+    {{"bank", "script", ""}, "speak: FILE.csv takes a name, not an empty one"},
+    // An address no machine has: a server that did start stops at once.
+    {{"serve", "--bank", "", "--host", "256.0.0.1"},
+     "speak: --bank takes a name, not an empty one"},
+#if !defined(_WIN32)
+    {{"bank", "make", ""}, "speak: DIR takes a name, not an empty one"},
+#endif
+  };
+  for (const Case& c : kCases) {
+    std::string name;
+    for (const std::string& arg : c.args) name += "[" + arg + "]";
+    SCOPED_TRACE(name);
+    Result result = Speak(c.args, "x\n");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(Lines(result.err), std::vector<std::string>{c.message});
+    EXPECT_EQ(result.out, "");
   }
 }
 

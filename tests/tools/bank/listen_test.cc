@@ -104,6 +104,13 @@ Take Noisy(double dbfs) {
   return take;
 }
 
+// A word whose fricative onset is loud (-20 dBFS): its bends are the
+// take's sharpest by far.
+Take LoudFricative() {
+  return Join(
+      {Silence(100), Noise(60, -20, 7), Word(120, false), Silence(100)});
+}
+
 struct Planted {
   const char* what;
   std::function<Take()> take;
@@ -164,6 +171,17 @@ TEST(ListenTest, PlantedFaultsAreNamedWithTheirPlace) {
          return take;
        },
        "click", "a jump of"},
+      // A loud fricative raises the take's own percentile past what any
+      // click jumps; beside its smooth surroundings in the vowel the click
+      // still stands out.
+      {"a loud fricative", [] { return LoudFricative(); }, "", ""},
+      {"a click of -6 dBFS in the vowel after a loud fricative",
+       [] {
+         Take take = LoudFricative();
+         take[kRate * 300 / 1000] += 16384;
+         return take;
+       },
+       "click", "a jump of 16"},
       {"a second word after a pause of 600 ms",
        [] {
          return Join(

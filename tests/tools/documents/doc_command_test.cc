@@ -91,6 +91,32 @@ TEST(DocCommandTest, AFormulaThatFailsCostsOnlyItself) {
   EXPECT_EQ(Json::parse(lines[3])["number"], 4);
 }
 
+// MathML read by its evident meaning is read, and what was assumed is a
+// warning line with the formula's place and id, in every output.
+TEST(DocCommandTest, WhatWasAssumedIsAWarningLine) {
+  fs::path page =
+      WriteFile("lenient.html",
+                "<p><math id=\"m1\"><msup><mi>x</mi></msup></math>\n"
+                "<math><mi>y</mi><merror></merror></math></p>");
+  const std::vector<std::string> kWarnings = {
+      "speak: warning: " + Native(page) +
+          ", line 1, column 4, m1: <msup> holds its base only: read as the "
+          "base without a script",
+      "speak: warning: " + Native(page) +
+          ", line 2, column 1, formula 2: <merror> is empty: left out (it "
+          "marks nothing to read)"};
+  const std::vector<std::vector<std::string>> kRuns = {
+      {"doc", Native(page)},
+      {"doc", "--json", Native(page)},
+      {"doc", Native(page), "--out", Native(Scratch() / "lenient_out")}};
+  for (const std::vector<std::string>& args : kRuns) {
+    SCOPED_TRACE(args[1]);
+    Result result = Speak(args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Lines(result.err), kWarnings);
+  }
+}
+
 TEST(DocCommandTest, DocumentsThatCannotBeReadAreOneLineEach) {
   fs::path text = WriteFile("notes.txt", "x^2 is a formula\n");
   fs::path huge = Scratch() / "huge.html";

@@ -70,6 +70,9 @@ inline constexpr BuildCase kNotationCases[] = {
     {"square root", "\\sqrt{x+1}", "[sqrt[x+1]]"},
     {"indexed root", "\\sqrt[3]{x}", "[root[3][x]]"},
     {"empty fraction", "\\frac{}{}", "[frac[][]]"},
+    // A display- or text-style fraction, as teachers' LaTeX writes them.
+    {"display and text fractions", "2\\dfrac{3}{4}+\\tfrac{1}{2}x",
+     "[2frac[3][4]+frac[1][2]x]"},
     {"function letters", "f(x)+g(2x)+h(t)", "[fnf[x]+fng[2x]+fnh[t]]"},
     {"argument keeps inner parens", "f((a)(b))", "[fnf[(a)(b)]]"},
     {"other letters are not functions", "a(b)", "[a(b)]"},
@@ -92,6 +95,16 @@ inline constexpr BuildCase kNotationCases[] = {
     {"spacing commands vanish", "a\\,b\\;c\\quad d", "[abcd]"},
     {"empty formula", "", "[]"},
     {"named function", "\\sin(x)", "[fn30pow[][x]]"},
+    // An operator's name written out: a named function where it is one,
+    // else its letters, as \max is read.
+    {"operator name written out", "\\operatorname{ggd}(a,b)", "[ggd(a,b)]"},
+    {"operator name of a named function", "\\operatorname{sin}(x)",
+     "[fn30pow[][x]]"},
+    {"starred operator name", "\\operatorname*{argmax} x", "[argmaxx]"},
+    // What changes only the look: a style, where limits go, a font.
+    {"style and font commands read as what they hold",
+     "\\displaystyle\\mathrm{d}x+\\mathbf{v}+\\boldsymbol\\alpha", "[dx+v+α]"},
+    {"where limits are drawn", "\\sum\\limits_k k", "[∑two[k][]k]"},
     {"named function with a power", "\\cos^2(x)+1", "[fn31pow[2][x]+1]"},
     {"argument without parentheses", "\\tan 2x+1", "[fn34pow[][2x]+1]"},
     {"argument in braces", "\\arcsin{x}", "[fn32pow[][x]]"},

@@ -99,6 +99,8 @@ TEST(NotationTest, RefusesWithTheColumn) {
       {"line break outside a system", "a\\\\b", 2, "separates the lines"},
       {"ampersand outside a matrix", "a&b", 2, "cells of \\matrix"},
       {"fn without argument", "\\fn f x", 6, "(argument)"},
+      {"operator name without braces", "\\operatorname x", 15,
+       "\\operatorname needs {...}"},
       {"left without bracket", "\\left x", 7, "needs a bracket"},
       {"control character", "a\x01", 2, "control character U+0001"},
       {"beyond the BMP", "x\xF0\x9D\x91\xA5", 2, "beyond U+FFFF"},
@@ -171,7 +173,8 @@ TEST(NotationTest, SuggestsTheCommandMeant) {
       {"sqr", "\\sqrt"},         // one missing
       {"Sin", "\\sin"},          // letter case
       {"SQRT", "\\sqrt"},
-      {"breuk", "\\frac"},  // the Dutch word
+      {"breuk", "\\frac"},     // the Dutch word
+      {"mathrn", "\\mathrm"},  // a look command
       {"foo", ""},
       {"x", ""},  // one letter is no slip of "xi"
       {"alphabetagammadelta", ""},

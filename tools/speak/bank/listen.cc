@@ -54,6 +54,33 @@ double LineDb(const std::vector<double>& x, int rate, double hertz) {
   return Db(amplitude / std::sqrt(2.0));
 }
 
+// The greatest of every `width` values in a row: element a is the most of
+// values[a] to values[a + width - 1], in one pass each way over blocks of
+// `width` (so a take's length, not its length times the width). As floats,
+// which hold every curvature of 16-bit samples exactly, in half the memory.
+std::vector<float> WindowMaxima(const std::vector<double>& values,
+                                std::size_t width) {
+  std::size_t n = values.size();
+  if (width == 0 || n < width) return {};
+  std::vector<float> from_start(n), to_end(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    float value = static_cast<float>(values[i]);
+    from_start[i] = i % width == 0 ? value : std::max(from_start[i - 1], value);
+  }
+  for (std::size_t i = n; i-- > 0;) {
+    float value = static_cast<float>(values[i]);
+    to_end[i] = i % width == width - 1 || i == n - 1
+                    ? value
+                    : std::max(to_end[i + 1], value);
+  }
+  // In place: element a is written after every element it reads.
+  for (std::size_t a = 0; a + width <= n; ++a) {
+    from_start[a] = std::max(to_end[a], from_start[a + width - 1]);
+  }
+  from_start.resize(n - width + 1);
+  return from_start;
+}
+
 struct Windows {
   int64_t size = 1;               // frames per window
   std::vector<double> db;         // each window's level
@@ -193,10 +220,14 @@ std::vector<ListenerFault> Listen(const Sound& sound) {
   for (std::size_t i = 1; i + 1 < x.size(); ++i) {
     curvature[i] = std::abs(x[i] - (x[i - 1] + x[i + 1]) / 2);
   }
-  std::vector<double> sorted = curvature;
-  std::size_t rank = sorted.size() * 999 / 1000;
-  std::nth_element(sorted.begin(), sorted.begin() + rank, sorted.end());
-  double limit = std::max(kClickFactor * sorted[rank], double{kClickMin});
+  double percentile = 0;  // the take's own 99.9th, of a copy let go at once
+  {
+    std::vector<double> sorted = curvature;
+    std::size_t rank = sorted.size() * 999 / 1000;
+    std::nth_element(sorted.begin(), sorted.begin() + rank, sorted.end());
+    percentile = sorted[rank];
+  }
+  double limit = std::max(kClickFactor * percentile, double{kClickMin});
   int channels = std::max(sound.format.channels, 1);
   auto lone = [&](std::size_t i) {
     for (int c = 0; c < channels; ++c) {
@@ -209,6 +240,34 @@ std::vector<ListenerFault> Listen(const Sound& sound) {
       }
     }
     return false;
+  };
+  // The most curvature within kClickLocalMs of sample i, the click's own
+  // bend (it and the two samples to either side) left out. Loud speech
+  // raises the take's percentile so far that a click of -6 dBFS passes
+  // it; beside its own surroundings such a click still stands out, where
+  // a word's sharpest bend is at most about twice its neighbours' (so
+  // every placeholder of bank make passes).
+  std::size_t near = static_cast<std::size_t>(
+      std::max<int64_t>(3, FramesOf(kClickLocalMs, rate)));
+  std::vector<float> most = WindowMaxima(curvature, near - 2);
+  auto surroundings = [&](std::size_t i) {
+    // Samples 3 to `near` before i, and after it, as far as the take goes.
+    double around = 0;
+    if (i >= near) {
+      around = most[i - near];
+    } else {
+      for (std::size_t k = 0; k + 3 <= i; ++k) {
+        around = std::max(around, curvature[k]);
+      }
+    }
+    if (i + near < x.size()) {
+      around = std::max(around, double{most[i + 3]});
+    } else {
+      for (std::size_t k = i + 3; k < x.size(); ++k) {
+        around = std::max(around, curvature[k]);
+      }
+    }
+    return around;
   };
   for (std::size_t i = 0; i < x.size(); ++i) {
     // A lone sample bends the curve at its neighbour first.
@@ -223,7 +282,22 @@ std::vector<ListenerFault> Listen(const Sound& sound) {
           {"click", Text("a jump of %.0f from its neighbours at %.1f ms, %.0f "
                          "times the take's own",
                          curvature[i], i * 1000.0 / rate,
-                         curvature[i] / std::max(sorted[rank], 1.0))});
+                         curvature[i] / std::max(percentile, 1.0))});
+      break;
+    }
+    if (curvature[i] >= kClickMin &&
+        curvature[i] > kClickLocalFactor * surroundings(i)) {
+      // Named at the click itself, not at the neighbour it bent first.
+      std::size_t peak = i;
+      for (std::size_t k = i + 1; k <= i + 2 && k < x.size(); ++k) {
+        if (curvature[k] > curvature[peak]) peak = k;
+      }
+      faults.push_back(
+          {"click", Text("a jump of %.0f from its neighbours at %.1f ms, %.0f "
+                         "times the most within %.0f ms of it",
+                         curvature[peak], peak * 1000.0 / rate,
+                         curvature[peak] / std::max(surroundings(peak), 1.0),
+                         kClickLocalMs)});
       break;
     }
   }

@@ -22,16 +22,18 @@ inline constexpr double kSteadyDb = 6;   // room tone's windows differ less
 inline constexpr double kMarginDb = 10;  // above the floor: sound, not quiet
 inline constexpr double kSpeechDb = 20;  // below the loudest window: speech
 inline constexpr double kPauseMs = 250;  // quiet between speech: a pause
-inline constexpr double kNoiseFloorDb = -60;   // a studio's floor at most
-inline constexpr double kClickFactor = 6;      // times the take's 99.9th
-                                               // percentile of curvature
-inline constexpr int kClickMin = 8192;         // and at least -12 dBFS of it
-inline constexpr double kHumDb = -55;          // a mains line at least so loud
-inline constexpr double kHumLineDb = 10;       // and so far above its sides
-inline constexpr double kBreathMs = 300;       // noise before or after speech
-inline constexpr double kBreathShortMs = 100;  // or a shorter stretch
-inline constexpr double kBreathApartMs = 150;  // set so far apart
-inline constexpr double kBreathBelowDb = 6;    // below the loudest window
+inline constexpr double kNoiseFloorDb = -60;    // a studio's floor at most
+inline constexpr double kClickFactor = 6;       // times the take's 99.9th
+                                                // percentile of curvature
+inline constexpr int kClickMin = 8192;          // and at least -12 dBFS of it
+inline constexpr double kClickLocalFactor = 4;  // or times the most of any
+inline constexpr double kClickLocalMs = 5;      // sample so near it
+inline constexpr double kHumDb = -55;           // a mains line at least so loud
+inline constexpr double kHumLineDb = 10;        // and so far above its sides
+inline constexpr double kBreathMs = 300;        // noise before or after speech
+inline constexpr double kBreathShortMs = 100;   // or a shorter stretch
+inline constexpr double kBreathApartMs = 150;   // set so far apart
+inline constexpr double kBreathBelowDb = 6;     // below the loudest window
 inline constexpr double kBreathCrossings = 2500;  // zero crossings a second
 
 struct ListenerFault {

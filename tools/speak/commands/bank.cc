@@ -240,7 +240,9 @@ void AddBankCommand(CLI::App& app, int* status) {
       "make a placeholder bank: every fragment name spoken by espeak-ng into "
       "DIR/folder/name.wav, with the manifest DIR/bank.tsv; a rerun makes "
       "only what is missing or out of date, and never replaces recordings");
-  make->add_option("DIR", options->target, "the bank's folder")->required();
+  make->add_option("DIR", options->target, "the bank's folder")
+      ->required()
+      ->check(NotEmpty());
   AddTriads(make, &options->triads);
   std::string* only = &options->make.only;
   bool* force = &options->make.force;
@@ -278,7 +280,9 @@ void AddBankCommand(CLI::App& app, int* status) {
       "files outside the delivery format, and what a listener hears (a "
       "pause, click, hum, noise floor, breath); status 0 only when complete "
       "and clean");
-  check->add_option("DIR", options->target, "the bank's folder")->required();
+  check->add_option("DIR", options->target, "the bank's folder")
+      ->required()
+      ->check(NotEmpty());
   AddTriads(check, &options->triads);
   check->add_flag("--update", options->update,
                   "also write DIR/bank.tsv anew from the files as they are");

@@ -148,6 +148,14 @@ int RunDoc(const DocOptions& options) {
           options.digit_groups ? 2 : 0};
       InputReading read;
       ReadInput(*module, input, &read);
+      // What the reader assumed, as `speak --mathml` says it: a line on
+      // standard error whatever the output, beside "warnings" in the JSON.
+      for (const MathmlWarning& warning : read.warnings) {
+        progress.Clear();
+        std::fprintf(stderr, "speak: warning: %s, %s: %s\n",
+                     PlaceText(file, formula).c_str(),
+                     FormulaName(formula).c_str(), warning.message.c_str());
+      }
       Json json;
       std::string failure;
       if (read.root == nullptr) {
@@ -224,7 +232,9 @@ void AddDocCommand(CLI::App& app, int* status) {
       "read every formula of documents in order: HTML and XHTML pages, EPUB "
       "books, OpenDocument text, Word documents (the kind is taken from the "
       "content)");
-  command->add_option("FILE", options->files, "the documents")->required();
+  command->add_option("FILE", options->files, "the documents")
+      ->required()
+      ->check(NotEmpty());
   command->add_flag("--json", options->json,
                     "one JSON object per formula, with its id, number and "
                     "place");
@@ -234,13 +244,15 @@ void AddDocCommand(CLI::App& app, int* status) {
       ->add_option("--out", options->out,
                    "write a JSON file per formula into DIR, and index.json "
                    "and index.csv")
-      ->type_name("DIR");
+      ->type_name("DIR")
+      ->check(NotEmpty());
   CLI::Option* bank =
       command
           ->add_option("--bank", options->bank,
                        "with --out: a WAV per formula from the sound bank in "
                        "DIR")
-          ->type_name("DIR");
+          ->type_name("DIR")
+          ->check(NotEmpty());
   command->add_flag("--sound", options->sound,
                     "with --out: a WAV per formula (from --bank, else the "
                     "glosses spoken by espeak-ng)");
@@ -248,7 +260,7 @@ void AddDocCommand(CLI::App& app, int* status) {
       ->add_option("--gap", options->gap_ms,
                    "with --bank: silence between fragments (default 40)")
       ->type_name("MS")
-      ->check(CLI::Range(0.0, 10000.0).description(""))
+      ->check(NumberIn(0, 10000))
       ->needs(bank);
   command->callback([options, status] { *status = RunDoc(*options); });
 }

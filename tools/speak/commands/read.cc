@@ -202,7 +202,8 @@ void AddModuleOption(CLI::App* command, std::string* path) {
   command
       ->add_option("--module", *path,
                    "the module to load (default: the one beside speak)")
-      ->type_name("PATH");
+      ->type_name("PATH")
+      ->check(NotEmpty());
 }
 
 void AddReadingFlags(CLI::App* command, bool* gloss, bool* digit_groups) {
@@ -272,14 +273,16 @@ void AddReadOptions(CLI::App* command, ReadOptions* options) {
       ->add_option("--out", options->out,
                    "write a JSON file per formula into DIR (with --bank a WAV "
                    "too), and index.json and index.csv")
-      ->type_name("DIR");
+      ->type_name("DIR")
+      ->check(NotEmpty());
   command->add_flag("--inventory", options->inventory,
                     "the same as `speak inventory`");
   AddTriadsOption(command, &options->triads);
   command
       ->add_option("--check-sounds", options->check_sounds,
                    "the same as `speak bank check DIR`")
-      ->type_name("DIR");
+      ->type_name("DIR")
+      ->check(NotEmpty());
   command->add_option("formula", options->formulas,
                       "formulas (default: one a line on standard input)");
 }

@@ -81,7 +81,8 @@ void AddServeCommand(CLI::App& app, int* status) {
 #else
                    "play from the sound bank in DIR (default: espeak-ng)")
 #endif
-      ->type_name("DIR");
+      ->type_name("DIR")
+      ->check(NotEmpty());
   AddModuleOption(command, &options->module);
   // Bounds for tests, which cannot wait for the real ones; not listed.
   command->add_option("--max-connections", options->limits.connections)

@@ -49,10 +49,21 @@ constexpr std::array<CharacterCommand, 17> kCharacterCommands{{
 constexpr std::array<std::u32string_view, 6> kSpaces = {
     U",", U";", U" ", U"!", U"quad", U"qquad"};
 
+// Commands that change only how a formula looks, not what is read: the
+// style of what follows, where limits are drawn, a font for letters
+// ("\mathrm{d}x" is d x, as MathML's upright d is a d). The group or
+// character after a font command then reads as written.
+constexpr std::array<std::u32string_view, 14> kLookCommands = {
+    U"displaystyle", U"textstyle", U"scriptstyle", U"scriptscriptstyle",
+    U"limits",       U"nolimits",  U"mathrm",      U"mathit",
+    U"mathbf",       U"mathsf",    U"mathtt",      U"mathnormal",
+    U"boldsymbol",   U"bm"};
+
 // The commands that build structures (Parser::Command), for suggestions.
-constexpr std::array<std::string_view, 14> kStructureCommands = {
-    "frac",  "sqrt",  "line", "groups", "cases", "matrix", "left",
-    "right", "begin", "end",  "fn",     "text",  "quad",   "qquad"};
+constexpr std::array<std::string_view, 17> kStructureCommands = {
+    "frac",  "dfrac",  "tfrac",        "sqrt",  "line",  "groups",
+    "cases", "matrix", "left",         "right", "begin", "end",
+    "fn",    "text",   "operatorname", "quad",  "qquad"};
 
 // Letters that are functions when "(" follows them directly.
 constexpr std::u32string_view kFunctionLetters = U"fgh";
@@ -824,9 +835,14 @@ class Parser {
     for (std::u32string_view space : kSpaces) {
       if (name == space) return;
     }
+    for (std::u32string_view look : kLookCommands) {
+      if (name == look) return;
+    }
     if (name == U"\\") {
       LineBreak(column);
-    } else if (name == U"frac") {
+    } else if (name == U"frac" || name == U"dfrac" || name == U"tfrac") {
+      // Display and text style draw a fraction larger or smaller; it is
+      // heard the same.
       ExpectBrace(Kind::kNumerator, "notation.frac_needs", nullptr);
     } else if (name == U"sqrt") {
       SkipSpaces();
@@ -887,6 +903,8 @@ class Parser {
       FunctionCommand(column);
     } else if (name == U"text") {
       Text(column);
+    } else if (name == U"operatorname") {
+      OperatorName(column, shown);
     } else if (const NamedFunction* function = FindNamedFunction(Utf8(name))) {
       ContinueNamed({function->kind, nullptr, nullptr, column, shown});
     } else if (name == U"mathbb" || name == U"Bbb") {
@@ -954,6 +972,31 @@ class Parser {
       Emit(Character(static_cast<char16_t>(Peek())));
     }
     ++pos_;
+  }
+
+  // "\operatorname{name}" (or "\operatorname*"): a named function where
+  // the name is one ("\operatorname{sin}" is \sin), else the name's
+  // characters as \text reads them, as \lim and \max are read.
+  void OperatorName(int column, const std::string& shown) {
+    SkipSpaces();
+    if (Peek() == U'*') {
+      ++pos_;
+      SkipSpaces();
+    }
+    if (Peek() != U'{') {
+      Fail(Column(), {"notation.needs_group", {shown}});
+      return;
+    }
+    std::size_t close = text_.find(U'}', pos_);
+    if (close != std::u32string::npos) {
+      std::string name = Utf8(text_.substr(pos_ + 1, close - pos_ - 1));
+      if (const NamedFunction* function = FindNamedFunction(name)) {
+        pos_ = close + 1;
+        ContinueNamed({function->kind, nullptr, nullptr, column, "\\" + name});
+        return;
+      }
+    }
+    Text(column);
   }
 
   // "\fn" NAME primes "(": any one character as a function's name.
@@ -1194,6 +1237,9 @@ std::vector<KnownCommand> KnownCommands() {
   }
   for (std::string_view name : kStructureCommands) {
     known.push_back({std::string(name), "\\" + std::string(name)});
+  }
+  for (std::u32string_view name : kLookCommands) {
+    known.push_back({Utf8(name), "\\" + Utf8(name)});
   }
   return known;
 }

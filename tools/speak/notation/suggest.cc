@@ -17,13 +17,23 @@ struct Alias {
   std::string_view typed;
   std::string_view meant;
 };
-constexpr std::array<Alias, 19> kAliases{{
-    {"elem", "in"},        {"element", "in"},      {"isin", "in"},
-    {"wortel", "sqrt"},    {"root", "sqrt"},       {"breuk", "frac"},
-    {"dfrac", "frac"},     {"tfrac", "frac"},      {"maal", "cdot"},
-    {"keer", "cdot"},      {"gedeelddoor", "div"}, {"graden", "degree"},
-    {"infinity", "infty"}, {"oneindig", "infty"},  {"leqslant", "le"},
-    {"geqslant", "ge"},    {"unequal", "ne"},      {"plusmin", "pm"},
+constexpr std::array<Alias, 17> kAliases{{
+    {"elem", "in"},
+    {"element", "in"},
+    {"isin", "in"},
+    {"wortel", "sqrt"},
+    {"root", "sqrt"},
+    {"breuk", "frac"},
+    {"maal", "cdot"},
+    {"keer", "cdot"},
+    {"gedeelddoor", "div"},
+    {"graden", "degree"},
+    {"infinity", "infty"},
+    {"oneindig", "infty"},
+    {"leqslant", "le"},
+    {"geqslant", "ge"},
+    {"unequal", "ne"},
+    {"plusmin", "pm"},
     {"interval", "left"},
 }};
 
