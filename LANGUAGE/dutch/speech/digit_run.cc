@@ -1,12 +1,10 @@
 #include "speech/digit_run.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 #include "locale/locale.h"
+#include "speech/element_characters.h"
 #include "speech/elements.h"
 #include "speech/numbers/decimal.h"
 #include "speech/numbers/digit.h"
@@ -20,34 +18,27 @@ namespace {
 
 using numbers_internal::InPlace;
 
-// The characters of a run gathered on the stack before any go elsewhere.
-constexpr std::size_t kChunk = 256;
-
 // The walk tests for a digit first and for the separator only after, and
-// gathers the separator as it stands: the readers know it only as ",".
+// reads the separator as it stands: the readers know it only as ",".
 static_assert(!IsDigit(locale::kFloatDelimiter));
 static_assert(locale::kFloatDelimiter == u',');
 
-// Moves a full chunk to the end of `spilled`. Out of the walk's loop, which
-// seldom needs it.
-[[gnu::noinline]] void Spill(std::u16string& spilled,
-                             const std::array<char16_t, kChunk>& chunk) {
-  spilled.append(chunk.data(), chunk.size());
-}
-
 // The text of a mixed number whose run holds a ",": ReadCardinal reads
 // each "," like a digit from 2 to 9, in a name of its own, which the
-// per-triad tables do not hold; the word code measures and writes it.
+// per-triad tables do not hold; the word code measures it in the measure
+// pass and writes it within the host's size in the fill pass.
 [[gnu::noinline]] void StoreCardinalOfCharacters(model::HostObject* last,
-                                                 std::u16string_view run,
+                                                 const ElementCharacters& run,
                                                  int32_t pass) {
-  const auto words = [run](auto& batch) {
+  const auto words = [&run](auto& batch) {
     numbers_internal::CardinalWords(batch, run);
   };
-  const std::size_t length = numbers_internal::JoinedLengthOf(words);
-  StoreWritten(last, kOwnText, length, pass, [&](char16_t* buffer) {
-    numbers_internal::WriteJoined(words, buffer, length);
-  });
+  StoreWrittenWithin(
+      last, kOwnText, pass,
+      [&] { return numbers_internal::JoinedLengthOf(words); },
+      [&](char16_t* buffer, std::size_t capacity) {
+        numbers_internal::WriteJoinedWithin(words, buffer, capacity);
+      });
 }
 
 // True when the element at `next` is a digit fraction: the run before it
@@ -69,15 +60,21 @@ RunReading ReadingOf(model::HostObject* last, bool mixed) {
              : RunReading::kDecimal;
 }
 
-// Stores the text of the run `run` (first_comma: its first ",", or npos)
-// that ends with the element before `next` in `line`. Out of the walk's
-// frame, so that the walk keeps its registers to itself.
-[[gnu::noinline]] void StoreRun(model::HostObject* line, int32_t next,
-                                std::u16string_view run,
-                                std::size_t first_comma, int32_t pass) {
+// Stores the text of the run of elements [first, next) of `line`
+// (first_comma: the position of its first "," in the run, or npos), read
+// in place from the elements. Out of the walk's frame, so that the walk
+// keeps its registers to itself.
+[[gnu::noinline]] void StoreRun(model::HostObject* line, int32_t first,
+                                int32_t next, std::size_t first_comma,
+                                int32_t pass) {
+  // Every element of the run answered a character to the walk, and the
+  // host has not been called since: the run is read from its elements as
+  // they stand, past the count too where the last kind call lowered it,
+  // as the run's last element is.
+  const ElementCharacters run = ElementCharacters::Of(line, first, next);
   model::HostObject* const last = ElementAt(line, next - 1);
   const bool mixed = BeforeDigitFraction(line, next);
-  if (mixed && first_comma != std::u16string_view::npos) {
+  if (mixed && first_comma != ElementCharacters::npos) {
     StoreCardinalOfCharacters(last, run, pass);
     return;
   }
@@ -90,7 +87,9 @@ RunReading ReadingOf(model::HostObject* last, bool mixed) {
       last, kOwnText, pass,
       [&] { return RunTextLength(run, first_comma, reading); },
       [&](char16_t* buffer, std::size_t capacity) {
-        WriteRunTextWithin(run, first_comma, reading, buffer, capacity);
+        InPlace out(buffer, buffer + capacity);
+        WriteRunText(run, first_comma, reading, out);
+        out.Finish(buffer);
       });
 }
 
@@ -112,18 +111,14 @@ void StoreShortRun(model::HostObject* line, int32_t next, std::uint32_t value,
 }
 
 int32_t SpeakLongRun(model::HostObject* line, int32_t first, int32_t pass) {
-  // The characters are gathered on the stack; only a run longer than the
-  // chunk goes on into `spilled`, a chunk at a time. A run may be a million
-  // elements long, and this loop is what it costs: across the host's
-  // virtual call it keeps only the line, the index and the element asked,
-  // which the compiler holds in registers that the call preserves. Where
-  // a character goes follows from the index (`origin` is the index whose
-  // character is chunk[0]), and the rare separator is noted off that path.
-  std::array<char16_t, kChunk> chunk;
-  std::u16string spilled;
-  chunk[0] = CharacterOf(ElementAt(line, first));
-  int32_t origin = first;
-  std::size_t first_comma = std::u16string_view::npos;
+  // The walk asks each element its kind and looks at its character, and
+  // keeps none: the readers read the run again from its elements, so that
+  // a run of any length takes no memory. A run may be a million elements
+  // long, and this loop is what it costs: across the host's virtual call it
+  // keeps only the line, the index and the element asked, which the
+  // compiler holds in registers that the call preserves; the rare
+  // separator is noted off that path.
+  std::size_t first_comma = ElementCharacters::npos;
   int32_t next = first + 1;
   for (; next < ElementCount(line); ++next) {
     model::HostObject* element = ElementAt(line, next);
@@ -131,23 +126,12 @@ int32_t SpeakLongRun(model::HostObject* line, int32_t first, int32_t pass) {
     const char16_t ch = CharacterOf(element);
     if (!IsDigit(ch)) [[unlikely]] {
       if (ch != locale::kFloatDelimiter) break;
-      if (first_comma == std::u16string_view::npos) {
+      if (first_comma == ElementCharacters::npos) {
         first_comma = static_cast<std::size_t>(next - first);
       }
     }
-    if (next - origin == static_cast<int32_t>(kChunk)) [[unlikely]] {
-      Spill(spilled, chunk);
-      origin = next;
-    }
-    chunk[static_cast<std::size_t>(next - origin)] = ch;
   }
-  std::u16string_view run(chunk.data(),
-                          static_cast<std::size_t>(next - origin));
-  if (!spilled.empty()) {
-    spilled.append(run);
-    run = spilled;
-  }
-  StoreRun(line, next, run, first_comma, pass);
+  StoreRun(line, first, next, first_comma, pass);
   return next;
 }
 
