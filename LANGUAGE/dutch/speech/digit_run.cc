@@ -118,7 +118,9 @@ int32_t SpeakLongRun(model::HostObject* line, int32_t first, int32_t pass) {
   // keeps only the line, the index and the element asked, which the
   // compiler holds in registers that the call preserves; the rare
   // separator is noted off that path.
-  std::size_t first_comma = ElementCharacters::npos;
+  // The separator is noted by its index, which the loop holds anyway: its
+  // position in the run would be a second counter carried through it.
+  int32_t first_comma_at = -1;
   int32_t next = first + 1;
   for (; next < ElementCount(line); ++next) {
     model::HostObject* element = ElementAt(line, next);
@@ -126,12 +128,14 @@ int32_t SpeakLongRun(model::HostObject* line, int32_t first, int32_t pass) {
     const char16_t ch = CharacterOf(element);
     if (!IsDigit(ch)) [[unlikely]] {
       if (ch != locale::kFloatDelimiter) break;
-      if (first_comma == ElementCharacters::npos) {
-        first_comma = static_cast<std::size_t>(next - first);
-      }
+      if (first_comma_at < 0) first_comma_at = next;
     }
   }
-  StoreRun(line, first, next, first_comma, pass);
+  StoreRun(line, first, next,
+           first_comma_at < 0
+               ? ElementCharacters::npos
+               : static_cast<std::size_t>(first_comma_at - first),
+           pass);
   return next;
 }
 
