@@ -23,6 +23,8 @@ namespace {
 // one thread.
 bool counting = false;
 long blocks = 0;
+// Where a block made by a test goes, so that it is not optimised away.
+const char16_t* volatile escaped = nullptr;
 
 void* Allocate(std::size_t size) {
   if (counting) ++blocks;
@@ -233,6 +235,19 @@ void ExpectNoBlockInEitherPass(Formula& f, Node line) {
       });
   EXPECT_EQ(measure_blocks, 0) << "measure pass";
   EXPECT_EQ(fill_blocks, 0) << "fill pass";
+}
+
+TEST(HeapBlocksTest, TheCountSeesThisProgramsBlocks) {
+  // Else every count below would be 0 whatever the passes did: in both
+  // builds the module's code is linked into this program, whose operator
+  // new it calls.
+  blocks = 0;
+  counting = true;
+  auto* text = new std::u16string(100, u'x');
+  escaped = text->data();
+  delete text;
+  counting = false;
+  EXPECT_EQ(blocks, 2);  // the string and its characters
 }
 
 TEST(HeapBlocksTest, NoPassTakesABlockForALongNumber) {
