@@ -10,6 +10,7 @@
 
 #include "model/host_records.h"
 #include "speech/elements.h"
+#include "speech/numbers/digit.h"
 
 namespace dutch::speech {
 
@@ -46,6 +47,65 @@ class ElementCharacters {
   model::Elements elements_;
   std::size_t size_;
 };
+
+// The digits of a run that the measure pass read, read again as the fill
+// pass walks the run, one element at a time as the writer asks for them:
+// digit i is read when asked, after its element has answered its kind, so
+// that the run is walked and written in one go. Only what the measure pass
+// found is expected: the writer asks in order, every element answers a
+// digit, and FindLastNotOf answers with the last digit other than "0" that
+// the measure pass found. Anything else (an element that is not a digit, a
+// digit asked out of order, another last digit other than "0") reads "0"
+// and marks the walk as changed, for the caller to write the run again
+// from its elements.
+class RunWalk {
+ public:
+  RunWalk(model::HostObject* line, int32_t first, std::size_t size,
+          std::size_t last_nonzero)
+      : line_(line), first_(first), size_(size), last_nonzero_(last_nonzero) {}
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  char16_t operator[](std::size_t i) const {
+    const int32_t index = first_ + static_cast<int32_t>(i);
+    const int32_t count = ElementCount(line_);
+    if (i != asked_ || i >= size_ || index >= count) {
+      return Changed();
+    }
+    model::HostObject* element = ElementAt(line_, index);
+    if (!IsCharacter(element)) return Changed();
+    const char16_t ch = CharacterOf(element);
+    if (!IsDigit(ch) || (i > last_nonzero_ && ch != u'0')) return Changed();
+    if (i == last_nonzero_ && ch == u'0') return Changed();
+    ++asked_;
+    return ch;
+  }
+
+  std::size_t last_nonzero() const { return last_nonzero_; }
+  // The digits read so far, and whether one was not what was expected.
+  std::size_t asked() const { return asked_; }
+  bool changed() const { return changed_; }
+
+ private:
+  char16_t Changed() const {
+    changed_ = true;
+    return u'0';
+  }
+
+  model::HostObject* line_;
+  int32_t first_;
+  std::size_t size_;
+  std::size_t last_nonzero_;
+  mutable std::size_t asked_ = 0;
+  mutable bool changed_ = false;
+};
+
+// The readers' search for the run's last digit other than "0" (see
+// numbers/word.h; they search for no other character), answered from the
+// measure pass.
+inline std::size_t FindLastNotOf(const RunWalk& walk, char16_t) {
+  return walk.last_nonzero();
+}
 
 // The characters of the CharacterElements of a line of any elements, in
 // line order, the others passed over: read in place as ElementCharacters

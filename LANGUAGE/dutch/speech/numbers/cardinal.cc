@@ -134,14 +134,20 @@ inline void EachTriad(const Text& digits, std::size_t found, Visit visit) {
   const std::size_t pad = (3 - head) % 3;
   std::size_t left = (pad + found - 1) / 3 + 1;
   std::size_t at = 0;
+  // The digits are read in order, each once, in statements of their own:
+  // a text may be read as the host's elements are walked (RunWalk).
   if (head != 0) {
-    const std::uint32_t rest = head == 1 ? digit(0) : 10 * digit(0) + digit(1);
+    std::uint32_t rest = digit(0);
+    if (head == 2) rest = 10 * rest + digit(1);
     visit(0, rest, left == 1);
     at = head;
     --left;
   }
   for (; left != 0; --left, at += 3) {
-    visit(digit(at), 10 * digit(at + 1) + digit(at + 2), left == 1);
+    const std::uint32_t hundreds = digit(at);
+    const std::uint32_t tens = digit(at + 1);
+    const std::uint32_t units = digit(at + 2);
+    visit(hundreds, 10 * tens + units, left == 1);
   }
 }
 
@@ -213,6 +219,7 @@ template void WriteCardinal(const std::u16string_view&, InPlace&);
 template void WriteCardinal(const ElementCharacters&, InPlace&);
 template std::size_t CardinalWritten(const LineCharacters&);
 template void WriteCardinal(const LineCharacters&, InPlace&);
+template void WriteCardinal(const RunWalk&, InPlace&);
 
 template <typename Out, typename Text>
 void CardinalWords(Out& out, const Text& digits, std::size_t zeros) {
