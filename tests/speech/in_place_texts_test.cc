@@ -173,6 +173,20 @@ Node FractionLine(Formula& f, Node& line, const char16_t* top,
   return want_top ? numerator : denominator;
 }
 
+// A line of x and a power of `exponent`; returns the power.
+Node PowerLine(Formula& f, Node& line, const char16_t* exponent) {
+  Node power = f.Power(f.Text(exponent));
+  line = f.Line({f.Character(u'x'), power});
+  return power;
+}
+
+// A line of a root of index `index` over x; returns the index line.
+Node IndexLine(Formula& f, Node& line, const char16_t* index) {
+  Node index_line = f.Text(index);
+  line = f.Line({f.IndexedRoot(index_line, f.Text(u"x"))});
+  return index_line;
+}
+
 // The fill pass writes these texts from the size the measure pass left,
 // without measuring them again: a host that lowers that size between the
 // passes gets an empty text and nothing at or past the size; one that
@@ -202,35 +216,19 @@ TEST(InPlaceTextsTest, FillPassWritesWithinTheSizeTheHostLeft) {
          return FractionLine(f, line, u"3", u"123456789013", false);
        }},
       {"short exponent",
-       [](Formula& f, Node& line) {
-         Node power = f.Power(f.Text(u"25"));
-         line = f.Line({f.Character(u'x'), power});
-         return power;
-       }},
+       [](Formula& f, Node& line) { return PowerLine(f, line, u"25"); }},
       {"long exponent",
        [](Formula& f, Node& line) {
-         Node power = f.Power(f.Text(u"1234567890123"));
-         line = f.Line({f.Character(u'x'), power});
-         return power;
+         return PowerLine(f, line, u"1234567890123");
        }},
       {"short index",
-       [](Formula& f, Node& line) {
-         Node index = f.Text(u"3");
-         line = f.Line({f.IndexedRoot(index, f.Text(u"x"))});
-         return index;
-       }},
+       [](Formula& f, Node& line) { return IndexLine(f, line, u"3"); }},
       {"long index",
        [](Formula& f, Node& line) {
-         Node index = f.Text(u"123456789012");
-         line = f.Line({f.IndexedRoot(index, f.Text(u"x"))});
-         return index;
+         return IndexLine(f, line, u"123456789012");
        }},
       {"index of characters",
-       [](Formula& f, Node& line) {
-         Node index = f.Text(u"n+1");
-         line = f.Line({f.IndexedRoot(index, f.Text(u"x"))});
-         return index;
-       }},
+       [](Formula& f, Node& line) { return IndexLine(f, line, u"n+1"); }},
       {"mixed number with a comma",
        [](Formula& f, Node& line) {
          Node last = f.Character(u'5');

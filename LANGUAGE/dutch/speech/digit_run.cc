@@ -9,7 +9,6 @@
 #include "speech/elements.h"
 #include "speech/numbers/decimal.h"
 #include "speech/numbers/digit.h"
-#include "speech/numbers/joined.h"
 #include "speech/speak_line.h"
 #include "speech/store.h"
 
@@ -69,12 +68,7 @@ const MeasuredRun* FindMeasuredRun(model::HostObject* line, int32_t first) {
   const auto words = [&run](auto& batch) {
     numbers_internal::CardinalWords(batch, run);
   };
-  StoreWrittenWithin(
-      last, kOwnText, pass,
-      [&] { return numbers_internal::JoinedLengthOf(words); },
-      [&](char16_t* buffer, std::size_t capacity) {
-        numbers_internal::WriteJoinedWithin(words, buffer, capacity);
-      });
+  StoreJoined(last, pass, words);
 }
 
 // True when the element at `next` is a digit fraction: the run before it

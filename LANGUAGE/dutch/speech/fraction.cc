@@ -8,7 +8,6 @@
 #include "speech/numbers/decimal.h"
 #include "speech/numbers/digit.h"
 #include "speech/numbers/in_place.h"
-#include "speech/numbers/joined.h"
 #include "speech/numbers/ordinal.h"
 #include "speech/sign_words.h"
 #include "speech/speak_line.h"
@@ -95,12 +94,7 @@ bool HasOrdinalDenominator(model::HostObject* denominator,
   const auto words = [&digits](auto& batch) {
     numbers_internal::OrdinalWords(batch, digits);
   };
-  StoreWrittenWithin(
-      denominator, kOwnText, pass,
-      [&] { return numbers_internal::JoinedLengthOf(words); },
-      [&](char16_t* buffer, std::size_t capacity) {
-        numbers_internal::WriteJoinedWithin(words, buffer, capacity);
-      });
+  StoreJoined(denominator, pass, words);
 }
 
 // The numerator's text, ReadCardinal's reading of its digits, measured and

@@ -11,7 +11,6 @@
 #include "speech/numbers/decimal.h"
 #include "speech/numbers/digit.h"
 #include "speech/numbers/in_place.h"
-#include "speech/numbers/joined.h"
 #include "speech/numbers/ordinal.h"
 #include "speech/sign_words.h"
 #include "speech/speak_line.h"
@@ -126,12 +125,7 @@ static_assert(std::u16string_view(kRootWordThenComma.data(),
     batch.MakeRoom();
     batch.Fragment(kRootWord);
   };
-  StoreWrittenWithin(
-      index, kOwnText, pass,
-      [&] { return numbers_internal::JoinedLengthOf(words); },
-      [&](char16_t* buffer, std::size_t capacity) {
-        numbers_internal::WriteJoinedWithin(words, buffer, capacity);
-      });
+  StoreJoined(index, pass, words);
 }
 
 // ReadOrdinal's reading of the index's characters, then the root word. An
