@@ -194,6 +194,9 @@ TEST(DigitRunTest, FillPassWritesARunWithinTheSizeTheHostLeft) {
       {"long decimal", u"3,25", 0},
       {"long digit groups", u"1,20,300", model::character::kDigitGroupsStyle},
       {"past the stack chunk", u"9" + std::u16string(300, u'0') + u"1", 0},
+      {"written as it is walked", u"9" + std::u16string(3000, u'0') + u"1", 0},
+      {"digit groups written as they are walked",
+       u"7" + std::u16string(3000, u'5'), model::character::kDigitGroupsStyle},
   };
   host::Module& module = host::SharedModule();
   constexpr char16_t kGuard = u'#';
@@ -254,9 +257,16 @@ TEST(DigitRunTest, FillPassWritesALongRunThatChangedSinceTheMeasurePass) {
     const char* name;
     bool fraction_after;  // the hidden element
     Change change;
-    bool same_last;  // the measured last element still ends the run
+    bool same_last;      // the measured last element still ends the run
+    bool shown = false;  // the element after the run shown from the start
+    int32_t style = 0;   // of the run's last element
   } cases[] = {
       {"unchanged", false, [](Node) {}, true},
+      {"unchanged digit groups", false, [](Node) {}, true, false,
+       model::character::kDigitGroupsStyle},
+      {"unchanged before a digit fraction", true, [](Node) {}, true, true},
+      {"the digit fraction taken away", true,
+       [](Node l) { l->Set(model::line::kCount, kRun); }, true, true},
       {"a digit in the middle", false, [](Node l) { kSet(l, 1500, u'9'); },
        true},
       {"the first digit", false, [](Node l) { kSet(l, 0, u'0'); }, true},
@@ -291,8 +301,9 @@ TEST(DigitRunTest, FillPassWritesALongRunThatChangedSinceTheMeasurePass) {
       elements.push_back(c.fraction_after
                              ? f.Fraction(f.Text(u"1"), f.Text(u"2"))
                              : f.Character(u'5'));
+      elements[kRun - 1]->Set(model::character::kNumberStyle, c.style);
       Node line = f.Line(elements);
-      line->Set(model::line::kCount, kRun);
+      line->Set(model::line::kCount, c.shown ? kRun + 1 : kRun);
       return line;
     };
     Formula reference;
