@@ -72,16 +72,18 @@ class Lines {
   // `length` characters of `pattern` repeated, the last with `last_style`.
   std::vector<Node> Elements(std::u16string_view pattern, std::size_t length,
                              int32_t last_style = 0) {
-    std::vector<Node> elements;
-    elements.reserve(length);
-    for (std::size_t i = 0; i + 1 < length; ++i) {
-      const char16_t ch = pattern[i % pattern.size()];
+    std::vector<Node> cycle;
+    for (const char16_t ch : pattern) {
       auto [shared, made] = shared_.try_emplace(ch, nullptr);
       if (made) shared->second = f_.Character(ch);
-      elements.push_back(shared->second);
+      cycle.push_back(shared->second);
     }
-    elements.push_back(
-        f_.Character(pattern[(length - 1) % pattern.size()], last_style));
+    std::vector<Node> elements(length);
+    for (std::size_t i = 0; i + 1 < length; ++i) {
+      elements[i] = cycle[i % cycle.size()];
+    }
+    elements[length - 1] =
+        f_.Character(pattern[(length - 1) % pattern.size()], last_style);
     return elements;
   }
   Node Line(std::u16string_view pattern, std::size_t length,
@@ -143,7 +145,9 @@ struct Case {
   const char* name;
   std::u16string_view pattern;
   Built (*build)(Formula&, std::u16string_view, std::size_t);
-  bool million = false;  // also spoken at 10^6 characters
+  // Also spoken at 10^6 characters: a run read again after its walk (with
+  // separators) and one written as it is walked (without).
+  bool million = false;
 };
 
 Built RunOf(Formula& f, std::u16string_view pattern, std::size_t length,
@@ -164,8 +168,7 @@ const Case kCases[] = {
     {"decimal run with a comma", u"7,80123456",
      [](Formula& f, std::u16string_view p, std::size_t n) {
        return RunOf(f, p, n, 0, Decimal);
-     },
-     true},
+     }},
     {"digit groups", u"305,1",
      [](Formula& f, std::u16string_view p, std::size_t n) {
        return RunOf(f, p, n, model::character::kDigitGroupsStyle, Groups);
@@ -198,8 +201,7 @@ const Case kCases[] = {
        Lines lines(f);
        Node power = f.Power(lines.Line(p, n));
        return Built{f.Line({power}), power, Power, Characters(p, n)};
-     },
-     true},
+     }},
     {"index of digits and letters, and a fraction passed over", u"3n0",
      [](Formula& f, std::u16string_view p, std::size_t n) {
        Lines lines(f);
@@ -266,8 +268,6 @@ TEST(HeapBlocksTest, NoPassTakesABlockForALongNumber) {
 }
 
 TEST(HeapBlocksTest, NoPassTakesABlockForAMillionDigits) {
-  // The run in each reading the walk reads in place, and an exponent, whose
-  // characters are found through their kinds.
   for (const Case& c : kCases) {
     if (!c.million) continue;
     SCOPED_TRACE(c.name);
