@@ -253,9 +253,10 @@ TEST(HeapBlocksTest, TheCountSeesThisProgramsBlocks) {
 }
 
 TEST(HeapBlocksTest, NoPassTakesABlockForALongNumber) {
-  // Just past the 256 characters that once went on the stack, and well
-  // past; the texts are the readers'.
-  for (const std::size_t length : {std::size_t{300}, std::size_t{1000}}) {
+  // Just past the 256 characters that once went on the stack, well past,
+  // and on either side of 2,048, from which a run without a separator is
+  // written as the fill pass walks it; the texts are the readers'.
+  for (const std::size_t length : {300, 1000, 2047, 2048}) {
     for (const Case& c : kCases) {
       SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(length) +
                    " characters");
