@@ -353,24 +353,31 @@ BENCHMARK(BM_DigitRunPassesOverCopy)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// Peak heap of each pass over the run, counted from the call's start; the
-// texts' size is two bytes per character (target: peak <= 3 x text).
+// Peak heap and heap blocks of each pass over the run, counted from the
+// call's start; the texts' size is two bytes per character (target: peak
+// <= 3 x text; no block).
 void BM_DigitRunPeakHeap(benchmark::State& state) {
   DigitRun& run = Run();
   std::int64_t measure_peak = 0;
   std::int64_t fill_peak = 0;
   std::int64_t left = 0;
+  std::int64_t measure_blocks = 0;
+  std::int64_t fill_blocks = 0;
   for (auto _ : state) {
     heap_count = {true, 0, 0, 0};
     PrepareSound(run.line);
     measure_peak = std::max(measure_peak, heap_count.peak);
+    measure_blocks = std::max(measure_blocks, heap_count.allocations);
     left = std::max(left, heap_count.live);
     heap_count = {true, 0, 0, 0};
     Sound(run.line);
     fill_peak = std::max(fill_peak, heap_count.peak);
+    fill_blocks = std::max(fill_blocks, heap_count.allocations);
     left = std::max(left, heap_count.live);
     heap_count.on = false;
   }
+  state.counters["measure_blocks"] = static_cast<double>(measure_blocks);
+  state.counters["fill_blocks"] = static_cast<double>(fill_blocks);
   const double text_bytes = 2.0 * static_cast<double>(run.text_characters);
   state.counters["text_MB"] = text_bytes / 1e6;
   state.counters["measure_peak_MB"] = static_cast<double>(measure_peak) / 1e6;
@@ -726,9 +733,9 @@ void BM_ExportsOverview(benchmark::State& state) {
 }
 
 // Heap blocks that both passes take for the formulas above, counted by
-// this program's operator new (target: none for runs under 256 digits; the
-// run of 255 digits is the longest kept on the stack, the run of 1,000
-// digits goes past it and is counted to show the difference).
+// this program's operator new (target: none; runs of every length are read
+// in place, those of 300 and 1,000 digits past the 256 that once went on
+// the stack, and the run of 10^6 digits in BM_DigitRunPeakHeap).
 void BM_ExportsAllocations(benchmark::State& state) {
   NumberLines numbers(1000);
   MixedFormula mixed(10000);
@@ -738,7 +745,8 @@ void BM_ExportsAllocations(benchmark::State& state) {
   overview.Speak(overview_root, PrepareSound, Sound);
   Formula runs;
   std::vector<Node> run_lines;
-  for (const std::size_t digits : {std::size_t{255}, std::size_t{1000}}) {
+  for (const std::size_t digits :
+       {std::size_t{255}, std::size_t{300}, std::size_t{1000}}) {
     std::u16string text(digits, u'7');
     run_lines.push_back(runs.Text(text));
     runs.Speak(run_lines.back(), PrepareSound, Sound);
@@ -757,18 +765,21 @@ void BM_ExportsAllocations(benchmark::State& state) {
   double formula_blocks = 0;
   double overview_blocks = 0;
   double run255_blocks = 0;
+  double run300_blocks = 0;
   double run1000_blocks = 0;
   for (auto _ : state) {
     numbers_blocks = count(numbers.lines);
     formula_blocks = count({mixed.root});
     overview_blocks = count({overview_root});
     run255_blocks = count({run_lines[0]});
-    run1000_blocks = count({run_lines[1]});
+    run300_blocks = count({run_lines[1]});
+    run1000_blocks = count({run_lines[2]});
   }
   state.counters["numbers_allocs"] = numbers_blocks;
   state.counters["formula_1e4_allocs"] = formula_blocks;
   state.counters["overview_allocs"] = overview_blocks;
   state.counters["run255_allocs"] = run255_blocks;
+  state.counters["run300_allocs"] = run300_blocks;
   state.counters["run1000_allocs"] = run1000_blocks;
 }
 

@@ -194,6 +194,9 @@ TEST(DigitRunTest, FillPassWritesARunWithinTheSizeTheHostLeft) {
       {"long decimal", u"3,25", 0},
       {"long digit groups", u"1,20,300", model::character::kDigitGroupsStyle},
       {"past the stack chunk", u"9" + std::u16string(300, u'0') + u"1", 0},
+      {"written as it is walked", u"9" + std::u16string(3000, u'0') + u"1", 0},
+      {"digit groups written as they are walked",
+       u"7" + std::u16string(3000, u'5'), model::character::kDigitGroupsStyle},
   };
   host::Module& module = host::SharedModule();
   constexpr char16_t kGuard = u'#';
@@ -225,6 +228,109 @@ TEST(DigitRunTest, FillPassWritesARunWithinTheSizeTheHostLeft) {
       }
       EXPECT_EQ(buffer.substr(size), std::u16string(8, kGuard));
     }
+  }
+}
+
+// The fill pass writes a long run's text as it walks the run, from what the
+// measure pass found of it; a host that changes the line between the
+// passes gets the text of the line as it then stands where it fits the
+// size (an empty text where it does not), and nothing at or past the size.
+TEST(DigitRunTest, FillPassWritesALongRunThatChangedSinceTheMeasurePass) {
+  // Long enough to be written as it is walked. The run's element `kRun`,
+  // past its end, is a "5" or a digit fraction, hidden by the count until
+  // a change shows it.
+  constexpr int kRun = 3000;
+  const auto digits = [] {
+    std::u16string run(kRun, u'0');
+    for (int i = 0; i < kRun; ++i) {
+      run[i] = static_cast<char16_t>(u'0' + (7 * i + 3) % 10);
+    }
+    run.replace(kRun - 5, 5, u"40000");  // the last digit not "0"
+    return run;
+  }();
+  using Change = void (*)(Node line);
+  const auto set = [](Node line, int index, char16_t ch) {
+    At(line, index)->Set(model::character::kCharacter, ch);
+  };
+  static const auto kSet = set;
+  const struct {
+    const char* name;
+    bool fraction_after;  // the hidden element
+    Change change;
+    bool same_last;      // the measured last element still ends the run
+    bool shown = false;  // the element after the run shown from the start
+    int32_t style = 0;   // of the run's last element
+  } cases[] = {
+      {"unchanged", false, [](Node) {}, true},
+      {"unchanged digit groups", false, [](Node) {}, true, false,
+       model::character::kDigitGroupsStyle},
+      {"unchanged before a digit fraction", true, [](Node) {}, true, true},
+      {"the digit fraction taken away", true,
+       [](Node l) { l->Set(model::line::kCount, kRun); }, true, true},
+      {"a digit in the middle", false, [](Node l) { kSet(l, 1500, u'9'); },
+       true},
+      {"the first digit", false, [](Node l) { kSet(l, 0, u'0'); }, true},
+      {"the last digit not 0 made 0", false,
+       [](Node l) { kSet(l, kRun - 5, u'0'); }, true},
+      {"a 0 after it made 1", false, [](Node l) { kSet(l, kRun - 2, u'1'); },
+       true},
+      {"a separator", false, [](Node l) { kSet(l, 2500, u','); }, true},
+      {"a letter splits the run", false, [](Node l) { kSet(l, 2500, u'x'); },
+       true},
+      {"the last element's style", false,
+       [](Node l) {
+         At(l, kRun - 1)
+             ->Set(model::character::kNumberStyle,
+                   model::character::kDigitGroupsStyle);
+       },
+       true},
+      {"a digit after the run", false,
+       [](Node l) { l->Set(model::line::kCount, kRun + 1); }, false},
+      {"a shorter line", false,
+       [](Node l) { l->Set(model::line::kCount, kRun - 1); }, false},
+      {"a digit fraction after the run", true,
+       [](Node l) { l->Set(model::line::kCount, kRun + 1); }, true},
+  };
+  host::Module& module = host::SharedModule();
+  constexpr char16_t kGuard = u'#';
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto build = [&](Formula& f) {
+      std::vector<Node> elements;
+      for (const char16_t ch : digits) elements.push_back(f.Character(ch));
+      elements.push_back(c.fraction_after
+                             ? f.Fraction(f.Text(u"1"), f.Text(u"2"))
+                             : f.Character(u'5'));
+      elements[kRun - 1]->Set(model::character::kNumberStyle, c.style);
+      Node line = f.Line(elements);
+      line->Set(model::line::kCount, c.shown ? kRun + 1 : kRun);
+      return line;
+    };
+    Formula reference;
+    Node reference_line = build(reference);
+    c.change(reference_line);
+    reference.Speak(reference_line, module.PrepareSound, module.Sound);
+    const std::u16string text = reference.TextOf(At(reference_line, kRun - 1));
+
+    Formula f;
+    Node line = build(f);
+    Node last = At(line, kRun - 1);
+    f.ResetSpeech();
+    module.PrepareSound(line);
+    const int32_t size = last->Get(model::common::kTextSize);
+    std::u16string buffer(static_cast<std::size_t>(size) + 8, kGuard);
+    last->Set(model::common::kTextBuffer, buffer.data());
+    c.change(line);
+    module.Sound(line);
+    const bool fits = text.size() + 1 <= static_cast<std::size_t>(size);
+    if (c.same_last) {
+      EXPECT_EQ(host::ToUtf8(buffer.substr(0, fits ? text.size() + 1 : 1)),
+                host::ToUtf8(fits ? text + u'\0' : std::u16string(1, 0)));
+    } else {
+      EXPECT_TRUE(buffer[0] == u'\0' || buffer[0] == kGuard);
+    }
+    EXPECT_EQ(buffer.substr(static_cast<std::size_t>(size)),
+              std::u16string(8, kGuard));
   }
 }
 

@@ -2,7 +2,8 @@
 // straight into the host's buffers, against the list readers that build the
 // same texts in the FragmentList: through the exports, with the protocol
 // checks, for digit strings on both sides of the value-read length (nine
-// digits) and of the chunk kept on the stack (256).
+// digits) and of 256 (past which the characters once went to the heap).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,114 @@ TEST(InPlaceTextsTest, IndicesOfOtherCharactersAndMixedNumbersWithAComma) {
                 {{At(line, static_cast<int>(run.size()) - 1), CardinalOf(run)},
                  {numerator, u"M_MN_C\\001_p"},
                  {denominator, u"M_MN_O\\002_2"}});
+  }
+}
+
+// A line of one fraction of `top` over `bottom`; returns its numerator line
+// when `want_top`, else its denominator line.
+Node FractionLine(Formula& f, Node& line, const char16_t* top,
+                  const char16_t* bottom, bool want_top) {
+  Node numerator = f.Text(top);
+  Node denominator = f.Text(bottom);
+  line = f.Line({f.Fraction(numerator, denominator)});
+  return want_top ? numerator : denominator;
+}
+
+// A line of x and a power of `exponent`; returns the power.
+Node PowerLine(Formula& f, Node& line, const char16_t* exponent) {
+  Node power = f.Power(f.Text(exponent));
+  line = f.Line({f.Character(u'x'), power});
+  return power;
+}
+
+// A line of a root of index `index` over x; returns the index line.
+Node IndexLine(Formula& f, Node& line, const char16_t* index) {
+  Node index_line = f.Text(index);
+  line = f.Line({f.IndexedRoot(index_line, f.Text(u"x"))});
+  return index_line;
+}
+
+// The fill pass writes these texts from the size the measure pass left,
+// without measuring them again: a host that lowers that size between the
+// passes gets an empty text and nothing at or past the size; one that
+// raises it (with a buffer of that size) gets the whole text. Texts read
+// from a value, from the characters in place and by the word code.
+TEST(InPlaceTextsTest, FillPassWritesWithinTheSizeTheHostLeft) {
+  struct Case {
+    const char* name;
+    // Builds the formula's line and returns the record whose text is sized.
+    Node (*build)(Formula&, Node& line);
+  };
+  const Case cases[] = {
+      {"short numerator",
+       [](Formula& f, Node& line) {
+         return FractionLine(f, line, u"12", u"5", true);
+       }},
+      {"short denominator",
+       [](Formula& f, Node& line) {
+         return FractionLine(f, line, u"12", u"5", false);
+       }},
+      {"long numerator",
+       [](Formula& f, Node& line) {
+         return FractionLine(f, line, u"123456789012", u"5", true);
+       }},
+      {"long denominator",
+       [](Formula& f, Node& line) {
+         return FractionLine(f, line, u"3", u"123456789013", false);
+       }},
+      {"short exponent",
+       [](Formula& f, Node& line) { return PowerLine(f, line, u"25"); }},
+      {"long exponent",
+       [](Formula& f, Node& line) {
+         return PowerLine(f, line, u"1234567890123");
+       }},
+      {"short index",
+       [](Formula& f, Node& line) { return IndexLine(f, line, u"3"); }},
+      {"long index",
+       [](Formula& f, Node& line) {
+         return IndexLine(f, line, u"123456789012");
+       }},
+      {"index of characters",
+       [](Formula& f, Node& line) { return IndexLine(f, line, u"n+1"); }},
+      {"mixed number with a comma",
+       [](Formula& f, Node& line) {
+         Node last = f.Character(u'5');
+         line = f.Line({f.Character(u'3'), f.Character(u','), last,
+                        f.Fraction(f.Text(u"1"), f.Text(u"2"))});
+         return last;
+       }},
+  };
+  host::Module& module = host::SharedModule();
+  constexpr char16_t kGuard = u'#';
+  for (const Case& c : cases) {
+    Formula reference;
+    Node reference_line = nullptr;
+    Node reference_record = c.build(reference, reference_line);
+    reference.Speak(reference_line, module.PrepareSound, module.Sound);
+    const std::u16string text = reference.TextOf(reference_record);
+    ASSERT_FALSE(text.empty()) << c.name;
+    const auto measured = static_cast<int32_t>(text.size() + 1);
+    for (const int32_t size : {1, measured - 1, measured + 1, measured + 40}) {
+      SCOPED_TRACE(std::string(c.name) + ", size " + std::to_string(size) +
+                   " for " + std::to_string(measured));
+      Formula f;
+      Node line = nullptr;
+      Node record = c.build(f, line);
+      f.ResetSpeech();
+      module.PrepareSound(line);
+      ASSERT_EQ(record->Get(model::common::kTextSize), measured);
+      std::u16string buffer(static_cast<std::size_t>(size) + 8, kGuard);
+      record->Set(model::common::kTextBuffer, buffer.data());
+      record->Set(model::common::kTextSize, size);
+      module.Sound(line);
+      if (size < measured) {
+        EXPECT_EQ(buffer[0], u'\0');
+      } else {
+        EXPECT_EQ(buffer.substr(0, text.size() + 1), text + u'\0');
+      }
+      EXPECT_EQ(buffer.substr(static_cast<std::size_t>(size)),
+                std::u16string(8, kGuard));
+    }
   }
 }
 

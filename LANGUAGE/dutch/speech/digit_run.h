@@ -31,8 +31,8 @@ inline constexpr int32_t kShortRun = 9;
 // Inline in the walker: the common number, a few digits and no separator,
 // is read here in one loop that adds up its value as it asks each element
 // its kind, and is handed to the in-place writers as that value. A run that
-// turns out longer, or holds a separator, is read again from its start by
-// SpeakLongRun, which gathers its characters.
+// turns out longer, or holds a separator, is walked again from its start
+// by SpeakLongRun, whose readers read its characters in place.
 inline int32_t SpeakDigitRun(model::HostObject* line, int32_t first,
                              int32_t pass) {
   std::uint32_t value =

@@ -2,15 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
+#include "speech/element_characters.h"
 #include "speech/elements.h"
-#include "speech/line_characters.h"
 #include "speech/numbers/decimal.h"
 #include "speech/numbers/digit.h"
 #include "speech/numbers/in_place.h"
-#include "speech/numbers/joined.h"
 #include "speech/numbers/ordinal.h"
 #include "speech/sign_words.h"
 #include "speech/speak_line.h"
@@ -58,7 +55,7 @@ LineReading Classify(model::HostObject* line) {
 // HasOrdinalWord of a digit line's characters. Out of line like
 // SpeakNumeric, for its characters.
 [[gnu::noinline]] bool LongHasOrdinalWord(model::HostObject* line) {
-  return HasOrdinalWord(LineCharacters(line).view());
+  return HasOrdinalWord(LineCharacters(line));
 }
 
 // True when ReadOrdinal gives the denominator, a digit line, an ordinal
@@ -71,30 +68,33 @@ bool HasOrdinalDenominator(model::HostObject* denominator,
       .HasWord();
 }
 
-// The texts of digit lines longer than kShortDigits, from their characters:
-// out of line, so that the common fraction's frames stay small.
+// The texts below are measured in the measure pass only; the fill pass
+// writes them within the size the host left (StoreWrittenWithin).
+
+// The texts of digit lines longer than kShortDigits, read in place from
+// their characters: out of line, so that the common fraction's frames stay
+// small.
 [[gnu::noinline]] void StoreLongNumerator(model::HostObject* numerator,
                                           int32_t pass) {
   const LineCharacters digits(numerator);
-  const std::size_t length = RunTextLength(digits.view(), std::u16string::npos,
-                                           RunReading::kWholeNumber);
-  StoreWritten(numerator, kOwnText, length, pass, [&](char16_t* buffer) {
-    WriteRunText(digits.view(), std::u16string::npos, RunReading::kWholeNumber,
-                 buffer, length);
-  });
+  constexpr std::size_t kNone = LineCharacters::npos;
+  StoreWrittenWithin(
+      numerator, kOwnText, pass,
+      [&] { return RunTextLength(digits, kNone, RunReading::kWholeNumber); },
+      [&](char16_t* buffer, std::size_t capacity) {
+        numbers_internal::InPlace out(buffer, buffer + capacity);
+        WriteRunText(digits, kNone, RunReading::kWholeNumber, out);
+        out.Finish(buffer);
+      });
 }
 
 [[gnu::noinline]] void StoreLongDenominator(model::HostObject* denominator,
                                             int32_t pass) {
   const LineCharacters digits(denominator);
-  const std::u16string_view view = digits.view();
-  const auto words = [view](auto& batch) {
-    numbers_internal::OrdinalWords(batch, view);
+  const auto words = [&digits](auto& batch) {
+    numbers_internal::OrdinalWords(batch, digits);
   };
-  const std::size_t length = numbers_internal::JoinedLengthOf(words);
-  StoreWritten(denominator, kOwnText, length, pass, [&](char16_t* buffer) {
-    numbers_internal::WriteJoined(words, buffer, length);
-  });
+  StoreJoined(denominator, pass, words);
 }
 
 // The numerator's text, ReadCardinal's reading of its digits, measured and
@@ -103,14 +103,18 @@ void StoreNumerator(model::HostObject* numerator, const LineReading& reading,
                     int32_t pass) {
   const auto places = static_cast<std::size_t>(reading.places);
   if (reading.places <= kShortDigits) {
-    const std::size_t written =
-        numbers_internal::ShortCardinalWritten(reading.value, places);
-    const std::size_t length = written == 0 ? 0 : written - 1;
-    StoreWritten(numerator, kOwnText, length, pass, [&](char16_t* buffer) {
-      numbers_internal::InPlace out(buffer, buffer + length + 1);
-      numbers_internal::WriteShortCardinal(reading.value, places, out);
-      buffer[length] = u'\0';
-    });
+    StoreWrittenWithin(
+        numerator, kOwnText, pass,
+        [&] {
+          const std::size_t written =
+              numbers_internal::ShortCardinalWritten(reading.value, places);
+          return written == 0 ? 0 : written - 1;
+        },
+        [&](char16_t* buffer, std::size_t capacity) {
+          numbers_internal::InPlace out(buffer, buffer + capacity);
+          numbers_internal::WriteShortCardinal(reading.value, places, out);
+          out.Finish(buffer);
+        });
     return;
   }
   StoreLongNumerator(numerator, pass);
@@ -123,14 +127,18 @@ void StoreDenominator(model::HostObject* denominator,
   const auto places = static_cast<std::size_t>(reading.places);
   if (reading.places <= kShortDigits) {
     const numbers_internal::OrdinalParts parts(reading.value, places);
-    const std::size_t written =
-        numbers_internal::ShortOrdinalWritten(parts, places);
-    const std::size_t length = written == 0 ? 0 : written - 1;
-    StoreWritten(denominator, kOwnText, length, pass, [&](char16_t* buffer) {
-      numbers_internal::InPlace out(buffer, buffer + length + 1);
-      numbers_internal::WriteShortOrdinal(parts, places, out);
-      buffer[length] = u'\0';
-    });
+    StoreWrittenWithin(
+        denominator, kOwnText, pass,
+        [&] {
+          const std::size_t written =
+              numbers_internal::ShortOrdinalWritten(parts, places);
+          return written == 0 ? 0 : written - 1;
+        },
+        [&](char16_t* buffer, std::size_t capacity) {
+          numbers_internal::InPlace out(buffer, buffer + capacity);
+          numbers_internal::WriteShortOrdinal(parts, places, out);
+          out.Finish(buffer);
+        });
     return;
   }
   StoreLongDenominator(denominator, pass);

@@ -6,12 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "speech/element_characters.h"
 #include "speech/elements.h"
-#include "speech/line_characters.h"
 #include "speech/numbers/decimal.h"
 #include "speech/numbers/digit.h"
 #include "speech/numbers/in_place.h"
-#include "speech/numbers/joined.h"
 #include "speech/numbers/ordinal.h"
 #include "speech/sign_words.h"
 #include "speech/speak_line.h"
@@ -56,24 +55,31 @@ static_assert(std::u16string_view(kPowerWordThenComma.data(),
                                   kPowerWord.size()) == kPowerWord);
 
 // The texts below are measured and written out of line of the handlers, so
-// that their characters never sit in the frames of the recursive walk.
+// that their characters never sit in the frames of the recursive walk. Each
+// is measured in the measure pass only; the fill pass writes it within the
+// size the host left (StoreWrittenWithin).
 
 constexpr std::size_t kPowerWordWritten = kPowerWordThenComma.size();
 
-// StoreNumericPower for an exponent longer than kShortDigits, from its
-// characters.
+// StoreNumericPower for an exponent longer than kShortDigits, read in place
+// from its characters.
 [[gnu::noinline]] void StoreLongPower(model::HostObject* power,
                                       model::HostObject* exponent,
                                       int32_t pass) {
-  constexpr std::size_t kWord = kPowerWordWritten;
   const LineCharacters digits(exponent);
-  const std::size_t number =
-      RunTextLength(digits.view(), std::u16string::npos, RunReading::kDecimal);
-  StoreWritten(power, kOwnText, kWord + number, pass, [&](char16_t* buffer) {
-    InPlace(buffer, buffer + kWord).Put(kPowerWordThenComma, kWord);
-    WriteRunText(digits.view(), std::u16string::npos, RunReading::kDecimal,
-                 buffer + kWord, number);
-  });
+  constexpr std::size_t kNone = LineCharacters::npos;
+  StoreWrittenWithin(
+      power, kOwnText, pass,
+      [&] {
+        return kPowerWordWritten +
+               RunTextLength(digits, kNone, RunReading::kDecimal);
+      },
+      [&](char16_t* buffer, std::size_t capacity) {
+        InPlace out(buffer, buffer + capacity);
+        out.Put(kPowerWordThenComma, kPowerWordWritten);
+        WriteRunText(digits, kNone, RunReading::kDecimal, out);
+        out.Finish(buffer);
+      });
 }
 
 // The power word, then ReadDecimal's reading of the exponent's digits:
@@ -81,16 +87,20 @@ constexpr std::size_t kPowerWordWritten = kPowerWordThenComma.size();
 [[gnu::noinline]] void StoreNumericPower(model::HostObject* power,
                                          model::HostObject* exponent,
                                          const DigitLine& line, int32_t pass) {
-  constexpr std::size_t kWord = kPowerWordWritten;
   if (line.places <= kShortDigits) {
     const auto places = static_cast<std::size_t>(line.places);
-    const std::size_t number =
-        ShortRunTextLength(line.value, places, RunReading::kDecimal);
-    StoreWritten(power, kOwnText, kWord + number, pass, [&](char16_t* buffer) {
-      InPlace(buffer, buffer + kWord).Put(kPowerWordThenComma, kWord);
-      WriteShortRunText(line.value, places, RunReading::kDecimal,
-                        buffer + kWord, number);
-    });
+    StoreWrittenWithin(
+        power, kOwnText, pass,
+        [&] {
+          return kPowerWordWritten +
+                 ShortRunTextLength(line.value, places, RunReading::kDecimal);
+        },
+        [&](char16_t* buffer, std::size_t capacity) {
+          InPlace out(buffer, buffer + capacity);
+          out.Put(kPowerWordThenComma, kPowerWordWritten);
+          WriteShortRunText(line.value, places, RunReading::kDecimal, out);
+          out.Finish(buffer);
+        });
     return;
   }
   StoreLongPower(power, exponent, pass);
@@ -104,20 +114,18 @@ static_assert(std::u16string_view(kRootWordThenComma.data(),
                                   kRootWord.size()) == kRootWord);
 
 // StoreIndex for an index that is not a short digit line: its characters
-// read by the word code.
+// read in place by the word code.
 [[gnu::noinline]] void StoreIndexOfCharacters(model::HostObject* index,
                                               int32_t pass) {
   const LineCharacters characters(index);
-  const std::u16string_view view = characters.view();
-  const auto words = [view](auto& batch) {
-    if (!view.empty()) numbers_internal::OrdinalWords(batch, view);
+  const auto words = [&characters](auto& batch) {
+    if (!characters.empty()) {
+      numbers_internal::OrdinalWords(batch, characters);
+    }
     batch.MakeRoom();
     batch.Fragment(kRootWord);
   };
-  const std::size_t length = numbers_internal::JoinedLengthOf(words);
-  StoreWritten(index, kOwnText, length, pass, [&](char16_t* buffer) {
-    numbers_internal::WriteJoined(words, buffer, length);
-  });
+  StoreJoined(index, pass, words);
 }
 
 // ReadOrdinal's reading of the index's characters, then the root word. An
@@ -128,19 +136,24 @@ static_assert(std::u16string_view(kRootWordThenComma.data(),
   if (line.places >= 0 && line.places <= kShortDigits) {
     const auto places = static_cast<std::size_t>(line.places);
     const numbers_internal::OrdinalParts parts(line.value, places);
-    const std::size_t written =
-        (places == 0 ? 0
-                     : numbers_internal::ShortOrdinalWritten(parts, places)) +
-        kRootWordThenComma.size();
-    const std::size_t length = written - 1;
-    StoreWritten(index, kOwnText, length, pass, [&](char16_t* buffer) {
-      InPlace out(buffer, buffer + written);
-      if (places != 0) {
-        numbers_internal::WriteShortOrdinal(parts, places, out);
-      }
-      out.Put(kRootWordThenComma, kRootWordThenComma.size());
-      buffer[length] = u'\0';
-    });
+    StoreWrittenWithin(
+        index, kOwnText, pass,
+        [&] {
+          const std::size_t written =
+              (places == 0
+                   ? 0
+                   : numbers_internal::ShortOrdinalWritten(parts, places)) +
+              kRootWordThenComma.size();
+          return written - 1;
+        },
+        [&](char16_t* buffer, std::size_t capacity) {
+          InPlace out(buffer, buffer + capacity);
+          if (places != 0) {
+            numbers_internal::WriteShortOrdinal(parts, places, out);
+          }
+          out.Put(kRootWordThenComma, kRootWordThenComma.size());
+          out.Finish(buffer);
+        });
     return;
   }
   StoreIndexOfCharacters(index, pass);

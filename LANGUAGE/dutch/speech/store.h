@@ -8,6 +8,7 @@
 
 #include "model/host_records.h"
 #include "speech/numbers/in_place.h"
+#include "speech/numbers/joined.h"
 #include "speech/speak_line.h"
 
 namespace dutch::speech {
@@ -90,6 +91,20 @@ inline void StoreWrittenWithin(model::HostObject* record, TextFields fields,
   if (buffer != nullptr && capacity >= 1) {
     write(buffer, static_cast<std::size_t>(capacity));
   }
+}
+
+// Stores as the object's own text the joined text of the words that
+// `words(batch)` gives a word batch (numbers/joined.h), for the texts that
+// the per-triad tables do not hold: measured by the word code in the
+// measure pass, written within the host's size in the fill pass.
+template <typename Words>
+inline void StoreJoined(model::HostObject* record, int32_t pass, Words words) {
+  StoreWrittenWithin(
+      record, kOwnText, pass,
+      [&] { return numbers_internal::JoinedLengthOf(words); },
+      [&](char16_t* buffer, std::size_t capacity) {
+        numbers_internal::WriteJoinedWithin(words, buffer, capacity);
+      });
 }
 
 inline void StoreText(model::HostObject* record, TextFields fields,

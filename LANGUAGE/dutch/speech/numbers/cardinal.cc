@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "speech/element_characters.h"
 #include "speech/fragment_list.h"
 #include "speech/numbers/digit.h"
 #include "speech/numbers/in_place.h"
@@ -124,35 +125,42 @@ inline void Triad(Out& out, char16_t h, char16_t t, char16_t u,
 // is `found` - 1 (so `found` is at least 1): its hundreds digit 0 to 9, the
 // value 0 to 99 of its tens and units, and whether it is that last triad.
 // The triads after it are silent.
-template <typename Visit>
-inline void EachTriad(std::u16string_view digits, std::size_t found,
-                      Visit visit) {
-  const char16_t* at = digits.data();
+template <typename Text, typename Visit>
+inline void EachTriad(const Text& digits, std::size_t found, Visit visit) {
+  const auto digit = [&digits](std::size_t at) {
+    return static_cast<std::uint32_t>(digits[at] - u'0');
+  };
   const std::size_t head = digits.size() % 3;  // digits of a short first triad
   const std::size_t pad = (3 - head) % 3;
   std::size_t left = (pad + found - 1) / 3 + 1;
+  std::size_t at = 0;
+  // The digits are read in order, each once, in statements of their own:
+  // a text may be read as the host's elements are walked (RunWalk).
   if (head != 0) {
-    const std::uint32_t rest =
-        head == 1 ? at[0] - u'0' : 10 * (at[0] - u'0') + (at[1] - u'0');
+    std::uint32_t rest = digit(0);
+    if (head == 2) rest = 10 * rest + digit(1);
     visit(0, rest, left == 1);
-    at += head;
+    at = head;
     --left;
   }
   for (; left != 0; --left, at += 3) {
-    visit(at[0] - u'0', 10 * (at[1] - u'0') + (at[2] - u'0'), left == 1);
+    const std::uint32_t hundreds = digit(at);
+    const std::uint32_t tens = digit(at + 1);
+    const std::uint32_t units = digit(at + 2);
+    visit(hundreds, 10 * tens + units, left == 1);
   }
 }
 
 // One past the last character of `digits` that is not "0".
-std::size_t EndOfNonzero(std::u16string_view digits) {
-  std::size_t found = digits.size();
-  while (found != 0 && digits[found - 1] == u'0') --found;
-  return found;
+template <typename Text>
+std::size_t EndOfNonzero(const Text& digits) {
+  return FindLastNotOf(digits, u'0') + 1;  // npos + 1 is 0
 }
 
 }  // namespace
 
-std::size_t CardinalWritten(std::u16string_view digits) {
+template <typename Text>
+std::size_t CardinalWritten(const Text& digits) {
   if (digits.empty()) return 0;
   const std::size_t found = EndOfNonzero(digits);
   if (found == 0) return digits.size() <= 3 ? kZeroThenComma.size() : 0;
@@ -179,7 +187,8 @@ std::size_t CardinalWritten(std::u16string_view digits) {
   return written;
 }
 
-void WriteCardinal(std::u16string_view digits, InPlace& out) {
+template <typename Text>
+void WriteCardinal(const Text& digits, InPlace& out) {
   if (digits.empty()) return;
   const std::size_t found = EndOfNonzero(digits);
   if (found == 0) {
@@ -204,15 +213,22 @@ void WriteCardinal(std::u16string_view digits, InPlace& out) {
   out = local;
 }
 
-template <typename Out>
-void CardinalWords(Out& out, std::u16string_view digits, std::size_t zeros) {
+template std::size_t CardinalWritten(const std::u16string_view&);
+template std::size_t CardinalWritten(const ElementCharacters&);
+template void WriteCardinal(const std::u16string_view&, InPlace&);
+template void WriteCardinal(const ElementCharacters&, InPlace&);
+template std::size_t CardinalWritten(const LineCharacters&);
+template void WriteCardinal(const LineCharacters&, InPlace&);
+template void WriteCardinal(const RunWalk&, InPlace&);
+
+template <typename Out, typename Text>
+void CardinalWords(Out& out, const Text& digits, std::size_t zeros) {
   const std::size_t length = digits.size() + zeros;
   if (length == 0) return;
   // The padded number is `pad` zeros, `digits`, then `zeros` zeros.
   const std::size_t pad = (3 - length % 3) % 3;
   const std::size_t triads = (pad + length) / 3;
-  std::size_t found = digits.size();
-  while (found != 0 && digits[found - 1] == u'0') --found;
+  const std::size_t found = EndOfNonzero(digits);
   if (found == 0) {
     // Only the number zero itself is spoken; four or more zeros are silent.
     if (triads == 1) out.NumberWord(u'0', u'0', u'0', u'b');
@@ -222,12 +238,11 @@ void CardinalWords(Out& out, std::u16string_view digits, std::size_t zeros) {
   // The character at `position` of the padded number. Positions before
   // `digits` wrap around to values past its end; the load is from a valid
   // place either way, so that the choice can be made without a branch.
-  const char16_t* const data = digits.data();
   const std::size_t size = digits.size();
-  const auto at = [data, size, pad](std::size_t position) {
+  const auto at = [&digits, size, pad](std::size_t position) {
     const std::size_t index = position - pad;
     const bool inside = index < size;
-    const char16_t ch = data[inside ? index : 0];
+    const char16_t ch = digits[inside ? index : 0];
     return inside ? ch : u'0';
   };
   // The triads after the one of `last_nonzero` are zero triads, silent
@@ -241,11 +256,16 @@ void CardinalWords(Out& out, std::u16string_view digits, std::size_t zeros) {
   }
 }
 
-template void CardinalWords(WordBatch&, std::u16string_view, std::size_t);
-template void CardinalWords(BasicWordBatch<JoinedLength>&, std::u16string_view,
+template void CardinalWords(WordBatch&, const std::u16string_view&,
                             std::size_t);
-template void CardinalWords(BasicWordBatch<JoinedWriter>&, std::u16string_view,
-                            std::size_t);
+template void CardinalWords(BasicWordBatch<JoinedLength>&,
+                            const ElementCharacters&, std::size_t);
+template void CardinalWords(BasicWordBatch<JoinedWithin>&,
+                            const ElementCharacters&, std::size_t);
+template void CardinalWords(BasicWordBatch<JoinedLength>&,
+                            const LineCharacters&, std::size_t);
+template void CardinalWords(BasicWordBatch<JoinedWithin>&,
+                            const LineCharacters&, std::size_t);
 
 void AppendCardinal(FragmentList& list, std::u16string_view digits,
                     std::size_t zeros) {

@@ -15,6 +15,7 @@ namespace dutch::speech {
 namespace {
 
 using numbers_internal::CardinalWords;
+using numbers_internal::FindLastNotOf;
 using numbers_internal::InPlace;
 using numbers_internal::kCommaWord;
 using numbers_internal::kZeroThenComma;
@@ -24,7 +25,7 @@ using numbers_internal::WordBatch;
 
 template <typename Out>
 void FractionDigitWords(Out& out, std::u16string_view part) {
-  const std::size_t end = part.find_last_not_of(u'0') + 1;  // npos + 1 is 0.
+  const std::size_t end = FindLastNotOf(part, u'0') + 1;  // npos + 1 is 0.
   for (std::size_t i = 0; i < end; ++i) {
     out.MakeRoom();
     out.NumberWord(u'0', u'0', part[i], u'p');
@@ -81,27 +82,30 @@ inline constexpr std::size_t kFractionDigitAt = 9;
 static_assert(kFractionDigitAt < InPlace::kMostFilledIn);
 static_assert(kCommaWord.size() + 1 == kCommaWordThenComma.size());
 
-// `number` read as a decimal: its whole part without its leading zeros,
-// whether it has a comma, and the part after the comma that is spoken
-// (without its zeros at the end).
+// `number` (a text of the readers) read as a decimal: its whole part
+// without its leading zeros, whether it has a comma, and the part after the
+// comma that is spoken (without its zeros at the end).
+template <typename Text>
 struct DecimalParts {
-  std::u16string_view whole;
+  Text whole;
   bool comma;
-  std::u16string_view fraction;
+  Text fraction;
 
   // `at` is the position of the first ",", or npos.
-  DecimalParts(std::u16string_view number, std::size_t at) {
-    whole = WithoutLeadingZeros(number.substr(0, at));
-    comma = at != std::u16string_view::npos;
+  DecimalParts(const Text& number, std::size_t at)
+      : whole(WithoutLeadingZeros(number.substr(0, at))),
+        comma(at != std::u16string_view::npos),
+        fraction(number.substr(number.size())) {
     if (comma) {
       fraction = number.substr(at + 1);
-      fraction = fraction.substr(0, fraction.find_last_not_of(u'0') + 1);
+      fraction = fraction.substr(0, FindLastNotOf(fraction, u'0') + 1);
     }
   }
 };
 
-std::size_t DecimalWritten(std::u16string_view number, std::size_t comma) {
-  const DecimalParts parts(number, comma);
+template <typename Text>
+std::size_t DecimalWritten(const Text& number, std::size_t comma) {
+  const DecimalParts<Text> parts(number, comma);
   std::size_t written = numbers_internal::CardinalWritten(parts.whole);
   if (parts.comma) {
     written += kCommaWordThenComma.size() +
@@ -110,46 +114,50 @@ std::size_t DecimalWritten(std::u16string_view number, std::size_t comma) {
   return written;
 }
 
-void WriteDecimal(std::u16string_view number, std::size_t comma, InPlace& out) {
-  const DecimalParts parts(number, comma);
+template <typename Text>
+void WriteDecimal(const Text& number, std::size_t comma, InPlace& out) {
+  const DecimalParts<Text> parts(number, comma);
   numbers_internal::WriteCardinal(parts.whole, out);
   if (!parts.comma) return;
   out.Put(kCommaWordThenComma, kCommaWordThenComma.size());
-  for (const char16_t ch : parts.fraction) {
+  for (std::size_t i = 0; i < parts.fraction.size(); ++i) {
     out.Put(kFractionDigitThenComma,
-            kFractionDigitThenComma.size())[kFractionDigitAt] = ch;
+            kFractionDigitThenComma.size())[kFractionDigitAt] =
+        parts.fraction[i];
   }
 }
 
 // The groups of a run read as digit groups, each given to `group`; what it
 // returns (the characters written) is summed. A group that speaks nothing
 // (an empty one) still takes its ",", and a last "," ends the text.
-template <typename Group>
-std::size_t EachGroup(std::u16string_view text, Group group) {
+template <typename Text, typename Group>
+std::size_t EachGroup(const Text& text, Group group) {
   std::size_t written = 0;
   std::size_t pos = 0;
   while (pos < text.size()) {
     const std::size_t begin = pos;
     while (pos < text.size() && IsDigit(text[pos])) ++pos;
-    const std::u16string_view digits = text.substr(begin, pos - begin);
+    const Text digits = text.substr(begin, pos - begin);
     if (pos < text.size()) ++pos;  // The separator, whatever it is.
     written += group(WithoutLeadingZeros(digits));
   }
   return written;
 }
 
-std::size_t GroupsWritten(std::u16string_view text) {
+template <typename Text>
+std::size_t GroupsWritten(const Text& text) {
   if (text.empty()) return 0;
-  return 1 + EachGroup(text, [](std::u16string_view digits) {
+  return 1 + EachGroup(text, [](const Text& digits) {
            const std::size_t written =
                numbers_internal::CardinalWritten(digits);
            return written == 0 ? 1 : written;
          });
 }
 
-void WriteGroups(std::u16string_view text, InPlace& out) {
+template <typename Text>
+void WriteGroups(const Text& text, InPlace& out) {
   if (text.empty()) return;
-  EachGroup(text, [&out](std::u16string_view digits) {
+  EachGroup(text, [&out](const Text& digits) {
     char16_t* const before = out.at();
     numbers_internal::WriteCardinal(digits, out);
     if (out.at() == before) out.Put(u',');
@@ -158,10 +166,9 @@ void WriteGroups(std::u16string_view text, InPlace& out) {
   out.Put(u',');
 }
 
-}  // namespace
-
-std::size_t RunTextLength(std::u16string_view run, std::size_t first_comma,
-                          RunReading reading) {
+template <typename Text>
+std::size_t RunTextLengthOf(const Text& run, std::size_t first_comma,
+                            RunReading reading) {
   std::size_t written = 0;
   switch (reading) {
     case RunReading::kDecimal:
@@ -177,10 +184,9 @@ std::size_t RunTextLength(std::u16string_view run, std::size_t first_comma,
   return written == 0 ? 0 : written - 1;
 }
 
-bool WriteRunTextWithin(std::u16string_view run, std::size_t first_comma,
-                        RunReading reading, char16_t* buffer,
-                        std::size_t capacity) {
-  InPlace out(buffer, buffer + capacity);
+template <typename Text>
+void WriteRunTextOf(const Text& run, std::size_t first_comma,
+                    RunReading reading, InPlace& out) {
   switch (reading) {
     case RunReading::kDecimal:
       WriteDecimal(run, first_comma, out);
@@ -192,7 +198,41 @@ bool WriteRunTextWithin(std::u16string_view run, std::size_t first_comma,
       numbers_internal::WriteCardinal(run, out);
       break;
   }
+}
+
+}  // namespace
+
+std::size_t RunTextLength(std::u16string_view run, std::size_t first_comma,
+                          RunReading reading) {
+  return RunTextLengthOf(run, first_comma, reading);
+}
+
+std::size_t RunTextLength(const ElementCharacters& run, std::size_t first_comma,
+                          RunReading reading) {
+  return RunTextLengthOf(run, first_comma, reading);
+}
+
+std::size_t RunTextLength(const LineCharacters& run, std::size_t first_comma,
+                          RunReading reading) {
+  return RunTextLengthOf(run, first_comma, reading);
+}
+
+bool WriteRunTextWithin(std::u16string_view run, std::size_t first_comma,
+                        RunReading reading, char16_t* buffer,
+                        std::size_t capacity) {
+  InPlace out(buffer, buffer + capacity);
+  WriteRunTextOf(run, first_comma, reading, out);
   return out.Finish(buffer);
+}
+
+void WriteRunText(const ElementCharacters& run, std::size_t first_comma,
+                  RunReading reading, InPlace& out) {
+  WriteRunTextOf(run, first_comma, reading, out);
+}
+
+void WriteRunText(const LineCharacters& run, std::size_t first_comma,
+                  RunReading reading, InPlace& out) {
+  WriteRunTextOf(run, first_comma, reading, out);
 }
 
 void AppendDecimal(std::u16string_view text) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "speech/element_characters.h"
 #include "speech/numbers/in_place.h"
 
 namespace dutch::speech {
@@ -53,6 +54,11 @@ enum class RunReading { kDecimal, kDigitGroups, kWholeNumber };
 // npos when it has none, as the walk over the run saw it.
 std::size_t RunTextLength(std::u16string_view run, std::size_t first_comma,
                           RunReading reading);
+// The same for a run read in place from the host's elements.
+std::size_t RunTextLength(const ElementCharacters& run, std::size_t first_comma,
+                          RunReading reading);
+std::size_t RunTextLength(const LineCharacters& run, std::size_t first_comma,
+                          RunReading reading);
 
 // Writes the run's text and its terminator into `buffer`, which holds
 // `capacity` characters (at least 1), without measuring it first: returns
@@ -61,6 +67,14 @@ std::size_t RunTextLength(std::u16string_view run, std::size_t first_comma,
 bool WriteRunTextWithin(std::u16string_view run, std::size_t first_comma,
                         RunReading reading, char16_t* buffer,
                         std::size_t capacity);
+
+// The words of a run read in place from the host's elements, written by
+// `out` after any words already there; the caller's out.Finish ends the
+// text, or leaves it empty when it did not fit.
+void WriteRunText(const ElementCharacters& run, std::size_t first_comma,
+                  RunReading reading, numbers_internal::InPlace& out);
+void WriteRunText(const LineCharacters& run, std::size_t first_comma,
+                  RunReading reading, numbers_internal::InPlace& out);
 
 // The same into a buffer of exactly RunTextLength's `length` + 1
 // characters.
@@ -88,10 +102,11 @@ inline std::size_t ShortRunTextLength(std::uint32_t value, std::size_t digits,
   return written == 0 ? 0 : written - 1;
 }
 
-inline bool WriteShortRunTextWithin(std::uint32_t value, std::size_t digits,
-                                    RunReading reading, char16_t* buffer,
-                                    std::size_t capacity) {
-  numbers_internal::InPlace out(buffer, buffer + capacity);
+// The words of the run, written by `out` after any words already there,
+// for the caller's out.Finish to end.
+inline void WriteShortRunText(std::uint32_t value, std::size_t digits,
+                              RunReading reading,
+                              numbers_internal::InPlace& out) {
   if (value != 0) {
     numbers_internal::WriteSmallCardinal(value, out);
   } else if (reading != RunReading::kWholeNumber || digits <= 3) {
@@ -99,6 +114,13 @@ inline bool WriteShortRunTextWithin(std::uint32_t value, std::size_t digits,
             numbers_internal::kZeroThenComma.size());
   }
   if (reading == RunReading::kDigitGroups) out.Put(u',');
+}
+
+inline bool WriteShortRunTextWithin(std::uint32_t value, std::size_t digits,
+                                    RunReading reading, char16_t* buffer,
+                                    std::size_t capacity) {
+  numbers_internal::InPlace out(buffer, buffer + capacity);
+  WriteShortRunText(value, digits, reading, out);
   return out.Finish(buffer);
 }
 

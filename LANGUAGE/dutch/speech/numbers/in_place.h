@@ -189,11 +189,14 @@ inline constexpr std::array<char16_t, 13> kZeroThenComma = {
     u'M', u'_', u'M', u'N', u'_', u'C', u'\\',
     u'0', u'0', u'0', u'_', u'b', u','};
 
-// For `digits` of "0" to "9" only (leading zeros allowed): the characters
-// that the words of ReadCardinal's text take in the in-place form, counted
-// from per-triad tables without building a word, and the words written.
-std::size_t CardinalWritten(std::u16string_view digits);
-void WriteCardinal(std::u16string_view digits, InPlace& out);
+// For `digits` of "0" to "9" only (leading zeros allowed), a text of the
+// readers (CardinalWords): the characters that the words of ReadCardinal's
+// text take in the in-place form, counted from per-triad tables without
+// building a word, and the words written.
+template <typename Text>
+std::size_t CardinalWritten(const Text& digits);
+template <typename Text>
+void WriteCardinal(const Text& digits, InPlace& out);
 
 // The characters of one 16-byte move, the widest that both builds make
 // (with SSE2). Table entries are padded to a multiple of it, so that the

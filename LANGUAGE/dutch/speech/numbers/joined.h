@@ -1,8 +1,8 @@
 // The joined text of a reader's words, measured and written without the
 // FragmentList: the same word code that feeds the list feeds a counter, or
-// a writer into a caller's buffer. For the texts that the per-triad tables
-// of in_place.h do not cover: numbers that hold characters other than
-// digits, and digit strings too long to be read from their value.
+// a writer into a caller's buffer bounded by its size. For the texts that
+// the per-triad tables of in_place.h do not cover: numbers that hold
+// characters other than digits, and ordinals of more than nine places.
 #ifndef LANGUAGE_DUTCH_SPEECH_NUMBERS_JOINED_H_
 #define LANGUAGE_DUTCH_SPEECH_NUMBERS_JOINED_H_
 
@@ -32,21 +32,44 @@ class JoinedLength {
 };
 
 // A target of BasicWordBatch that writes the joined characters into a
-// buffer that holds them all (measured first with JoinedLength).
-class JoinedWriter {
+// buffer of `capacity` characters without measuring them first, as
+// InPlace does for the tables' words: nothing is written at or past the
+// capacity, and a text that does not fit there with its terminator is
+// not written on and ends up empty.
+class JoinedWithin {
  public:
-  explicit JoinedWriter(char16_t* buffer) : at_(buffer) {}
+  JoinedWithin(char16_t* buffer, std::size_t capacity)
+      : buffer_(buffer), at_(buffer), end_(buffer + capacity) {}
   void AppendSeparated(std::u16string_view separated, std::size_t count) {
     if (count == 0) return;
     if (entries_ == 0) separated.remove_prefix(1);
-    at_ = std::copy(separated.begin(), separated.end(), at_);
     entries_ += count;
+    if (static_cast<std::size_t>(end_ - at_) < separated.size()) {
+      overflowed_ = true;
+      at_ = end_;
+      return;
+    }
+    at_ = std::copy(separated.begin(), separated.end(), at_);
   }
   std::size_t size() const { return entries_; }
 
+  // Puts the terminator after the text; returns false, leaving an empty
+  // text, when the two do not fit. The capacity must be at least 1.
+  bool Finish() {
+    if (overflowed_ || at_ == end_) {
+      *buffer_ = u'\0';
+      return false;
+    }
+    *at_ = u'\0';
+    return true;
+  }
+
  private:
+  char16_t* buffer_;
   char16_t* at_;
+  char16_t* end_;
   std::size_t entries_ = 0;
+  bool overflowed_ = false;
 };
 
 // The joined length of the words that `words(batch)` gives a WordBatch.
@@ -60,16 +83,17 @@ std::size_t JoinedLengthOf(Words words) {
   return length.length();
 }
 
-// Writes those words joined into `buffer`, which holds JoinedLengthOf(words)
-// characters, and a terminator after them.
+// Writes those words joined and their terminator into `buffer` of
+// `capacity` characters (at least 1), or an empty text when they do not
+// fit there; returns whether they did.
 template <typename Words>
-void WriteJoined(Words words, char16_t* buffer, std::size_t length) {
-  JoinedWriter writer(buffer);
+bool WriteJoinedWithin(Words words, char16_t* buffer, std::size_t capacity) {
+  JoinedWithin writer(buffer, capacity);
   {
-    BasicWordBatch<JoinedWriter> batch(writer);
+    BasicWordBatch<JoinedWithin> batch(writer);
     words(batch);
   }
-  buffer[length] = u'\0';
+  return writer.Finish();
 }
 
 }  // namespace dutch::speech::numbers_internal

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "speech/element_characters.h"
+
 namespace dutch::speech {
 
 // Appends the fragments of `digits` read as an ordinal to Fragments(),
@@ -23,12 +25,14 @@ void AppendOrdinal(std::u16string_view digits);
 // most three characters. False from a last place that is not "0" at
 // thousands or above (1000, 12000), and for four or more zeros only.
 bool HasOrdinalWord(std::u16string_view digits);
+bool HasOrdinalWord(const LineCharacters& digits);
 
 namespace numbers_internal {
 
-// The words of AppendOrdinal given to `out`, a BasicWordBatch.
-template <typename Out>
-void OrdinalWords(Out& out, std::u16string_view digits);
+// The words of AppendOrdinal given to `out`, a BasicWordBatch, from a text
+// of the readers (CardinalWords).
+template <typename Out, typename Text>
+void OrdinalWords(Out& out, const Text& digits);
 
 }  // namespace numbers_internal
 

@@ -152,9 +152,29 @@ inline void ReserveFor(FragmentList& list, std::size_t length) {
 void AppendCardinal(FragmentList& list, std::u16string_view digits,
                     std::size_t zeros = 0);
 
-// The words of AppendCardinal given to `out`, a WordBatch.
-template <typename Out>
-void CardinalWords(Out& out, std::u16string_view digits, std::size_t zeros = 0);
+// The words of AppendCardinal given to `out`, a BasicWordBatch, from any
+// text of the readers: a std::u16string_view or the characters of a host
+// line read in place (speech/element_characters.h), which take size(), []
+// and substr(pos, count) as the view does.
+template <typename Out, typename Text>
+void CardinalWords(Out& out, const Text& digits, std::size_t zeros = 0);
+
+// The position of the last character of `text` that is not `ch`, or npos.
+template <typename Text>
+constexpr std::size_t FindLastNotOf(const Text& text, char16_t ch) {
+  std::size_t at = text.size();
+  while (at != 0 && text[at - 1] == ch) --at;
+  return at - 1;  // npos for none
+}
+
+// The position of the first character of `text` that is not `ch`, or npos.
+template <typename Text>
+constexpr std::size_t FindFirstNotOf(const Text& text, char16_t ch) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != ch) return at;
+  }
+  return std::u16string_view::npos;
+}
 
 // The joined text of `list`, leaving the list empty. A short text is
 // copied, so that the list keeps its buffer for the next one; a long text
@@ -169,7 +189,8 @@ inline std::u16string TakeText(FragmentList& list) {
 }
 
 // `number` without its leading zeros, keeping its last character.
-constexpr std::u16string_view WithoutLeadingZeros(std::u16string_view number) {
+template <typename Text>
+constexpr Text WithoutLeadingZeros(const Text& number) {
   std::size_t skip = 0;
   while (skip + 1 < number.size() && number[skip] == u'0') ++skip;
   return number.substr(skip);
