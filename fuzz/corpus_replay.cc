@@ -1,9 +1,10 @@
 // Replays the formula fuzzer's corpus through its checks, built with the
 // ordinary compiler and without libFuzzer, so that every build's tests run
 // them: each file under the folders named on the command line is one
-// input. Then reads digit runs longer than the walker's 256-character chunk,
-// with commas before and past it, and compares them with fixed texts: the
-// model's reading, the readers' and, through the checks, the walker's.
+// input. Then reads long digit runs, past 256 characters and on either side
+// of the 2,048 digits from which the module writes a run as it walks it,
+// with commas before and past them, and compares them with fixed texts:
+// the model's reading, the readers' and, through the checks, the walker's.
 //
 //   formula_corpus_replay fuzz/corpus
 #include <algorithm>
@@ -43,7 +44,19 @@ std::vector<LongRun> LongRuns() {
   const std::string zeros298 = Repeat("0", 298);
   const std::string zeros299 = Repeat("0", 299);
   const std::string zeros300 = Repeat("0", 300);
+  const std::string zeros2046 = Repeat("0", 2046);
   return {
+      // On either side of the length from which a run is written as it is
+      // walked: the last digit other than 0 first, last, or none at all.
+      {"1" + zeros2046, "1" + zeros2046, false,
+       "M_MN_C\\001_p,M_GN_P\\683_b"},
+      {"1" + zeros2046 + "0", "1" + zeros2046 + "0", false,
+       "M_MN_C\\010_p,M_GN_P\\683_b"},
+      {"1" + zeros2046 + "1", "1" + zeros2046 + "1", false,
+       "M_MN_C\\010_p,M_GN_P\\683_p,M_MN_C\\001_p"},
+      {"00" + zeros2046, "00" + zeros2046, false, "M_MN_C\\000_b"},
+      {"1" + zeros2046 + "0,5", "1" + zeros2046 + "0,5", false,
+       "M_MN_C\\010_p,M_GN_P\\683_b,M_P_GN\\celoe,M_MN_C\\005_p"},
       // A whole part of 300 digits: one triad, its scale word, no others.
       {"1" + zeros299 + ",5", "1" + zeros299 + ",5", false,
        "M_MN_C\\100_p,M_GN_P\\100_b,M_P_GN\\celoe,M_MN_C\\005_p"},
