@@ -10,11 +10,11 @@
 //
 //   g++ -m32 -O2 -std=c++20 -I. -ILANGUAGE/dutch -o /tmp/nesting_probe
 //       fuzz/nesting_probe.cc host/formula.cc host/module.cc
-//       host/small_stack.cc -ldl -pthread
+//       host/small_stack.cc host/utf8.cc -ldl -pthread
 //   /tmp/nesting_probe build/linux/bin/libdutch.so
 //
 //   i686-w64-mingw32-g++ -O2 -std=c++20 -static -I. -ILANGUAGE/dutch
-//       -o /tmp/nesting_probe.exe (the same four sources)
+//       -o /tmp/nesting_probe.exe (the same five sources)
 //   scripts/wine-run /tmp/nesting_probe.exe build/windows/bin/dutch.dll
 #include <cstdio>
 #include <cstdlib>
