@@ -2,10 +2,10 @@
 # Sets up the machine, builds both modules and runs every test: natively for
 # libdutch.so, under Wine for dutch.dll, the unit tests again under
 # AddressSanitizer and UBSan, the preview page in headless Chromium (from
-# both builds), the release packages (scripts/package.sh), and the fuzzers
-# in a minute and a half between them: the formula fuzzer 40 s, the MathML
-# fuzzer 20 s, the XML readers' fuzzer 15 s, the documents' three fuzzers
-# 5 s each.
+# both builds, each beside the next build), the release packages
+# (scripts/package.sh), and the fuzzers in a minute and a half between them:
+# the formula fuzzer 40 s, the MathML fuzzer 20 s, the XML readers' fuzzer
+# 15 s, the documents' three fuzzers 5 s each.
 #
 #   DUTCH_SKIP_SANITIZE=1  DUTCH_SKIP_PACKAGE=1  DUTCH_SKIP_FUZZ=1
 #   DUTCH_FUZZ_SECONDS=N  DUTCH_MATHML_FUZZ_SECONDS=N  DUTCH_XML_FUZZ_SECONDS=N
@@ -32,6 +32,31 @@ stage() {
     echo "== $name FAILED"
   fi
 }
+# A stage that mostly waits (the preview page in a browser) runs beside the
+# next one: stage_start starts it, stage_collect waits for it, prints its
+# output and times, and counts it as any other.
+background_pid=""
+background_log=""
+stage_start() {
+  background_log=$(mktemp)
+  (
+    before=$failed
+    stage "$@"
+    [ "$failed" -eq "$before" ]
+  ) >"$background_log" 2>&1 &
+  background_pid=$!
+}
+stage_collect() {
+  [ -n "$background_pid" ] || return 0
+  if wait "$background_pid"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+  fi
+  cat "$background_log"
+  rm -f "$background_log"
+  background_pid=""
+}
 run_preset() {
   local preset=$1
   cmake --preset "$preset" >/dev/null &&
@@ -40,16 +65,19 @@ run_preset() {
 }
 
 stage "libdutch.so (native)" run_preset linux
-# The preview page of speak serve in headless Chromium, with the build above.
-stage "preview page (headless Chromium)" \
+# The preview page of speak serve in headless Chromium, with the build above,
+# beside the next build; speak.exe's page the same.
+stage_start "preview page (headless Chromium)" \
   /usr/bin/python3 tests/tools/serve/browser_test.py --speak build/linux/bin/speak
 stage "dutch.dll (under Wine)" run_preset windows
-stage "preview page of speak.exe (headless Chromium, Wine)" \
+stage_collect
+stage_start "preview page of speak.exe (headless Chromium, Wine)" \
   /usr/bin/python3 tests/tools/serve/browser_test.py \
   --speak build/windows/bin/speak.exe --runner scripts/wine-run
 if [ "${DUTCH_SKIP_SANITIZE:-0}" != 1 ]; then
   stage "libdutch.so (AddressSanitizer, UBSan)" run_preset sanitize
 fi
+stage_collect
 if [ "${DUTCH_SKIP_PACKAGE:-0}" != 1 ]; then
   stage "release packages" bash scripts/package.sh
 fi

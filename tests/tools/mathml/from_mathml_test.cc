@@ -559,8 +559,8 @@ TEST(FromMathmlTest, ReadsMalformedFormsLenientlyWithAWarning) {
       "<merror><mtext>undefined \\foo</mtext></merror>",
       "<mover>&#x2192;</mover>",
       "<mfrac><mn>1</mn><mn>2</mn><mn>3</mn></mfrac>",
-      "<semantics><mrow/><annotation encoding=\"application/x-tex\">"
-      "</annotation></semantics>",
+      ("<semantics><mrow/><annotation encoding=\"application/x-tex\">"
+       "</annotation></semantics>"),
   };
   for (const char* mathml : refused) {
     host::Formula formula;

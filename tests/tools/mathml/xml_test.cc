@@ -137,7 +137,6 @@ struct ErrorCase {
 };
 
 constexpr Error::Kind kSyntax = Error::Kind::kSyntax;
-constexpr Error::Kind kTooDeep = Error::Kind::kTooDeep;
 constexpr Error::Kind kEmpty = Error::Kind::kEmpty;
 
 TEST(XmlTest, RefusesTheSameDocumentsAtTheSamePlace) {
