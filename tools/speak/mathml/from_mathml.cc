@@ -765,11 +765,12 @@ class Converter {
     return at + 1;
   }
 
-  // Whether `node` has `count` children; else refused with the message
-  // `key`, which names the parts it needs.
-  bool Arity(Xml node, const Kids& kids, std::size_t count, const char* key) {
+  // Whether `node` has `count` children; else refused with the message of
+  // its element ("mathml.children_mfrac"), which names the parts it needs.
+  bool Arity(Xml node, const Kids& kids, std::size_t count) {
     if (kids.size() == count) return true;
-    Fail(node, {key, {Tag(node), std::to_string(kids.size())}});
+    Fail(node, {"mathml.children_" + std::string(LocalName(node)),
+                {Tag(node), std::to_string(kids.size())}});
     return false;
   }
 
@@ -887,7 +888,7 @@ class Converter {
 
   void FractionElement(Xml node, std::vector<Node>& out) {
     Kids kids = KidsOf(node);
-    if (!Arity(node, kids, 2, "mathml.children_fraction")) return;
+    if (!Arity(node, kids, 2)) return;
     std::string thickness(AttributeValue(node, "linethickness"));
     bool no_line = !thickness.empty() &&
                    (IsDigit(static_cast<unsigned char>(thickness[0])) ||
@@ -906,7 +907,7 @@ class Converter {
 
   void RootElement(Xml node, std::vector<Node>& out) {
     Kids kids = KidsOf(node);
-    if (!Arity(node, kids, 2, "mathml.children_root")) return;
+    if (!Arity(node, kids, 2)) return;
     out.push_back(f_.IndexedRoot(LineOf(kids[1]), LineOf(kids[0])));
   }
 
@@ -914,11 +915,8 @@ class Converter {
   void ScriptElement(Xml node, std::vector<Node>& out) {
     std::string_view name = LocalName(node);
     std::size_t count = name == "msubsup" ? 3 : 2;
-    const char* parts = name == "msup"   ? "mathml.children_msup"
-                        : name == "msub" ? "mathml.children_msub"
-                                         : "mathml.children_msubsup";
     Kids kids = KidsOf(node);
-    if (!Arity(node, kids, count, parts)) return;
+    if (!Arity(node, kids, count)) return;
     Base(kids[0], out);
     Scripts(node, kids, out);
   }
@@ -928,11 +926,8 @@ class Converter {
   void LimitsElement(Xml node, std::vector<Node>& out) {
     std::string_view name = LocalName(node);
     std::size_t count = name == "munderover" ? 3 : 2;
-    const char* parts = name == "munder"  ? "mathml.children_munder"
-                        : name == "mover" ? "mathml.children_mover"
-                                          : "mathml.children_munderover";
     Kids kids = KidsOf(node);
-    if (!Arity(node, kids, count, parts)) return;
+    if (!Arity(node, kids, count)) return;
     Base(kids[0], out);
     Node under = name == "mover" ? EmptyLine() : LineOf(kids[1]);
     Node over = name == "munder"  ? EmptyLine()

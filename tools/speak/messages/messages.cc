@@ -153,10 +153,10 @@ constexpr std::array<MessageText, 84> kMessages{{
      "{1} in <mtable> (rijen zijn <mtr>)"},
     {"mathml.cell_not_mtd", "{1} inside {2} (cells are <mtd>)",
      "{1} in {2} (cellen zijn <mtd>)"},
-    {"mathml.children_fraction",
+    {"mathml.children_mfrac",
      "{1} needs 2 children (numerator, denominator), found {2}",
      "{1} heeft 2 kinderen nodig (teller, noemer), maar heeft er {2}"},
-    {"mathml.children_root",
+    {"mathml.children_mroot",
      "{1} needs 2 children (radicand, index), found {2}",
      "{1} heeft 2 kinderen nodig (wat onder de wortel staat, de "
      "wortelexponent), maar heeft er {2}"},
