@@ -16,7 +16,6 @@
 // test host. Each comparison is one row whose counters carry both sides
 // and their ratio.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <unicode/locid.h>
 #include <unicode/rbnf.h>
 #include <unicode/unistr.h>
@@ -28,7 +27,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,73 +38,14 @@
 #include "model/host_records.h"
 #include "speech/fragment_list.h"
 #include "speech/numbers/decimal.h"
-
-// --- Counting allocator --------------------------------------------------
-//
-// Every operator new of this program goes through here. While counting is
-// on, the bytes live are tracked (by the allocator's usable size, so that
-// no header is needed) together with their peak. The benchmarks run on one
-// thread, and counting is off everywhere but around the calls measured.
-namespace {
-
-struct HeapCount {
-  bool on = false;
-  std::int64_t live = 0;
-  std::int64_t peak = 0;
-  std::int64_t allocations = 0;
-};
-HeapCount heap_count;
-
-void* Allocate(std::size_t size) {
-  void* block = std::malloc(size == 0 ? 1 : size);
-  if (block == nullptr) throw std::bad_alloc();
-  if (heap_count.on) {
-    heap_count.live += static_cast<std::int64_t>(malloc_usable_size(block));
-    heap_count.peak = std::max(heap_count.peak, heap_count.live);
-    ++heap_count.allocations;
-  }
-  return block;
-}
-
-void Release(void* block) {
-  if (block == nullptr) return;
-  if (heap_count.on) {
-    heap_count.live -= static_cast<std::int64_t>(malloc_usable_size(block));
-  }
-  std::free(block);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void operator delete(void* block) noexcept { Release(block); }
-void operator delete[](void* block) noexcept { Release(block); }
-void operator delete(void* block, std::size_t) noexcept { Release(block); }
-void operator delete[](void* block, std::size_t) noexcept { Release(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept {
-  Release(block);
-}
-void operator delete[](void* block, const std::nothrow_t&) noexcept {
-  Release(block);
-}
+#include "tests/support/heap_count.h"
 
 namespace dutch {
 namespace {
+
+// Every operator new of this program is counted (tests/support/heap_count.h);
+// counting is off everywhere but around the calls measured.
+using support::heap_count;
 
 using host::Formula;
 using Node = Formula::Node;
@@ -194,10 +133,10 @@ void PerNumber(benchmark::State& state) {
 // Heap blocks per number that one untimed pass of `read` over `set` takes.
 double AllocationsPerNumber(void (*read)(const NumberSet&),
                             const NumberSet& set) {
-  heap_count = {true, 0, 0, 0};
+  heap_count.Start();
   read(set);
-  heap_count.on = false;
-  return static_cast<double>(heap_count.allocations) / kNumberCount;
+  heap_count.Stop();
+  return static_cast<double>(heap_count.blocks) / kNumberCount;
 }
 
 // Arg: the longest numbers of the set, 9 (1 to 9 digits) or 18 (16 to 18).
@@ -364,17 +303,17 @@ void BM_DigitRunPeakHeap(benchmark::State& state) {
   std::int64_t measure_blocks = 0;
   std::int64_t fill_blocks = 0;
   for (auto _ : state) {
-    heap_count = {true, 0, 0, 0};
+    heap_count.Start();
     PrepareSound(run.line);
     measure_peak = std::max(measure_peak, heap_count.peak);
-    measure_blocks = std::max(measure_blocks, heap_count.allocations);
+    measure_blocks = std::max(measure_blocks, heap_count.blocks);
     left = std::max(left, heap_count.live);
-    heap_count = {true, 0, 0, 0};
+    heap_count.Start();
     Sound(run.line);
     fill_peak = std::max(fill_peak, heap_count.peak);
-    fill_blocks = std::max(fill_blocks, heap_count.allocations);
+    fill_blocks = std::max(fill_blocks, heap_count.blocks);
     left = std::max(left, heap_count.live);
-    heap_count.on = false;
+    heap_count.Stop();
   }
   state.counters["measure_blocks"] = static_cast<double>(measure_blocks);
   state.counters["fill_blocks"] = static_cast<double>(fill_blocks);
@@ -753,13 +692,13 @@ void BM_ExportsAllocations(benchmark::State& state) {
   }
   // Blocks taken by both passes over each root.
   const auto count = [](const std::vector<Node>& roots) {
-    heap_count = {true, 0, 0, 0};
+    heap_count.Start();
     for (Node root : roots) {
       PrepareSound(root);
       Sound(root);
     }
-    heap_count.on = false;
-    return static_cast<double>(heap_count.allocations);
+    heap_count.Stop();
+    return static_cast<double>(heap_count.blocks);
   };
   double numbers_blocks = 0;
   double formula_blocks = 0;

@@ -1,10 +1,9 @@
 // Neither speech pass takes a heap block, at any length of number: every
-// operator new of this test program is counted while a pass runs.
+// operator new of this test program is counted while a pass runs
+// (tests/support/heap_count.h).
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <map>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -16,44 +15,16 @@
 #include "speech/numbers/decimal.h"
 #include "speech/numbers/ordinal.h"
 #include "speech/speak_line.h"
+#include "tests/support/heap_count.h"
 
 namespace {
 
-// Blocks taken by operator new while `counting` holds. The tests run on
-// one thread.
-bool counting = false;
-long blocks = 0;
+using dutch::support::heap_count;
+
 // Where a block made by a test goes, so that it is not optimised away.
 const char16_t* volatile escaped = nullptr;
 
-void* Allocate(std::size_t size) {
-  if (counting) ++blocks;
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-  throw std::bad_alloc();
-}
-
 }  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (counting) ++blocks;
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  if (counting) ++blocks;
-  return std::malloc(size == 0 ? 1 : size);
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept {
-  std::free(block);
-}
-void operator delete[](void* block, const std::nothrow_t&) noexcept {
-  std::free(block);
-}
 
 namespace dutch {
 namespace {
@@ -217,23 +188,21 @@ const Case kCases[] = {
 // Runs both passes over `line` as the host does, counting the blocks each
 // takes.
 void ExpectNoBlockInEitherPass(Formula& f, Node line) {
-  long measure_blocks = 0;
-  long fill_blocks = 0;
+  std::int64_t measure_blocks = 0;
+  std::int64_t fill_blocks = 0;
   f.Speak(
       line,
       [&](Node root) {
-        blocks = 0;
-        counting = true;
+        heap_count.Start();
         speech::SpeakLine(root, speech::kMeasurePass);
-        counting = false;
-        measure_blocks = blocks;
+        heap_count.Stop();
+        measure_blocks = heap_count.blocks;
       },
       [&](Node root) {
-        blocks = 0;
-        counting = true;
+        heap_count.Start();
         speech::SpeakLine(root, speech::kFillPass);
-        counting = false;
-        fill_blocks = blocks;
+        heap_count.Stop();
+        fill_blocks = heap_count.blocks;
       });
   EXPECT_EQ(measure_blocks, 0) << "measure pass";
   EXPECT_EQ(fill_blocks, 0) << "fill pass";
@@ -243,13 +212,12 @@ TEST(HeapBlocksTest, TheCountSeesThisProgramsBlocks) {
   // Else every count below would be 0 whatever the passes did: in both
   // builds the module's code is linked into this program, whose operator
   // new it calls.
-  blocks = 0;
-  counting = true;
+  heap_count.Start();
   auto* text = new std::u16string(100, u'x');
   escaped = text->data();
   delete text;
-  counting = false;
-  EXPECT_EQ(blocks, 2);  // the string and its characters
+  heap_count.Stop();
+  EXPECT_EQ(heap_count.blocks, 2);  // the string and its characters
 }
 
 TEST(HeapBlocksTest, NoPassTakesABlockForALongNumber) {

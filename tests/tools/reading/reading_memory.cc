@@ -6,75 +6,23 @@
 // long as the largest layout the module reads (host::kRecordSize bytes).
 // The bounds are generous beside what is measured (printed with each
 // case); the figures are what README's limits table gives.
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <string_view>
 
 #include "gtest/gtest.h"
 #include "host/formula.h"
 #include "host/module.h"
+#include "tests/support/heap_count.h"
 #include "tools/speak/mathml/to_mathml.h"
 #include "tools/speak/reading/input.h"
 #include "tools/speak/reading/report.h"
 
-namespace {
-
-// Bytes live on the heap, and the most since the last Restart.
-struct HeapCount {
-  std::size_t live = 0;
-  std::size_t peak = 0;
-  void Restart() { peak = live; }
-};
-HeapCount heap;
-
-std::size_t BlockSize(void* block) {
-#if defined(_WIN32)
-  return _msize(block);
-#else
-  return malloc_usable_size(block);
-#endif
-}
-
-void* Allocate(std::size_t size) {
-  void* block = std::malloc(size == 0 ? 1 : size);
-  if (block == nullptr) throw std::bad_alloc();
-  heap.live += BlockSize(block);
-  heap.peak = std::max(heap.peak, heap.live);
-  return block;
-}
-
-void Free(void* block) {
-  if (block == nullptr) return;
-  heap.live -= BlockSize(block);
-  std::free(block);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(size);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  return operator new(size, std::nothrow);
-}
-void operator delete(void* block) noexcept { Free(block); }
-void operator delete[](void* block) noexcept { Free(block); }
-void operator delete(void* block, std::size_t) noexcept { Free(block); }
-void operator delete[](void* block, std::size_t) noexcept { Free(block); }
-
 namespace dutch::speak {
 namespace {
+
+using support::heap_count;
 
 constexpr std::size_t kLineBytes = 64 * 1024;  // speak's longest line
 
@@ -135,8 +83,7 @@ struct Peak {
 // Reads `line` as speak does and writes `output` to nowhere.
 Peak PeakOfReading(const std::string& line, Output output) {
   host::Module& module = host::SharedModule();
-  const std::size_t before = heap.live;
-  heap.Restart();
+  heap_count.Start();
   Peak peak;
   std::size_t written = 0;
   {
@@ -144,8 +91,8 @@ Peak PeakOfReading(const std::string& line, Output output) {
     EXPECT_TRUE(ParseInput({line}, &read)) << read.message;
     if (read.root == nullptr) return peak;
     peak.records = read.formula.size();
-    peak.parsing = heap.peak - before;
-    peak.parsed = heap.live - before;
+    peak.parsing = static_cast<std::size_t>(heap_count.peak);
+    peak.parsed = static_cast<std::size_t>(heap_count.live);
     auto sink = [&written](std::string_view piece) { written += piece.size(); };
     if (output == Output::kMathml) {
       written = ToMathml(read.formula, read.root).size();
@@ -162,8 +109,9 @@ Peak PeakOfReading(const std::string& line, Output output) {
     }
   }
   EXPECT_GT(written, line.size());
-  peak.bytes = heap.peak - before;
-  peak.left = heap.live - before;
+  peak.bytes = static_cast<std::size_t>(heap_count.peak);
+  peak.left = static_cast<std::size_t>(heap_count.live);
+  heap_count.Stop();
   return peak;
 }
 
