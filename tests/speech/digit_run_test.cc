@@ -178,6 +178,29 @@ TEST(DigitRunTest, LongRunsAreReadWhole) {
   }
 }
 
+TEST(DigitRunTest, MoreLongRunsInALineThanTheMeasurePassNotes) {
+  // The measure pass notes the last 8 runs of 2,048 digits or more; the
+  // first of 9 is read again from its elements, the others from the notes.
+  const std::u16string ends_in_one = u"1" + std::u16string(2046, u'0') + u"1";
+  const std::u16string ends_in_zero = u"1" + std::u16string(2047, u'0');
+  std::u16string line;
+  std::vector<std::u16string> words;
+  std::vector<std::size_t> ends;
+  for (int i = 0; i < 9; ++i) {
+    const bool one = i % 2 == 0;
+    line += (one ? ends_in_one : ends_in_zero) + u"+";
+    ends.push_back(line.size() - 2);
+    words.push_back(one ? u"M_MN_C\\010_p,M_GN_P\\683_p,M_MN_C\\001_p"
+                        : u"M_MN_C\\010_p,M_GN_P\\683_b");
+  }
+  std::vector<const char16_t*> texts(line.size(), nullptr);
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    texts[ends[i]] = words[i].c_str();
+    texts[ends[i] + 1] = u"Znaki\\pl";
+  }
+  CheckCharacterLine({"9 long runs", line, texts});
+}
+
 // The fill pass writes a run's text from the size the measure pass left,
 // without measuring it again: a host that lowers that size between the
 // passes gets an empty text and nothing at or past the size; one that
